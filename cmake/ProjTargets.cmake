@@ -1,0 +1,86 @@
+# Helpers that every folder uses to declare its targets.
+#
+#   proj_core(name SOURCES ... [DEPS ...])         portable static library, built by every preset
+#   proj_library(name SOURCES ... [DEPS ...])      static library outside the fuzz build (window code)
+#   proj_gtest(name SOURCES ... [DEPS ...] [WINE]) GoogleTest executable and its ctest entries;
+#                                                  WINE marks a test that needs the Win32 build
+#   proj_benchmark(name SOURCES ... [DEPS ...])    Google Benchmark target (native build)
+#   proj_fuzzer(name SOURCES ... [DEPS ...])       libFuzzer target (fuzz build)
+
+include(GoogleTest)
+
+set(PROJ_HAVE_GTEST FALSE)
+if(NOT PROJ_FUZZ)
+  if(PROJ_WIN32)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set(PROJ_HAVE_GTEST TRUE)
+  else()
+    find_package(GTest REQUIRED)
+    find_package(benchmark QUIET)
+    set(PROJ_HAVE_GTEST TRUE)
+  endif()
+endif()
+
+function(proj_core name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC proj_options ${A_DEPS})
+endfunction()
+
+function(proj_library name)
+  if(PROJ_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC proj_options ${A_DEPS})
+endfunction()
+
+function(proj_gtest name)
+  if(NOT PROJ_HAVE_GTEST)
+    return()
+  endif()
+  cmake_parse_arguments(A "WINE" "TIMEOUT" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  if(A_WINE AND NOT PROJ_WIN32)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  if(PROJ_WIN32)
+    target_link_libraries(${name} PRIVATE proj_options ${A_DEPS} gtest_main gmock)
+  else()
+    target_link_libraries(${name} PRIVATE proj_options ${A_DEPS} GTest::gtest_main GTest::gmock)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ${A_PROPERTIES})
+endfunction()
+
+function(proj_benchmark name)
+  if(PROJ_WIN32 OR PROJ_FUZZ OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE proj_options ${A_DEPS} benchmark::benchmark_main)
+  # A short run keeps every benchmark building and working; real numbers come from scripts/bench.
+  add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+  set_tests_properties(${name}.smoke PROPERTIES TIMEOUT 300 LABELS bench)
+endfunction()
+
+function(proj_fuzzer name)
+  if(NOT PROJ_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE proj_options ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY PROJ_FUZZERS ${name})
+endfunction()
