@@ -28,3 +28,6 @@ else()
     target_link_options(proj_options INTERFACE -fsanitize=address,undefined)
   endif()
 endif()
+
+# Win32 end-to-end tests run native helpers (the test peer) from the native build.
+set(PROJ_NATIVE_BUILD "${PROJECT_SOURCE_DIR}/build/native" CACHE PATH "Native build folder used by Win32 tests")
