@@ -10,4 +10,9 @@ constexpr DWORD VER_ROOM_PAGE = 0x08020100;
 constexpr DWORD VER_TRANSFER_SERVICE = 0x08030100;
 constexpr DWORD VER_GAME_KERNEL = 0x08050100;
 
-bool CheckInterfaceVersion(DWORD requested, DWORD own);
+constexpr bool CheckInterfaceVersion(DWORD requested, DWORD own) {
+  const DWORD product = 0xFF000000u, major = 0x00FF0000u, minor = 0x0000FF00u;
+  if ((requested & product) != (own & product)) return false;
+  if ((requested & major) != (own & major)) return false;
+  return (requested & minor) <= (own & minor);
+}
