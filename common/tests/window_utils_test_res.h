@@ -1,0 +1,2 @@
+#pragma once
+#define IDD_UTIL_TEST 100
