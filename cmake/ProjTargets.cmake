@@ -9,6 +9,20 @@
 
 include(GoogleTest)
 
+# Whether a folder is built under PROJ_ONLY: it is named, lies inside a named folder, or holds one.
+function(proj_wanted folder out)
+  set(result FALSE)
+  if(NOT PROJ_ONLY)
+    set(result TRUE)
+  endif()
+  foreach(only IN LISTS PROJ_ONLY)
+    if(folder STREQUAL only OR folder MATCHES "^${only}/" OR only MATCHES "^${folder}/")
+      set(result TRUE)
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 set(PROJ_HAVE_GTEST FALSE)
 if(NOT PROJ_FUZZ)
   if(PROJ_WIN32)
