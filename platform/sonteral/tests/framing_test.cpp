@@ -122,6 +122,8 @@ struct tagBadCase {
   std::size_t byte;  // which byte of the second frame is spoilt
 };
 
+void PrintTo(const tagBadCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameDamage : public ::testing::TestWithParam<tagBadCase> {};
 
 // Frames before the damage come out; the damaged one and everything behind do not.
