@@ -31,3 +31,7 @@ endif()
 
 # Win32 end-to-end tests run native helpers (the test peer) from the native build.
 set(PROJ_NATIVE_BUILD "${PROJECT_SOURCE_DIR}/build/native" CACHE PATH "Native build folder used by Win32 tests")
+
+# The programs and the components they load share one folder, as they do when installed.
+set(PROJ_BIN_DIR "${CMAKE_BINARY_DIR}/bin")
+file(MAKE_DIRECTORY ${PROJ_BIN_DIR})
