@@ -1,0 +1,372 @@
+#include "cards/dove/rules/game_rules.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dove {
+namespace {
+
+constexpr BYTE RANK_TWO = 15;
+constexpr BYTE RANK_COUNT = 18;  // ranks 0..17
+
+struct tagSorted {
+  BYTE count = 0;
+  BYTE cards[DDZ_MAX_CARDS] = {};
+};
+
+}  // namespace
+
+BYTE CGameRules::CardRank(BYTE card) {
+  if (!cards::IsValidCard(card)) return 0;
+  const BYTE face = cards::CardFace(card);
+  if (cards::CardSuit(card) == cards::SUIT_JOKER) return BYTE(face + 2);
+  return face <= 2 ? BYTE(face + 13) : face;
+}
+
+bool CGameRules::IsValidSet(const BYTE* cards, BYTE count) {
+  if (count > DDZ_MAX_CARDS) return false;
+  if (count > 0 && cards == nullptr) return false;
+  for (BYTE i = 0; i < count; ++i) {
+    if (!cards::IsValidCard(cards[i])) return false;
+    for (BYTE j = 0; j < i; ++j)
+      if (cards[j] == cards[i]) return false;
+  }
+  return true;
+}
+
+void CGameRules::SortHand(BYTE* cards, BYTE count, bool byGroups) const {
+  if (count > DDZ_MAX_CARDS || count < 2) return;
+  std::sort(cards, cards + count, [](BYTE a, BYTE b) {
+    const BYTE ra = CardRank(a), rb = CardRank(b);
+    return ra != rb ? ra > rb : a > b;
+  });
+  if (!byGroups) return;
+  tagCardGroups g;
+  CountGroups(cards, count, g);
+  BYTE at = 0;
+  std::memcpy(cards + at, g.fourCards, g.fours * 4u);
+  at = BYTE(at + g.fours * 4);
+  std::memcpy(cards + at, g.tripleCards, g.triples * 3u);
+  at = BYTE(at + g.triples * 3);
+  std::memcpy(cards + at, g.pairCards, g.pairs * 2u);
+  at = BYTE(at + g.pairs * 2);
+  std::memcpy(cards + at, g.singleCards, g.singles);
+}
+
+bool CGameRules::RemoveCards(const BYTE* played, BYTE playedCount, BYTE* hand,
+                             BYTE handCount) const {
+  if (handCount > DDZ_MAX_CARDS || playedCount > handCount) return false;
+  if (playedCount > 0 && (played == nullptr || hand == nullptr)) return false;
+  // A separate mark per slot, so that a zero in the hand (a hidden card) is never taken for a
+  // removed one and a zero among the played cards never matches.
+  bool taken[DDZ_MAX_CARDS] = {};
+  for (BYTE p = 0; p < playedCount; ++p) {
+    if (!cards::IsValidCard(played[p])) return false;
+    bool found = false;
+    for (BYTE h = 0; h < handCount && !found; ++h) {
+      if (!taken[h] && hand[h] == played[p]) taken[h] = found = true;
+    }
+    if (!found) return false;
+  }
+  BYTE at = 0;
+  for (BYTE h = 0; h < handCount; ++h)
+    if (!taken[h]) hand[at++] = hand[h];
+  for (BYTE h = at; h < handCount; ++h) hand[h] = 0;
+  return true;
+}
+
+void CGameRules::CountGroups(const BYTE* sorted, BYTE count, tagCardGroups& g) const {
+  std::memset(&g, 0, sizeof(g));
+  if (count > DDZ_MAX_CARDS || (count > 0 && sorted == nullptr)) return;
+  for (BYTE i = 0; i < count;) {
+    BYTE run = 1;
+    while (i + run < count && CardRank(sorted[i + run]) == CardRank(sorted[i])) ++run;
+    // A run of more than four can only come from bytes of several decks; it is filed as fours
+    // and what is left, so no area is overrun.
+    for (BYTE left = run; left > 0;) {
+      const BYTE take = std::min<BYTE>(left, 4);
+      const BYTE* from = sorted + i + (run - left);
+      switch (take) {
+        case 4: std::memcpy(g.fourCards + g.fours++ * 4, from, 4); break;
+        case 3: std::memcpy(g.tripleCards + g.triples++ * 3, from, 3); break;
+        case 2: std::memcpy(g.pairCards + g.pairs++ * 2, from, 2); break;
+        default: g.singleCards[g.singles++] = *from; break;
+      }
+      left = BYTE(left - take);
+    }
+    i = BYTE(i + run);
+  }
+}
+
+namespace {
+
+// Each group's rank one below the one before, the first below the two.
+bool IsChain(const BYTE* groupCards, BYTE groups, BYTE width) {
+  const BYTE top = CGameRules::CardRank(groupCards[0]);
+  if (top >= RANK_TWO) return false;
+  for (BYTE k = 1; k < groups; ++k)
+    if (CGameRules::CardRank(groupCards[k * width]) + k != top) return false;
+  return true;
+}
+
+BYTE ClassifySorted(const CGameRules& rules, const BYTE* s, BYTE n) {
+  if (n == 0) return DDZ_PLAY_INVALID;
+  if (n == 1) return DDZ_PLAY_SINGLE;
+  if (n == 2) {
+    if (s[0] == cards::CARD_BIG_JOKER && s[1] == cards::CARD_SMALL_JOKER) return DDZ_PLAY_ROCKET;
+    return CGameRules::CardRank(s[0]) == CGameRules::CardRank(s[1]) ? DDZ_PLAY_PAIR
+                                                                    : DDZ_PLAY_INVALID;
+  }
+  tagCardGroups g;
+  rules.CountGroups(s, n, g);
+  if (g.fours > 0) {
+    if (g.fours != 1) return DDZ_PLAY_INVALID;
+    if (n == 4) return DDZ_PLAY_BOMB;
+    if (n == 6 && g.singles == 2) return DDZ_PLAY_FOUR_WITH_SINGLES;
+    if (n == 8 && g.pairs == 2) return DDZ_PLAY_FOUR_WITH_PAIRS;
+    return DDZ_PLAY_INVALID;
+  }
+  if (g.triples == 0) {
+    if (g.pairs >= 3)
+      return g.pairs * 2 == n && IsChain(g.pairCards, g.pairs, 2) ? DDZ_PLAY_PAIR_STRAIGHT
+                                                                  : DDZ_PLAY_INVALID;
+    return g.singles >= 5 && g.singles == n && IsChain(g.singleCards, g.singles, 1)
+               ? DDZ_PLAY_STRAIGHT
+               : DDZ_PLAY_INVALID;
+  }
+  const BYTE t = g.triples;
+  if (t == 1 && n == 3) return DDZ_PLAY_TRIPLE;
+  if (t >= 2 && !IsChain(g.tripleCards, t, 3)) return DDZ_PLAY_INVALID;
+  if (n == 3 * t) return DDZ_PLAY_TRIPLE_STRAIGHT;
+  if (n == 4 * t) return DDZ_PLAY_TRIPLE_WITH_SINGLES;
+  if (n == 5 * t && g.pairs == t) return DDZ_PLAY_TRIPLE_WITH_PAIRS;
+  return DDZ_PLAY_INVALID;
+}
+
+// The rank a play is compared by.
+BYTE PlayKey(const CGameRules& rules, const BYTE* s, BYTE n, BYTE type) {
+  if (type == DDZ_PLAY_TRIPLE_WITH_SINGLES || type == DDZ_PLAY_TRIPLE_WITH_PAIRS ||
+      type == DDZ_PLAY_FOUR_WITH_SINGLES || type == DDZ_PLAY_FOUR_WITH_PAIRS) {
+    tagCardGroups g;
+    rules.CountGroups(s, n, g);
+    const bool four = type == DDZ_PLAY_FOUR_WITH_SINGLES || type == DDZ_PLAY_FOUR_WITH_PAIRS;
+    return CGameRules::CardRank(four ? g.fourCards[0] : g.tripleCards[0]);
+  }
+  return CGameRules::CardRank(s[0]);
+}
+
+bool SortedCopy(const CGameRules& rules, const BYTE* cards, BYTE count, tagSorted& out) {
+  if (!CGameRules::IsValidSet(cards, count)) return false;
+  out.count = count;
+  if (count > 0) std::memcpy(out.cards, cards, count);
+  rules.SortHand(out.cards, count, false);
+  return true;
+}
+
+}  // namespace
+
+BYTE CGameRules::ClassifyPlay(const BYTE* cards, BYTE count) const {
+  tagSorted s;
+  if (!SortedCopy(*this, cards, count, s)) return DDZ_PLAY_INVALID;
+  return ClassifySorted(*this, s.cards, s.count);
+}
+
+bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
+                           BYTE nextCount) const {
+  tagSorted t, x;
+  if (!SortedCopy(*this, next, nextCount, x)) return false;
+  const BYTE nextType = ClassifySorted(*this, x.cards, x.count);
+  if (nextType == DDZ_PLAY_INVALID) return false;
+  const BYTE tableType = SortedCopy(*this, table, tableCount, t)
+                             ? ClassifySorted(*this, t.cards, t.count)
+                             : DDZ_PLAY_INVALID;
+  // Nothing beats a rocket, not even another one.
+  if (tableType == DDZ_PLAY_ROCKET) return false;
+  if (nextType == DDZ_PLAY_ROCKET) return true;
+  if (tableType == DDZ_PLAY_BOMB) {
+    if (nextType != DDZ_PLAY_BOMB) return false;
+  } else {
+    if (nextType == DDZ_PLAY_BOMB) return true;
+    if (nextType != tableType) return false;
+  }
+  if (t.count != x.count) return false;
+  return PlayKey(*this, x.cards, x.count, nextType) > PlayKey(*this, t.cards, t.count, tableType);
+}
+
+bool CGameRules::Accept(const BYTE* cards, BYTE count, const BYTE* table, BYTE tableCount,
+                        tagSuggestion& out) const {
+  if (ClassifyPlay(cards, count) == DDZ_PLAY_INVALID) return false;
+  if (tableCount > 0 && !PlayBeats(table, cards, tableCount, count)) return false;
+  out.count = count;
+  std::memcpy(out.cards, cards, count);
+  return true;
+}
+
+// Straights (width 1) and pair straights (width 2) of `links` ranks above tableRank, the
+// lowest top first.
+bool CGameRules::FindChain(const BYTE* s, BYTE n, BYTE, BYTE tableRank, BYTE width, BYTE links,
+                           const BYTE* table, BYTE tableCount, tagSuggestion& out) const {
+  const BYTE need = BYTE(width * links);
+  if (links == 0 || n < need) return false;
+  for (int c = n - need; c >= 0; --c) {
+    const BYTE top = CardRank(s[c]);
+    if (top >= RANK_TWO) return false;
+    if (top <= tableRank) continue;
+    BYTE pick[DDZ_MAX_CARDS];
+    BYTE taken = 0;
+    for (int i = c; i + width - 1 < n && taken < need; ++i) {
+      const int want = top - taken / width;
+      bool all = true;
+      for (BYTE w = 0; w < width; ++w) all = all && CardRank(s[i + w]) == want;
+      if (!all) continue;
+      for (BYTE w = 0; w < width; ++w) pick[taken++] = s[i + w];
+      i += width - 1;
+    }
+    if (taken == need && Accept(pick, need, table, tableCount, out)) return true;
+  }
+  return false;
+}
+
+// Triple straights and triples with singles or pairs, matching the table's type and count.
+bool CGameRules::FindTriples(const BYTE* s, BYTE n, BYTE tableType, const BYTE* table,
+                             BYTE tableCount, tagSuggestion& out) const {
+  const BYTE per = tableType == DDZ_PLAY_TRIPLE_STRAIGHT ? 3
+                   : tableType == DDZ_PLAY_TRIPLE_WITH_SINGLES ? 4
+                                                               : 5;
+  const BYTE h = BYTE(tableCount / per);
+  if (h == 0 || n < tableCount) return false;
+  tagSorted t;
+  SortedCopy(*this, table, tableCount, t);
+  BYTE tableRank = 0;
+  for (BYTE i = 0; i + 2 < t.count; ++i) {
+    if (CardRank(t.cards[i]) == CardRank(t.cards[i + 2])) {
+      tableRank = CardRank(t.cards[i]);
+      break;
+    }
+  }
+  for (int c = n - 3 * h; c >= 0; --c) {
+    const BYTE top = CardRank(s[c]);
+    if (h > 1 && top >= RANK_TWO) return false;
+    if (top <= tableRank) continue;
+    BYTE pick[DDZ_MAX_CARDS];
+    BYTE taken = 0;
+    bool chainRank[RANK_COUNT] = {};
+    for (int i = c; i + 2 < n && taken < 3 * h; ++i) {
+      const int want = top - taken / 3;
+      if (CardRank(s[i]) != want || CardRank(s[i + 1]) != want || CardRank(s[i + 2]) != want)
+        continue;
+      for (int w = 0; w < 3; ++w) pick[taken++] = s[i + w];
+      chainRank[want] = true;
+      i += 2;
+    }
+    if (taken < 3 * h) continue;
+    // Kickers come from the ranks outside the chain and at most two of a rank, lowest first;
+    // a rank of the chain or a third card of one rank would make another play than the table's.
+    BYTE rest[DDZ_MAX_CARDS];
+    std::memcpy(rest, s, n);
+    RemoveCards(pick, taken, rest, n);
+    const BYTE restCount = BYTE(n - taken);
+    tagCardGroups g;
+    CountGroups(rest, restCount, g);
+    BYTE perRank[RANK_COUNT] = {};
+    auto take = [&](const BYTE* groupCards, BYTE groups, BYTE size, BYTE width) {
+      for (int k = groups - 1; k >= 0 && taken < tableCount; --k) {
+        const BYTE* grp = groupCards + k * size;
+        const BYTE rank = CardRank(grp[0]);
+        if (chainRank[rank]) continue;
+        for (BYTE w = 0; w < size && taken < tableCount; w = BYTE(w + width)) {
+          if (perRank[rank] + width > 2) break;
+          for (BYTE j = 0; j < width; ++j) pick[taken++] = grp[w + j];
+          perRank[rank] = BYTE(perRank[rank] + width);
+        }
+      }
+    };
+    if (tableType == DDZ_PLAY_TRIPLE_WITH_SINGLES) {
+      take(g.singleCards, g.singles, 1, 1);
+      take(g.pairCards, g.pairs, 2, 1);
+      take(g.tripleCards, g.triples, 3, 1);
+      take(g.fourCards, g.fours, 4, 1);
+    } else if (tableType == DDZ_PLAY_TRIPLE_WITH_PAIRS) {
+      take(g.pairCards, g.pairs, 2, 2);
+      take(g.tripleCards, g.triples, 3, 2);
+      take(g.fourCards, g.fours, 4, 2);
+    }
+    if (taken == tableCount && Accept(pick, taken, table, tableCount, out)) return true;
+  }
+  return false;
+}
+
+bool CGameRules::SuggestPlay(const BYTE* hand, BYTE handCount, const BYTE* table,
+                             BYTE tableCount, tagSuggestion& out) const {
+  std::memset(&out, 0, sizeof(out));
+  tagSorted h, t;
+  if (handCount == 0 || !SortedCopy(*this, hand, handCount, h)) return false;
+  if (!SortedCopy(*this, table, tableCount, t)) return false;
+  const BYTE* s = h.cards;
+  const BYTE n = h.count;
+
+  if (tableCount == 0) {
+    const BYTE low = CardRank(s[n - 1]);
+    BYTE first = BYTE(n - 1);
+    while (first > 0 && CardRank(s[first - 1]) == low) --first;
+    return Accept(s + first, BYTE(n - first), nullptr, 0, out);
+  }
+
+  const BYTE type = ClassifySorted(*this, t.cards, t.count);
+  const BYTE rank = CardRank(t.cards[0]);
+  switch (type) {
+    case DDZ_PLAY_SINGLE:
+    case DDZ_PLAY_PAIR:
+    case DDZ_PLAY_TRIPLE: {
+      tagCardGroups g;
+      CountGroups(s, n, g);
+      if (type == DDZ_PLAY_SINGLE)
+        for (int k = g.singles - 1; k >= 0; --k)
+          if (CardRank(g.singleCards[k]) > rank &&
+              Accept(g.singleCards + k, 1, t.cards, t.count, out))
+            return true;
+      if (type <= DDZ_PLAY_PAIR)
+        for (int k = g.pairs - 1; k >= 0; --k)
+          if (CardRank(g.pairCards[2 * k]) > rank &&
+              Accept(g.pairCards + 2 * k, tableCount, t.cards, t.count, out))
+            return true;
+      for (int k = g.triples - 1; k >= 0; --k)
+        if (CardRank(g.tripleCards[3 * k]) > rank &&
+            Accept(g.tripleCards + 3 * k, tableCount, t.cards, t.count, out))
+          return true;
+      break;
+    }
+    case DDZ_PLAY_STRAIGHT:
+      if (FindChain(s, n, type, rank, 1, tableCount, t.cards, t.count, out)) return true;
+      break;
+    case DDZ_PLAY_PAIR_STRAIGHT:
+      if (FindChain(s, n, type, rank, 2, BYTE(tableCount / 2), t.cards, t.count, out))
+        return true;
+      break;
+    case DDZ_PLAY_TRIPLE_STRAIGHT:
+    case DDZ_PLAY_TRIPLE_WITH_SINGLES:
+    case DDZ_PLAY_TRIPLE_WITH_PAIRS:
+      if (FindTriples(s, n, type, t.cards, t.count, out)) return true;
+      break;
+    default:
+      break;
+  }
+
+  // A bomb, the lowest that beats; a table that is not a play at all yields to bombs only.
+  if (n >= 4 && type != DDZ_PLAY_ROCKET) {
+    const BYTE threshold = type == DDZ_PLAY_BOMB ? rank : 0;
+    for (int i = n - 4; i >= 0; --i) {
+      const BYTE r = CardRank(s[i]);
+      if (r > threshold && CardRank(s[i + 3]) == r &&
+          Accept(s + i, 4, t.cards, t.count, out))
+        return true;
+    }
+  }
+  if (n >= 2 && s[0] == cards::CARD_BIG_JOKER && s[1] == cards::CARD_SMALL_JOKER &&
+      Accept(s, 2, t.cards, t.count, out))
+    return true;
+  std::memset(&out, 0, sizeof(out));
+  return false;
+}
+
+}  // namespace dove
