@@ -2,7 +2,7 @@
 
 #include "tiles/core/board_layouts.h"
 
-#include <cstring>
+#include <cstdio>
 
 namespace tiles {
 
@@ -13,6 +13,8 @@ bool BothSet(tagTilePoint a, tagTilePoint b) {
 }
 
 }  // namespace
+
+void FormatComboText(int count, char (&text)[TILE_COMBO_TEXT]) { std::snprintf(text, sizeof(text), "连击：%d", count); }
 
 CTileBoardPlay::CTileBoardPlay(ITileBoardEvents& events, ITileRandom& random) : events(events), random(random) {
   for (tagTileBoard& board : boards) ClearBoard(board);

@@ -38,6 +38,10 @@ struct tagTileLinkShape {
   tagTilePoint corner2;
 };
 
+// The floating text of a combo, "连击：%d".
+constexpr std::size_t TILE_COMBO_TEXT = 32;
+void FormatComboText(int count, char (&text)[TILE_COMBO_TEXT]);
+
 class ITileBoardEvents {
  public:
   virtual ~ITileBoardEvents() = default;
@@ -50,6 +54,7 @@ class ITileBoardEvents {
   virtual void OnClockTick(int ticks) = 0;
   // Effects: a link animation is queued while both cells still hold their tile.
   virtual void OnLinkAnimation(const CTilePath& path, const tagTileLinkShape& shape, BYTE value) = 0;
+  // ShowComboText: the effects queue FormatComboText(count) as a floating text.
   virtual void OnComboText(int count) = 0;
   virtual void OnParticleBurst() = 0;
   virtual void OnDropAnimations() = 0;

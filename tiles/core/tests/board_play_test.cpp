@@ -129,6 +129,14 @@ TEST_F(BoardPlay, ComboCountsLinksInARow) {
   EXPECT_TRUE(play.ComboFlag());
 }
 
+TEST(ComboText, CountInTheText) {
+  char text[TILE_COMBO_TEXT];
+  FormatComboText(1, text);
+  EXPECT_STREQ(text, "连击：1");
+  FormatComboText(-2147483647 - 1, text);
+  EXPECT_STREQ(text, "连击：-2147483648");
+}
+
 TEST_F(BoardPlay, MismatchBreaksTheComboAndMovesTheSelection) {
   Start({"", ".aab", "", ".c.c"});
   play.SelectCell(1, 1);
