@@ -1,0 +1,69 @@
+// The lobby's process-wide context: the own user, the folders, the machine serial, the four
+// run-time components, the skin records and the small process-wide services.
+#pragma once
+
+#include <windows.h>
+
+#include "common/component_loader.h"
+#include "lobby/app/lobby_context_core.h"
+#include "platform/components/component_interfaces.h"
+
+namespace lobby {
+
+// Settings of the build: the portal shown by default and the service's web site.
+#define LOBBY_DEFAULT_PORTAL "http://www.pelmirant.example"
+#define LOBBY_SERVICE_SITE "http://www.pelmirant.example"
+
+class CLobbyContext {
+ public:
+  CLobbyContext();
+  ~CLobbyContext();
+  CLobbyContext(const CLobbyContext&) = delete;
+  CLobbyContext& operator=(const CLobbyContext&) = delete;
+
+  // Folders, components, skin records, skin provider, friends; false on the first failure.
+  bool InitLobbyContext();
+
+  void SetPortalAddress(const char* address) { StorePortalAddress(m_portal, address); }
+  const char* GetPortalAddress() const { return m_portal; }
+  void ClearOwnUser();
+
+  static void GetMachineSerial(tagMachineSerial* serial);
+  void SetWebCookies();
+  void ClearWebCookies();
+  static bool RegisterBossKey(HWND window, int id, WORD hotKeyCode);
+  static bool CopyToClipboard(HWND owner, const char* text);
+  bool FetchGameClient(const char* name, WORD kindId);
+
+  tagOwnUser m_ownUser;
+  DWORD m_lobbyVersion = LOBBY_VERSION;
+  char m_skinFolder[260];
+  char m_workFolder[260];
+
+  tagHallSkin m_hallSkin;
+  tagRoomSkin m_roomSkin;
+  tagListSkin m_listSkin;
+  tagPanelSkin m_panelSkin;
+  tagFrameSkin m_frameSkin;
+  tagControlSkin m_controlSkin;
+  tagChatSkin m_chatSkin;
+
+  // In load order; destroyed in the reverse.
+  CComponentLoader m_faceLoader;
+  CComponentLoader m_transferLoader;
+  CComponentLoader m_friendLoader;
+  CComponentLoader m_skinLoader;
+
+  IFaceResource* Faces() const { return m_faceLoader.Get<IFaceResource>(); }
+  ITransferService* Transfers() const { return m_transferLoader.Get<ITransferService>(); }
+  IFriendDirectory* Friends() const { return m_friendLoader.Get<IFriendDirectory>(); }
+  ISkinLibrary* Skins() const { return m_skinLoader.Get<ISkinLibrary>(); }
+
+ private:
+  char m_portal[32];
+};
+
+// The one context of the lobby process.
+CLobbyContext& LobbyContext();
+
+}  // namespace lobby
