@@ -1,0 +1,219 @@
+#include "tools/peer/peer_config.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Splits `line` into `count` fields, the last taking the rest of the line.
+bool Fields(const std::string& line, std::size_t count, std::vector<std::string>* out, std::size_t optional = 0) {
+  out->clear();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at >= line.size()) return i + optional >= count;
+    if (i + 1 == count) {
+      std::string rest = line.substr(at);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+      out->push_back(rest);
+      return true;
+    }
+    std::size_t end = line.find_first_of(" \t", at);
+    if (end == std::string::npos) end = line.size();
+    out->push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return true;
+}
+
+bool Number(const std::string& text, unsigned long max, unsigned long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+  if (*end != '\0' || v > max) return false;
+  *value = v;
+  return true;
+}
+
+template <std::size_t N>
+bool Name(const std::string& text, char (&field)[N]) {
+  if (text.size() >= N) return false;
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), text.size());
+  return true;
+}
+
+bool Clock(const std::string& text, WORD* hour, WORD* minute) {
+  const std::size_t colon = text.find(':');
+  unsigned long h, m;
+  if (colon == std::string::npos || !Number(text.substr(0, colon), 23, &h) || !Number(text.substr(colon + 1), 59, &m))
+    return false;
+  *hour = WORD(h);
+  *minute = WORD(m);
+  return true;
+}
+
+bool ParseLine(const std::string& key, const std::string& rest, tagPeerConfig* c, std::string* why) {
+  std::vector<std::string> f;
+  unsigned long v[8];
+  auto nums = [&](std::size_t from, std::size_t to, unsigned long max) {
+    for (std::size_t i = from; i < to; ++i)
+      if (!Number(f[i], max, &v[i - from])) return false;
+    return true;
+  };
+  if (key == "account") {
+    if (!Fields(rest, 9, &f, 1) || !nums(2, 7, 0xFFFFFFFF)) return false;
+    tagPeerAccount a;
+    a.name = f[0];
+    a.password = f[1];
+    a.userId = DWORD(v[0]);
+    a.gameId = DWORD(v[1]);
+    a.face = WORD(v[2]);
+    a.memberOrder = BYTE(v[3]);
+    a.faceVersion = DWORD(v[4]);
+    a.club = f.size() > 7 ? f[7] : "";
+    a.motto = f.size() > 8 ? f[8] : "";
+    c->accounts.push_back(a);
+    return true;
+  }
+  if (key == "type") {
+    tagListType t{};
+    if (!Fields(rest, 3, &f) || !nums(0, 2, 0xFFFF) || !Name(f[2], t.szTypeName)) return false;
+    t.wSortID = WORD(v[0]);
+    t.wTypeID = WORD(v[1]);
+    c->types.push_back(t);
+    return true;
+  }
+  if (key == "kind") {
+    tagListKind k{};
+    unsigned a, b, d, e;
+    char tail;
+    if (!Fields(rest, 7, &f) || !nums(0, 3, 0xFFFF) || !Number(f[4], 0xFFFFFFFF, &v[4]) ||
+        std::sscanf(f[3].c_str(), "%u.%u.%u.%u%c", &a, &b, &d, &e, &tail) != 4 || a > 255 || b > 255 || d > 255 ||
+        e > 255 || !Name(f[5], k.szProcessName) || !Name(f[6], k.szKindName)) {
+      *why = "kind: sort type kind a.b.c.d online program name";
+      return false;
+    }
+    k.wSortID = WORD(v[0]);
+    k.wTypeID = WORD(v[1]);
+    k.wKindID = WORD(v[2]);
+    k.cbVersionMajor = BYTE(a);
+    k.cbVersionMinor = BYTE(b);
+    k.cbVersionBuild = BYTE(d);
+    k.cbVersionRevision = BYTE(e);
+    k.dwOnLineCount = DWORD(v[4]);
+    c->kinds.push_back(k);
+    return true;
+  }
+  if (key == "station") {
+    tagListStation s{};
+    if (!Fields(rest, 5, &f) || !nums(0, 4, 0xFFFF) || !Name(f[4], s.szStationName)) return false;
+    s.wSortID = WORD(v[0]);
+    s.wKindID = WORD(v[1]);
+    s.wParentID = WORD(v[2]);
+    s.wStationID = WORD(v[3]);
+    c->stations.push_back(s);
+    return true;
+  }
+  if (key == "server") {
+    tagListServer s{};
+    in_addr addr{};
+    if (!Fields(rest, 8, &f) || !nums(0, 5, 0xFFFF) || inet_pton(AF_INET, f[5].c_str(), &addr) != 1 ||
+        !Number(f[6], 0xFFFFFFFF, &v[6]) || !Name(f[7], s.szServerName))
+      return false;
+    s.wSortID = WORD(v[0]);
+    s.wKindID = WORD(v[1]);
+    s.wServerID = WORD(v[2]);
+    s.wStationID = WORD(v[3]);
+    s.wServerPort = WORD(v[4]);
+    std::memcpy(&s.dwServerAddr, &addr, 4);  // network order: the bytes in memory are a.b.c.d
+    s.dwOnLineCount = DWORD(v[6]);
+    c->servers.push_back(s);
+    return true;
+  }
+  if (key == "portal") {
+    c->portal = rest;
+    return !rest.empty();
+  }
+  if (key == "version") {
+    if (!Fields(rest, 1, &f) || !Number(f[0], 1, &v[0])) return false;
+    c->versionNotice = int(v[0]);
+    return true;
+  }
+  if (key == "task") {
+    tagOfflineTask t{};
+    if (!Fields(rest, 3, &f, 1) || !Clock(f[0], &t.wStartHour, &t.wStartMinute) || !Clock(f[1], &t.wEndHour, &t.wEndMinute))
+      return false;
+    if (f.size() > 2) {
+      std::stringstream props(f[2]);
+      std::string item;
+      while (std::getline(props, item, ',')) {
+        unsigned long prop;
+        if (t.wPropCount >= LS_TASK_PROP_SLOTS || !Number(item, 0xFFFFFFFF, &prop)) return false;
+        t.dwPropIndex[t.wPropCount++] = DWORD(prop);
+      }
+    }
+    c->tasks.push_back(t);
+    return true;
+  }
+  if (key == "face") {
+    tagPeerFace face;
+    if (!Fields(rest, 2, &f) || !Number(f[0], 0xFFFFFFFF, &v[0])) return false;
+    std::ifstream file(f[1], std::ios::binary);
+    if (!file) {
+      *why = "cannot read face file " + f[1];
+      return false;
+    }
+    face.userId = DWORD(v[0]);
+    face.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    c->faces.push_back(face);
+    return true;
+  }
+  if (key == "hostile") {
+    c->hostile = rest;
+    return !rest.empty();
+  }
+  *why = "unknown entry " + key;
+  return false;
+}
+
+}  // namespace
+
+bool ParsePeerConfig(const std::string& text, tagPeerConfig* config, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos) continue;
+    const std::size_t keyEnd = line.find_first_of(" \t", start);
+    const std::string key = line.substr(start, keyEnd == std::string::npos ? std::string::npos : keyEnd - start);
+    std::string rest = keyEnd == std::string::npos ? "" : line.substr(keyEnd);
+    rest.erase(0, std::min(rest.size(), rest.find_first_not_of(" \t")));
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    std::string why;
+    if (!ParseLine(key, rest, config, &why)) {
+      *error = "line " + std::to_string(number) + ": " + (why.empty() ? "cannot read " + key : why);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LoadPeerConfig(const char* path, tagPeerConfig* config, std::string* error) {
+  std::ifstream file(path);
+  if (!file) {
+    *error = std::string("cannot read ") + path;
+    return false;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  return ParsePeerConfig(text.str(), config, error);
+}
