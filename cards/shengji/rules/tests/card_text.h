@@ -40,7 +40,10 @@ inline std::string Text(const std::vector<std::uint8_t>& cards) {
     else if (c == 0x4F) out += "XB";
     else if ((c >> 4) < 4 && (c & 15) >= 1 && (c & 15) <= 13)
       out += std::string{suits[c >> 4], faces[(c & 15) - 1]};
-    else out += "?" + std::to_string(c);
+    else {
+      out += '?';
+      out += std::to_string(c);
+    }
   }
   return out;
 }

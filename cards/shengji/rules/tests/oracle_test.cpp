@@ -145,17 +145,27 @@ std::string Describe(const Deal& d) {
          " lead [" + cardtext::Text(d.lead) + "] hand [" + cardtext::Text(d.hand) + "]";
 }
 
+// Orders selections of one size card by card.
+struct SelectionLess {
+  bool operator()(const Cards& a, const Cards& b) const {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (a[i] != b[i]) return a[i] < b[i];
+    return a.size() < b.size();
+  }
+};
+
 // Every distinct selection of n cards of the hand.
-std::set<Cards> Selections(const Cards& hand, std::size_t n) {
-  std::set<Cards> out;
-  std::vector<bool> pick(hand.size(), false);
-  std::fill(pick.begin(), pick.begin() + n, true);
+std::set<Cards, SelectionLess> Selections(const Cards& hand, std::size_t n) {
+  std::set<Cards, SelectionLess> out;
+  std::vector<char> pick(hand.size(), 0);
+  std::fill(pick.begin(), pick.begin() + std::min(n, hand.size()), 1);
   do {
-    Cards s;
-    for (std::size_t i = 0; i < hand.size(); ++i)
-      if (pick[i]) s.push_back(hand[i]);
+    Cards s(n, 0);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < hand.size() && k < n; ++i)
+      if (pick[i]) s[k++] = hand[i];
     std::sort(s.begin(), s.end());
-    out.insert(s);
+    out.insert(std::move(s));
   } while (std::prev_permutation(pick.begin(), pick.end()));
   return out;
 }
