@@ -37,7 +37,7 @@ TEST_P(MD5Vectors, HexTextMatchesReference) {
 
 INSTANTIATE_TEST_SUITE_P(Reference, MD5Vectors, ::testing::ValuesIn(kVectors));
 
-// Padding crosses into a second block from 56 bytes on; feeding in pieces must not matter.
+// Padding crosses into a second block from 56 bytes on; feeding it in parts must not matter.
 TEST(MD5, PiecewiseUpdatesEqualOneUpdateAcrossBlockEdges) {
   for (std::size_t length : {55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u}) {
     std::string data;
@@ -49,9 +49,9 @@ TEST(MD5, PiecewiseUpdatesEqualOneUpdateAcrossBlockEdges) {
     for (std::size_t i = 0; i < length; i += 7) md5.Update(data.data() + i, std::min<std::size_t>(7, length - i));
     BYTE digest[16];
     md5.Final(digest);
-    char pieces[33];
-    for (int i = 0; i < 16; ++i) std::snprintf(pieces + i * 2, 3, "%02x", digest[i]);
-    EXPECT_STREQ(pieces, whole) << "length " << length;
+    char parts[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(parts + i * 2, 3, "%02x", digest[i]);
+    EXPECT_STREQ(parts, whole) << "length " << length;
   }
 }
 
