@@ -84,8 +84,15 @@ std::string Base64(const std::string& text) {
   return out;
 }
 
-CProxyHandshake::CProxyHandshake(BYTE kind, const tagProxySettings& proxy, const std::string& host, WORD port)
-    : kind_(kind), user_(FieldText(proxy.user)), password_(FieldText(proxy.password)), host_(host), port_(port) {}
+CProxyHandshake::CProxyHandshake(BYTE kind, const tagProxySettings& proxy, const std::string& host, WORD port,
+                                 bool probe)
+    : kind_(kind), probe_(probe), user_(FieldText(proxy.user)), password_(FieldText(proxy.password)), host_(host), port_(port) {}
+
+HandshakeStatus CProxyHandshake::Done() {
+  step_ = Step::kOver;
+  got_.clear();
+  return status_ = HandshakeStatus::kDone;
+}
 
 HandshakeStatus CProxyHandshake::Fail() {
   step_ = Step::kOver;
@@ -193,13 +200,13 @@ HandshakeStatus CProxyHandshake::Feed(const BYTE* data, std::size_t n, std::size
         }
         // "HTTP/1.x 2yz": any 2xx status means the tunnel stands.
         std::string head(got_.begin(), got_.end());
-        bool ok = head.size() >= 12 && head.compare(0, 7, "HTTP/1.") == 0 && head[8] == ' ' && head[9] == '2' &&
-                  head[10] >= '0' && head[10] <= '9' && head[11] >= '0' && head[11] <= '9';
+        auto digit = [&](std::size_t i) { return head[i] >= '0' && head[i] <= '9'; };
+        bool status_line = head.size() >= 12 && head.compare(0, 7, "HTTP/1.") == 0 && head[8] == ' ' && digit(9) &&
+                           digit(10) && digit(11);
         *used = at;
-        if (!ok) return Fail();
-        step_ = Step::kOver;
-        got_.clear();
-        return status_ = HandshakeStatus::kDone;
+        if (!status_line) return Fail();
+        bool ok = head[9] == '2' || (probe_ && head.compare(9, 3, "407") != 0);
+        return ok ? Done() : Fail();
       }
       case Step::kSocks4Reply:
         if (!Gather(data, n, &at, 8)) {
@@ -207,10 +214,8 @@ HandshakeStatus CProxyHandshake::Feed(const BYTE* data, std::size_t n, std::size
           return status_;
         }
         *used = at;
-        if (got_[0] != 0 || got_[1] != 0x5A) return Fail();
-        step_ = Step::kOver;
-        got_.clear();
-        return status_ = HandshakeStatus::kDone;
+        if (got_[0] != 0 || (got_[1] != 0x5A && !(probe_ && got_[1] == 0x5B))) return Fail();
+        return Done();
       case Step::kSocks5Method:
         if (!Gather(data, n, &at, 2)) {
           *used = at;
@@ -219,6 +224,10 @@ HandshakeStatus CProxyHandshake::Feed(const BYTE* data, std::size_t n, std::size
         if (got_[0] != 5) {
           *used = at;
           return Fail();
+        }
+        if (got_[1] == 0 && probe_) {
+          *used = at;
+          return Done();
         }
         if (got_[1] == 0) {
           auto request = Socks5Request();
@@ -246,6 +255,10 @@ HandshakeStatus CProxyHandshake::Feed(const BYTE* data, std::size_t n, std::size
         if (got_[0] != 1 || got_[1] != 0) {
           *used = at;
           return Fail();
+        }
+        if (probe_) {
+          *used = at;
+          return Done();
         }
         {
           auto request = Socks5Request();
@@ -283,9 +296,7 @@ HandshakeStatus CProxyHandshake::Feed(const BYTE* data, std::size_t n, std::size
           return status_;
         }
         *used = at;
-        step_ = Step::kOver;
-        got_.clear();
-        return status_ = HandshakeStatus::kDone;
+        return Done();
     }
   }
   *used = at;

@@ -35,7 +35,12 @@ class CProxyHandshake {
  public:
   // The target is `host` (a name or a dotted address) and `port`. SOCKS 4 needs an address:
   // `host` must then be dotted (the caller resolves names first).
-  CProxyHandshake(BYTE kind, const tagProxySettings& proxy, const std::string& host, WORD port);
+  //
+  // A probe only finds out whether the proxy works: it speaks its protocol and takes our
+  // credentials. SOCKS 5 is then done once the authentication is accepted, without a request;
+  // SOCKS 4 and HTTP still ask for the target, and a refusal that concerns only the target
+  // (SOCKS 4 code 0x5B, any HTTP status but 407) counts as working.
+  CProxyHandshake(BYTE kind, const tagProxySettings& proxy, const std::string& host, WORD port, bool probe = false);
 
   // The first bytes to send once the TCP link to the proxy is up; empty (and Failed) when the
   // kind is unknown or the target does not fit the kind.
@@ -51,12 +56,14 @@ class CProxyHandshake {
   enum class Step { kIdle, kHttpReply, kSocks4Reply, kSocks5Method, kSocks5Auth, kSocks5ReplyHead, kSocks5ReplyTail, kOver };
 
   std::vector<BYTE> Socks5Request() const;
+  HandshakeStatus Done();
   HandshakeStatus Fail();
   // Moves bytes from the input into `got_` until it holds `want` bytes; true when it does.
   bool Gather(const BYTE* data, std::size_t n, std::size_t* at, std::size_t want);
   bool HttpStep(const BYTE* data, std::size_t n, std::size_t* at);
 
   BYTE kind_;
+  bool probe_;
   std::string user_;
   std::string password_;
   std::string host_;

@@ -74,9 +74,11 @@ struct ITcpConnection : IUnknownEx {
 };
 
 struct INetworkHub : IUnknownEx {
-  // Where CheckProxy asks the proxy to connect to; by default the proxy's own address and port.
+  // Where CheckProxy asks the proxy to connect to. Without one (or with an empty host) the check
+  // ends once the proxy has shown that it speaks its protocol and takes the credentials (for
+  // SOCKS 4 and HTTP it is asked for its own address, and a refusal of that target still counts).
   virtual void COMPONENT_CALL SetCheckTarget(const char* host, WORD port) = 0;
-  // Connects to the proxy and completes its handshake towards the check target, waiting at most
-  // a few seconds; 0 when the proxy works.
+  // Connects to the proxy and runs its handshake, waiting at most a few seconds; 0 when the
+  // proxy works.
   virtual int COMPONENT_CALL CheckProxy(BYTE kind, const tagProxySettings* proxy) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,9 +28,9 @@ Bytes Cat(Bytes a, const Bytes& b) {
 tagProxySettings Settings(const char* user = "", const char* password = "") {
   tagProxySettings p{};
   p.port = 1080;
-  std::strncpy(p.user, user, sizeof p.user);
-  std::strncpy(p.password, password, sizeof p.password);
-  std::strncpy(p.server, "127.0.0.1", sizeof p.server);
+  std::memcpy(p.user, user, std::min<std::size_t>(std::strlen(user), sizeof p.user));
+  std::memcpy(p.password, password, std::min<std::size_t>(std::strlen(password), sizeof p.password));
+  std::memcpy(p.server, "127.0.0.1", 9);
   return p;
 }
 
@@ -50,6 +51,7 @@ struct tagScript {
   WORD port;
   Bytes hello;
   std::vector<tagExchange> steps;
+  bool probe = false;
 };
 
 const Bytes kSocks5Ip = B({5, 1, 0, 1, 10, 1, 2, 3, 0x23, 0x29});               // 10.1.2.3:9001
@@ -108,6 +110,21 @@ std::vector<tagScript> Scripts() {
        {{S("SSH-2.0-OpenSSH\r\n\r\n"), {}, HandshakeStatus::kFailed, 19}}},
       {"HttpStatusCutShort", PROXY_HTTP, "", "", "10.1.2.3", 9001, kHttpHello,
        {{S("HTTP/1.1 2\r\n\r\n"), {}, HandshakeStatus::kFailed, 14}}},
+      // Probes: working is enough, the target may be refused.
+      {"ProbeSocks5StopsAfterMethod", PROXY_SOCKS5, "", "", "10.1.2.3", 9001, B({5, 1, 0}),
+       {{B({5, 0}), {}, HS::kDone, 2}}, true},
+      {"ProbeSocks5StopsAfterAuth", PROXY_SOCKS5, "al", "pw", "10.1.2.3", 9001, B({5, 2, 0, 2}),
+       {{B({5, 2}), B({1, 2, 'a', 'l', 2, 'p', 'w'}), HS::kPending, 2}, {B({1, 0}), {}, HS::kDone, 2}}, true},
+      {"ProbeSocks5BadPassword", PROXY_SOCKS5, "al", "pw", "10.1.2.3", 9001, B({5, 2, 0, 2}),
+       {{B({5, 2}), B({1, 2, 'a', 'l', 2, 'p', 'w'}), HS::kPending, 2}, {B({1, 1}), {}, HS::kFailed, 2}}, true},
+      {"ProbeSocks4TargetRefused", PROXY_SOCKS4, "", "", "10.1.2.3", 9001, B({4, 1, 0x23, 0x29, 10, 1, 2, 3, 0}),
+       {{B({0, 0x5B, 0, 0, 0, 0, 0, 0}), {}, HS::kDone, 8}}, true},
+      {"ProbeSocks4IdentRefused", PROXY_SOCKS4, "", "", "10.1.2.3", 9001, B({4, 1, 0x23, 0x29, 10, 1, 2, 3, 0}),
+       {{B({0, 0x5D, 0, 0, 0, 0, 0, 0}), {}, HS::kFailed, 8}}, true},
+      {"ProbeHttpForbiddenTarget", PROXY_HTTP, "", "", "10.1.2.3", 9001, kHttpHello,
+       {{S("HTTP/1.0 403 Forbidden\r\n\r\n"), {}, HS::kDone, 26}}, true},
+      {"ProbeHttp407", PROXY_HTTP, "", "", "10.1.2.3", 9001, kHttpHello,
+       {{S("HTTP/1.0 407 Who\r\n\r\n"), {}, HS::kFailed, 20}}, true},
   };
 }
 
@@ -117,7 +134,7 @@ class ProxyScript : public ::testing::TestWithParam<tagScript> {};
 
 TEST_P(ProxyScript, AnswersAndVerdicts) {
   const tagScript& s = GetParam();
-  CProxyHandshake h(s.kind, Settings(s.user, s.password), s.host, s.port);
+  CProxyHandshake h(s.kind, Settings(s.user, s.password), s.host, s.port, s.probe);
   EXPECT_EQ(h.Start(), s.hello);
   for (std::size_t i = 0; i < s.steps.size(); ++i) {
     const tagExchange& x = s.steps[i];
@@ -132,7 +149,7 @@ TEST_P(ProxyScript, AnswersAndVerdicts) {
 // Every script again with the proxy's bytes arriving one at a time: same answers, same verdict.
 TEST_P(ProxyScript, SameVerdictByteByByte) {
   const tagScript& s = GetParam();
-  CProxyHandshake h(s.kind, Settings(s.user, s.password), s.host, s.port);
+  CProxyHandshake h(s.kind, Settings(s.user, s.password), s.host, s.port, s.probe);
   h.Start();
   for (const tagExchange& x : s.steps) {
     Bytes reply;
