@@ -66,21 +66,21 @@ inline std::size_t EncodeFrame(WORD main, WORD sub, const void* body, WORD size,
   return kFrameHeadSize + size;
 }
 
-// Reassembles frames from a byte stream that arrives in pieces of any length. Holds at most one
+// Reassembles frames from a byte stream that arrives in chunks of any length. Holds at most one
 // unfinished frame; a broken stream stays broken until Reset().
 class CFrameDecoder {
  public:
-  // Takes the next piece of the stream and calls onFrame(main, sub, body, size) for every frame
+  // Takes the next chunk of the stream and calls onFrame(main, sub, body, size) for every frame
   // it completes, in order. `body` is valid only during the call. Returns false when the stream
   // is broken (now or earlier); frames before the break have been handed out. onFrame may
-  // return false to stop: the rest of the piece is then dropped and Feed returns true.
+  // return false to stop: the rest of the chunk is then dropped and Feed returns true.
   template <typename OnFrame>
   bool Feed(const void* data, std::size_t n, OnFrame&& onFrame) {
     if (broken_) return false;
     const BYTE* in = static_cast<const BYTE*>(data);
     while (n > 0) {
       if (have_ == 0 && n >= kFrameHeadSize) {
-        // Whole frames inside the piece are handed out in place, without a copy.
+        // Whole frames inside the chunk are handed out in place, without a copy.
         if (!HeadIsSound(in)) return Break();
         std::size_t total = kFrameHeadSize + GetWord(in + 2);
         if (n < total) {

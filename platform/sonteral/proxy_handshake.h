@@ -19,7 +19,7 @@ std::string FieldText(const char (&field)[N]) {
   return FieldText(field, N);
 }
 
-// Reads a dotted IPv4 address ("a.b.c.d", each part 0-255, decimal) into network byte order.
+// Reads a dotted IPv4 address ("a.b.c.d", each number 0-255, decimal) into network byte order.
 bool ParseDottedAddress(const std::string& text, DWORD* address);
 std::string DottedAddress(DWORD address);
 

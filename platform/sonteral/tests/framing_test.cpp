@@ -31,7 +31,7 @@ std::vector<BYTE> Body(std::size_t n, BYTE seed = 1) {
   return b;
 }
 
-// Feeds `stream` in pieces of `step` bytes (0: all at once) and collects what comes out.
+// Feeds `stream` in chunks of `step` bytes (0: all at once) and collects what comes out.
 bool Decode(const std::vector<BYTE>& stream, std::size_t step, std::vector<tagSeen>* seen) {
   CFrameDecoder decoder;
   auto collect = [&](WORD main, WORD sub, const void* body, WORD size) {
@@ -77,7 +77,7 @@ TEST(FrameEncode, RefusesBodyAboveLimitAndMissingBody) {
 // The same stream of several frames must come out identical however it is cut.
 class FrameSplit : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(FrameSplit, SameFramesWhateverThePieces) {
+TEST_P(FrameSplit, SameFramesWhateverTheChunks) {
   std::vector<tagSeen> want = {
       {1, 100, Body(0)}, {3, 2, Body(1)}, {0xFFFF, 0xFFFF, Body(8176, 9)}, {7, 8, Body(300, 4)}};
   std::vector<BYTE> stream;
@@ -90,7 +90,7 @@ TEST_P(FrameSplit, SameFramesWhateverThePieces) {
   EXPECT_EQ(seen, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, FrameSplit, ::testing::Values(0, 1, 3, 7, 8, 9, 4096, 8184, 8185));
+INSTANTIATE_TEST_SUITE_P(Chunks, FrameSplit, ::testing::Values(0, 1, 3, 7, 8, 9, 4096, 8184, 8185));
 
 TEST(FrameDecode, HoldsAnUnfinishedFrameUntilItsLastByte) {
   auto bytes = Frame(5, 6, Body(20));
@@ -163,7 +163,7 @@ TEST(FrameDecode, StaysBrokenUntilReset) {
   EXPECT_EQ(frames, 1);
 }
 
-TEST(FrameDecode, HandlerCanStopTheRestOfThePiece) {
+TEST(FrameDecode, HandlerCanStopTheRestOfTheChunk) {
   auto a = Frame(1, 0, Body(2));
   auto b = Frame(2, 0, Body(2));
   std::vector<BYTE> stream = a;

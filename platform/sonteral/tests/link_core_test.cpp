@@ -338,7 +338,7 @@ void PrintTo(const tagProxyCase& c, std::ostream* os) { *os << c.name; }
 class LinkCoreProxy : public LinkCore, public ::testing::WithParamInterface<tagProxyCase> {};
 
 // Through each proxy kind: the dial goes to the proxy, the handshake bytes go out first, and a
-// frame that arrives in the same piece as the proxy's last answer is not lost.
+// frame that arrives in the same chunk as the proxy's last answer is not lost.
 TEST_P(LinkCoreProxy, HandshakeThenFrames) {
   const tagProxyCase& c = GetParam();
   tagProxySettings p{};

@@ -1,4 +1,4 @@
-// Feeds arbitrary proxy answers, in pieces, to every handshake kind; the byte counts it reports
+// Feeds arbitrary proxy answers, in chunks, to every handshake kind; the byte counts it reports
 // must stay inside what it was given.
 #include <cstddef>
 #include <cstdint>

@@ -64,7 +64,7 @@ std::vector<tagScript> Scripts() {
       {"Socks4Granted", PROXY_SOCKS4, "bob", "", "10.1.2.3", 9001,
        B({4, 1, 0x23, 0x29, 10, 1, 2, 3, 'b', 'o', 'b', 0}),
        {{B({0, 0x5A, 0, 0, 0, 0, 0, 0, 0xA7}), {}, HS::kDone, 8}}},
-      {"Socks4ReplyInPieces", PROXY_SOCKS4, "", "", "10.1.2.3", 9001, B({4, 1, 0x23, 0x29, 10, 1, 2, 3, 0}),
+      {"Socks4ReplyInChunks", PROXY_SOCKS4, "", "", "10.1.2.3", 9001, B({4, 1, 0x23, 0x29, 10, 1, 2, 3, 0}),
        {{B({0, 0x5A, 0}), {}, HS::kPending, 3}, {B({0, 0, 0, 0, 0}), {}, HS::kDone, 5}}},
       {"Socks4Rejected", PROXY_SOCKS4, "", "", "10.1.2.3", 9001, B({4, 1, 0x23, 0x29, 10, 1, 2, 3, 0}),
        {{B({0, 0x5B, 0, 0, 0, 0, 0, 0}), {}, HS::kFailed, 8}}},

@@ -51,9 +51,8 @@ def socks_command(address, port, workdir, user, password):
             f"external: {address}\n"
             f"socksmethod: {method}\n"
             "clientmethod: none\n"
-            "user.privileged: root\n"
-            "user.unprivileged: root\n"
-            "client pass { from: 0.0.0.0/0 to: 0.0.0.0/0 }\n"
+            + ("user.privileged: root\nuser.unprivileged: root\n" if os.geteuid() == 0 or user else "")
+            + "client pass { from: 0.0.0.0/0 to: 0.0.0.0/0 }\n"
             f"socks pass {{ from: 0.0.0.0/0 to: 0.0.0.0/0 socksmethod: {method} }}\n"
         )
     danted = shutil.which("danted") or "/usr/sbin/danted"
