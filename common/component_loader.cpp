@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void CComponentLoader::SetError(const char* format, const char* arg) {
   char text[512];
   std::snprintf(text, sizeof(text), format, arg);
   // Cut to the field without splitting a double-byte character.
-  CopyGbkText(error_, sizeof(error_), text);
+  gbk::CopyToField(error_, sizeof(error_), text);
 }
 
 void CComponentLoader::UnloadComponent() {

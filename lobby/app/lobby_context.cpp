@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 #include "platform/vastrel/skin_manager.h"
 #include "platform/winui/text.h"
 
@@ -147,7 +147,7 @@ bool CLobbyContext::InitLobbyContext() {
   SetCurrentDirectoryW(winui::GbkToWide(m_workFolder).c_str());
   char skin[600];
   std::snprintf(skin, sizeof(skin), "%s\\Skin", m_workFolder);
-  CopyGbkText(m_skinFolder, skin);
+  gbk::CopyToField(m_skinFolder, skin);
 
   if (!m_faceLoader.LoadComponent() || !m_transferLoader.LoadComponent() || !m_friendLoader.LoadComponent() ||
       !m_skinLoader.LoadComponent())

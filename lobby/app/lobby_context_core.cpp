@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 
 namespace lobby {
 
@@ -25,15 +25,15 @@ void BuildFetchOrder(const char* name, WORD kindId, const char* workFolder, cons
                      tagFetchOrder* order) {
   std::memset(order, 0, sizeof(*order));
   order->cbFlag = 1;
-  CopyGbkText(order->szName, name);
+  gbk::CopyToField(order->szName, name);
   char text[600];
   std::snprintf(text, sizeof(text), "%s.EXE", name);
-  CopyGbkText(order->szFile, text);
+  gbk::CopyToField(order->szFile, text);
   std::snprintf(text, sizeof(text), "%s\\DazoZaru", workFolder);
-  CopyGbkText(order->szFolder, text);
+  gbk::CopyToField(order->szFolder, text);
   std::snprintf(text, sizeof(text), "%s/Download.asp?KindID=%ld&LocalVersion=0&VorleenVersion=%ld", site,
                 long(kindId), long(LOBBY_VERSION));
-  CopyGbkText(order->szAddress, text);
+  gbk::CopyToField(order->szAddress, text);
 }
 
 tagHotKey HotKeyFromControlCode(WORD code) {
@@ -45,7 +45,7 @@ tagHotKey HotKeyFromControlCode(WORD code) {
   return key;
 }
 
-void StorePortalAddress(char (&field)[32], const char* address) { CopyGbkText(field, address); }
+void StorePortalAddress(char (&field)[32], const char* address) { gbk::CopyToField(field, address); }
 
 void WorkFolderFromModulePath(const char* modulePath, char (&folder)[260]) {
   const char* slash = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 #include "lobby/logon/md5.h"
 #include "wire/packet.h"
 
@@ -21,7 +21,7 @@ WORD BuildAccountLogon(const char* account, const char* password, const tagMachi
   tagAccountLogon body;
   std::memset(&body, 0, sizeof(body));
   body.dwLobbyVersion = LS_LOBBY_VERSION;
-  CopyGbkText(body.szAccount, account != nullptr ? account : "");
+  gbk::CopyToField(body.szAccount, account != nullptr ? account : "");
   MD5HexText(password != nullptr ? password : "", body.szPassword);
   std::memcpy(out, &body, sizeof(body));
   WriteSerialBlock(out + sizeof(body), serial);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 #include "wire/packet.h"
 
 const char* const kHiddenUserName = "游戏用户";
@@ -106,7 +106,7 @@ bool DecodeArrival(const void* body, WORD size, enArrivalForm form, tagArrivalCo
     // The channel never carries the personal fields.
     if (form == enArrivalForm::Channel && IsPersonal(block.type)) continue;
     if (hidden) {
-      if (block.type == wire::BLOCK_NAME) CopyGbkText(record.szUserName, kHiddenUserName);
+      if (block.type == wire::BLOCK_NAME) gbk::CopyToField(record.szUserName, kHiddenUserName);
       continue;
     }
     wire::CopyTextBlock(FieldOf(&record, *field), field->size, data, block.size);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 #include "platform/components/component_interfaces.h"
 #include "platform/components/friend_store.h"
 
@@ -68,7 +68,7 @@ class CFriendDirectory final : public IFriendDirectory {
     if (name == nullptr || *name == '\0') return FALSE;
     for (const char* p = name; *p; ++p)
       if (*p == '\\' || *p == '/' || *p == ':' || (*p == '.' && p[1] == '.')) return FALSE;
-    CopyGbkText(name_, name);
+    gbk::CopyToField(name_, name);
     return TRUE;
   }
   void COMPONENT_CALL ClearRecords() override {

@@ -24,4 +24,9 @@ std::size_t CopyToField(char* field, std::size_t fieldSize, const char* text);
 // at fieldSize.
 std::size_t FieldLength(const char* field, std::size_t fieldSize);
 
+template <std::size_t N>
+std::size_t CopyToField(char (&field)[N], const char* text) {
+  return CopyToField(field, N, text);
+}
+
 }  // namespace gbk

@@ -1,4 +1,4 @@
-#include "platform/winui/gbk_field.h"
+#include "common/gbk_field.h"
 
 #include <gtest/gtest.h>
 

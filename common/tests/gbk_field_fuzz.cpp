@@ -1,6 +1,6 @@
 // The cut must stay within the limit, land on a boundary of the full character walk, and the
 // field copy must never write past its size or leave it unterminated.
-#include "platform/winui/gbk_field.h"
+#include "common/gbk_field.h"
 
 #include <cstdint>
 #include <cstdlib>
