@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool IsKindSectionName(const char* name) {
 }
 
 CKindRuleSettings::CKindRuleSettings(WORD kindId, const char* kindName) : m_wKindID(kindId), m_szSection() {
-  if (IsKindSectionName(kindName)) CopyGbkText(m_szSection, kindName);
+  if (IsKindSectionName(kindName)) gbk::CopyToField(m_szSection, kindName);
   if (!IsKindSectionName(m_szSection)) m_szSection[0] = '\0';
 }
 
@@ -160,14 +160,14 @@ bool CGlobalSettings::SaveGlobalSettings() {
   ok &= s.WriteInt(g, "ProxyType", m_Proxy.cbProxyType);
   ok &= s.WriteInt(g, "ProxyPort", m_Proxy.wProxyPort);
   char text[32];
-  CopyGbkText(text, m_Proxy.szUserName);
+  gbk::CopyToField(text, m_Proxy.szUserName);
   ok &= s.WriteString(g, "UserName", text);
-  CopyGbkText(text, m_Proxy.szPassword);
+  gbk::CopyToField(text, m_Proxy.szPassword);
   ok &= WriteStoredSecret(s, protector_, g, "Password", text);
   WipeSecret(text, sizeof(text));
-  CopyGbkText(text, m_Proxy.szHttpDomain);
+  gbk::CopyToField(text, m_Proxy.szHttpDomain);
   ok &= s.WriteString(g, "HttpDomain", text);
-  CopyGbkText(text, m_Proxy.szProxyServer);
+  gbk::CopyToField(text, m_Proxy.szProxyServer);
   ok &= s.WriteString(g, "ProxyServer", text);
   for (const auto& kind : kinds_) kind->Save(store_);
   return ok;

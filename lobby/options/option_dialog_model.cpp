@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 
 WORD ParseRateText(const char* text) {
   if (text == nullptr) return 0;
@@ -44,7 +44,7 @@ bool CSystemOptionModel::LoadTableRulePage(tagTableRuleValues& values) const {
   if (!HasTableRulePage()) return false;
   values = {};
   values.cbPassOn = server_->m_cbPassOn;
-  CopyGbkText(values.szPassword, server_->m_szTablePass);
+  gbk::CopyToField(values.szPassword, server_->m_szTablePass);
   values.cbLimitWin = kind_->m_cbLimitWin;
   values.wWinRate = kind_->m_wWinRate;
   values.cbLimitFlee = kind_->m_cbLimitFlee;
@@ -84,7 +84,7 @@ tagPageCheck CSystemOptionModel::SaveTableRulePage(const tagTableRuleInput& inpu
   v.lLessScore = ParseScoreText(input.lessScore);
   if (v.cbLimitScore && v.lLessScore >= v.lMaxScore)
     return {false, "积分限制范围参数不正确，请正确设置积分限制范围！", IDC_MAX_SCORE};
-  CopyGbkText(v.szPassword, input.password);
+  gbk::CopyToField(v.szPassword, input.password);
   if (v.cbPassOn && v.szPassword[0] == '\0') return {false, "桌子携带密码没有设置，请输入设置桌子携带密码！", IDC_TABLE_PASSWORD};
   values = v;
   return {true, "", 0};
@@ -100,7 +100,7 @@ bool CSystemOptionModel::Confirm(const tagSystemPageValues& system, const tagTab
   settings_.m_wBossHotKey = system.wBossHotKey;
   if (table != nullptr && HasTableRulePage()) {
     server_->m_cbPassOn = table->cbPassOn;
-    CopyGbkText(server_->m_szTablePass, table->szPassword);
+    gbk::CopyToField(server_->m_szTablePass, table->szPassword);
     kind_->m_cbLimitWin = table->cbLimitWin;
     kind_->m_wWinRate = table->wWinRate <= 10000 ? table->wWinRate : WORD(10000);
     kind_->m_cbLimitFlee = table->cbLimitFlee;

@@ -1,6 +1,6 @@
 #include "lobby/options/profile_store.h"
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 
 int GetProfileInt(const IProfileStore& store, const char* section, const char* entry, int defaultValue) {
   int value = defaultValue;
@@ -20,6 +20,6 @@ bool ReadProfileText(const IProfileStore& store, const char* section, const char
   std::string value;
   if (!store.ReadString(section, entry, value)) return false;
   // A stored value may hold a NUL of its own: the text ends there.
-  CopyGbkText(field, fieldSize, value.c_str());
+  gbk::CopyToField(field, fieldSize, value.c_str());
   return true;
 }

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "common/gbk_text.h"
+#include "common/gbk_field.h"
 
 void TerminateGbkField(char* field, std::size_t size) {
   if (size == 0) return;
-  const std::size_t n = GbkPrefixLength(field, size - 1);
+  const std::size_t n = gbk::FitLength(field, gbk::FieldLength(field, size - 1), size - 1);
   std::memset(field + n, 0, size - n);
 }
 
