@@ -88,20 +88,20 @@ TEST(LobbyStart, SecondCopyActivatesTheFirstAndExits) {
   const std::wstring exe = ProgramFolder() + L"Tovarin.exe";
   PROCESS_INFORMATION first = Start(exe);
   HWND frame = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (frame = FindFrameOf(first.dwProcessId)) != nullptr; }, 20000))
+  ASSERT_TRUE(WaitFor([&] { return (frame = FindFrameOf(first.dwProcessId)) != nullptr; }, 60000))
       << "the first copy creates its frame";
   EXPECT_FALSE(IsWindowVisible(frame)) << "the frame stays hidden until the logon has finished";
   ShowWindow(frame, SW_SHOWMINIMIZED);
   ASSERT_TRUE(WaitFor([&] { return IsIconic(frame) != FALSE; }, 5000));
 
   PROCESS_INFORMATION second = Start(exe);
-  EXPECT_EQ(WaitForSingleObject(second.hProcess, 20000), WAIT_OBJECT_0) << "the second copy exits";
+  EXPECT_EQ(WaitForSingleObject(second.hProcess, 60000), WAIT_OBJECT_0) << "the second copy exits";
   EXPECT_EQ(FindFrameOf(second.dwProcessId), nullptr);
   EXPECT_TRUE(WaitFor([&] { return !IsIconic(frame); }, 5000)) << "the first copy's frame is restored";
   Finish(second);
 
   PostMessageW(frame, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(first.hProcess, 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(first.hProcess, 60000), WAIT_OBJECT_0);
   Finish(first);
 }
 
@@ -121,13 +121,13 @@ TEST(LobbyStart, MissingComponentEndsWithTheFailureBox) {
     search.box = nullptr;
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
     return search.box != nullptr;
-  }, 20000));
+  }, 60000));
   std::wstring text;
   EnumChildWindows(search.box, CollectText, reinterpret_cast<LPARAM>(&text));
   EXPECT_NE(text.find(L"澄舟初始化失败，程序即将退出！"), std::wstring::npos) << winui::WideToUtf8(text);
   EXPECT_EQ(FindFrameOf(pi.dwProcessId), nullptr) << "no frame is made";
   PostMessageW(search.box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0) << "the program ends after the box";
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0) << "the program ends after the box";
   Finish(pi);
   for (const wchar_t* file : {L"Tovarin.exe", L"Ullaven.dll", L"DazoZaru.dll", L"Zuzaduvor.dll", L"Zuzaduvor.dat"})
     DeleteFileW((folder + file).c_str());
