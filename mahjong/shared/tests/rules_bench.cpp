@@ -1,0 +1,93 @@
+// The winning-hand check and the listen search on random hands: an automatic player asks them
+// for every discard it sees.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "hand_maker.h"
+#include "mahjong/shared/game_rules.h"
+
+using namespace mahjong;
+
+namespace {
+
+// Half of the hands built around melds (wins and near wins), half drawn at random.
+std::vector<handmaker::tagHand> Hands(int tiles, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<handmaker::tagHand> hands;
+  for (int i = 0; i < 1024; ++i) hands.push_back(handmaker::MakeHand(rng, tiles, 0, i % 2 ? -1 : int(rng() % 3)));
+  return hands;
+}
+
+void BM_CheckWinningHand(benchmark::State& state) {
+  const CGameRules rules(enRuleSet(state.range(0)));
+  // 14-tile hands: the tested tile is the last kind the hand holds.
+  std::vector<handmaker::tagHand> hands = Hands(14, 1);
+  std::vector<BYTE> tiles;
+  for (handmaker::tagHand& h : hands) {
+    int last = MJ_KIND_COUNT - 1;
+    while (h.counts[last] == 0) --last;
+    --h.counts[last];
+    tiles.push_back(TileFromIndex(BYTE(last)));
+  }
+  size_t i = 0, wins = 0;
+  for (auto _ : state) {
+    CHuRightMask rights;
+    wins += rules.CheckWinningHand(hands[i].counts.data(), nullptr, 0, tiles[i], &rights) != 0;
+    benchmark::DoNotOptimize(rights);
+    i = (i + 1) % hands.size();
+  }
+  state.counters["wins"] = double(wins) / double(state.iterations());
+}
+BENCHMARK(BM_CheckWinningHand)->Arg(RULES_DREMASOL)->Arg(RULES_BORTELAN);
+
+void BM_FindWaitingTiles13(benchmark::State& state) {
+  const CGameRules rules(RULES_DREMASOL);
+  const std::vector<handmaker::tagHand> hands = Hands(13, 2);
+  size_t i = 0;
+  for (auto _ : state) {
+    BYTE out[MJ_KIND_COUNT];
+    benchmark::DoNotOptimize(rules.FindWaitingTiles(hands[i].counts.data(), nullptr, 0, out));
+    i = (i + 1) % hands.size();
+  }
+}
+BENCHMARK(BM_FindWaitingTiles13);
+
+void BM_FindListenTiles14(benchmark::State& state) {
+  const CGameRules rules(RULES_BORTELAN);
+  const std::vector<handmaker::tagHand> hands = Hands(14, 3);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rules.FindListenTiles(hands[i].counts.data(), nullptr, 0));
+    i = (i + 1) % hands.size();
+  }
+}
+BENCHMARK(BM_FindListenTiles14);
+
+void BM_FindListenDiscards14(benchmark::State& state) {
+  const CGameRules rules(RULES_BORTELAN);
+  const std::vector<handmaker::tagHand> hands = Hands(14, 4);
+  size_t i = 0;
+  for (auto _ : state) {
+    BYTE out[MJ_KIND_COUNT];
+    benchmark::DoNotOptimize(rules.FindListenDiscards(hands[i].counts.data(), nullptr, 0, out));
+    i = (i + 1) % hands.size();
+  }
+}
+BENCHMARK(BM_FindListenDiscards14);
+
+void BM_SplitIntoMelds14(benchmark::State& state) {
+  const CGameRules rules(RULES_BORTELAN);
+  const std::vector<handmaker::tagHand> hands = Hands(14, 5);
+  CRecordArray<tagMeldSplit> splits;
+  size_t i = 0;
+  for (auto _ : state) {
+    splits.ClearAll();
+    benchmark::DoNotOptimize(rules.SplitIntoMelds(hands[i].counts.data(), nullptr, 0, splits));
+    i = (i + 1) % hands.size();
+  }
+}
+BENCHMARK(BM_SplitIntoMelds14);
+
+}  // namespace
