@@ -98,6 +98,8 @@ class CGameRules {
                           BYTE out[MJ_KIND_COUNT]) const;
 
  private:
+  BYTE WaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount,
+                    BYTE out[MJ_KIND_COUNT], bool firstOnly) const;
   bool SplitNoWildcardFast(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount,
                            CHuRightMask* rights) const;
 

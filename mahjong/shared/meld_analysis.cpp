@@ -365,23 +365,30 @@ BYTE CGameRules::CheckWinningHand(const BYTE counts[MJ_KIND_COUNT], const tagMel
 
 BYTE CGameRules::FindWaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount,
                                   BYTE out[MJ_KIND_COUNT]) const {
+  return WaitingTiles(counts, melds, meldCount, out, false);
+}
+
+BYTE CGameRules::WaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount,
+                              BYTE out[MJ_KIND_COUNT], bool firstOnly) const {
   BYTE found = 0;
   for (int t = 0; t < MJ_KIND_COUNT; ++t) {
     // Without a wildcard the tile must join a pair or meld with a tile of the hand: one of its
     // kind, or a neighbour within two in its suit.
     if (!HasWildcard() && counts[t] == 0) {
-      bool near = false;
+      bool neighbour = false;
       if (!IsHonourIndex(t)) {
         const int low = t - t % 9, high = low + 8;
-        for (int d = -2; d <= 2 && !near; ++d) {
+        for (int d = -2; d <= 2 && !neighbour; ++d) {
           const int n = t + d;
-          near = n >= low && n <= high && counts[n] > 0;
+          neighbour = n >= low && n <= high && counts[n] > 0;
         }
       }
-      if (!near) continue;
+      if (!neighbour) continue;
     }
-    if (CheckWinningHand(counts, melds, meldCount, TileFromIndex(BYTE(t)), nullptr) == MJ_ACT_HU)
+    if (CheckWinningHand(counts, melds, meldCount, TileFromIndex(BYTE(t)), nullptr) == MJ_ACT_HU) {
       out[found++] = TileFromIndex(BYTE(t));
+      if (firstOnly) break;
+    }
   }
   return found;
 }
@@ -398,15 +405,27 @@ BYTE CGameRules::FindListenDiscards(const BYTE counts[MJ_KIND_COUNT], const tagM
   for (int k = 0; k < MJ_KIND_COUNT; ++k) {
     if (hand[k] == 0) continue;
     --hand[k];
-    if (FindWaitingTiles(hand, melds, meldCount, waits) > 0) out[found++] = TileFromIndex(BYTE(k));
+    if (WaitingTiles(hand, melds, meldCount, waits, true) > 0) out[found++] = TileFromIndex(BYTE(k));
     ++hand[k];
   }
   return found;
 }
 
 BYTE CGameRules::FindListenTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount) const {
-  BYTE discards[MJ_KIND_COUNT];
-  return FindListenDiscards(counts, melds, meldCount, discards) > 0 ? MJ_ACT_LISTEN : MJ_ACT_NONE;
+  BYTE hand[MJ_KIND_COUNT];
+  for (int i = 0; i < MJ_KIND_COUNT; ++i) {
+    if (counts[i] > kMaxHandCount) return MJ_ACT_NONE;
+    hand[i] = counts[i];
+  }
+  BYTE waits[MJ_KIND_COUNT];
+  for (int k = 0; k < MJ_KIND_COUNT; ++k) {
+    if (hand[k] == 0) continue;
+    --hand[k];
+    const bool ready = WaitingTiles(hand, melds, meldCount, waits, true) > 0;
+    ++hand[k];
+    if (ready) return MJ_ACT_LISTEN;
+  }
+  return MJ_ACT_NONE;
 }
 
 }  // namespace mahjong

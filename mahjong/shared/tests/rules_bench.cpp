@@ -90,4 +90,27 @@ void BM_SplitIntoMelds14(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitIntoMelds14);
 
+// The wildcard path lists every split; hands with one to four wildcards.
+void BM_CheckWinningHandWildcard(benchmark::State& state) {
+  CGameRules rules(RULES_BORTELAN);
+  rules.SetWildcardKind(BYTE(TileToIndex(0x21)));
+  std::vector<handmaker::tagHand> hands = Hands(13, 6);
+  std::mt19937 rng(6);
+  for (handmaker::tagHand& h : hands) {
+    for (int j = 0; j < state.range(0); ++j) {
+      int k;
+      do k = int(rng() % MJ_KIND_COUNT);
+      while (h.counts[k] == 0 || k == 18);
+      --h.counts[k];
+      ++h.counts[18];
+    }
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rules.CheckWinningHand(hands[i].counts.data(), nullptr, 0, 0x05, nullptr));
+    i = (i + 1) % hands.size();
+  }
+}
+BENCHMARK(BM_CheckWinningHandWildcard)->DenseRange(1, 4);
+
 }  // namespace
