@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cards/shared/card_ops.h"
+
 namespace dove {
 namespace {
 
@@ -55,24 +57,7 @@ void CGameRules::SortHand(BYTE* cards, BYTE count, bool byGroups) const {
 
 bool CGameRules::RemoveCards(const BYTE* played, BYTE playedCount, BYTE* hand,
                              BYTE handCount) const {
-  if (handCount > DDZ_MAX_CARDS || playedCount > handCount) return false;
-  if (playedCount > 0 && (played == nullptr || hand == nullptr)) return false;
-  // A separate mark per slot, so that a zero in the hand (a hidden card) is never taken for a
-  // removed one and a zero among the played cards never matches.
-  bool taken[DDZ_MAX_CARDS] = {};
-  for (BYTE p = 0; p < playedCount; ++p) {
-    if (!cards::IsValidCard(played[p])) return false;
-    bool found = false;
-    for (BYTE h = 0; h < handCount && !found; ++h) {
-      if (!taken[h] && hand[h] == played[p]) taken[h] = found = true;
-    }
-    if (!found) return false;
-  }
-  BYTE at = 0;
-  for (BYTE h = 0; h < handCount; ++h)
-    if (!taken[h]) hand[at++] = hand[h];
-  for (BYTE h = at; h < handCount; ++h) hand[h] = 0;
-  return true;
+  return cards::RemovePlayedCards(played, playedCount, hand, handCount, DDZ_MAX_CARDS);
 }
 
 void CGameRules::CountGroups(const BYTE* sorted, BYTE count, tagCardGroups& g) const {

@@ -1,5 +1,5 @@
 #include "cards/dove/rules/game_rules.h"
-#include "cards/dove/rules/tests/card_text.h"
+#include "cards/shared/testing/card_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "cards/ferrundo/rules/game_rules.h"
-#include "cards/ferrundo/rules/tests/card_text.h"
+#include "cards/shared/testing/card_text.h"
 
 #include <gtest/gtest.h>
 

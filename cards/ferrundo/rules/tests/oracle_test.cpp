@@ -1,6 +1,6 @@
 // The engine against the independent reading in play_oracle, over random two-deck hands.
 #include "cards/ferrundo/rules/game_rules.h"
-#include "cards/ferrundo/rules/tests/card_text.h"
+#include "cards/shared/testing/card_text.h"
 #include "cards/ferrundo/rules/tests/play_oracle.h"
 
 #include <gtest/gtest.h>
