@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "lobby/app/lobby_context.h"
+#include "lobby/app/lobby_settings.h"
 #include "platform/winui/handle.h"
 #include "platform/winui/message_box.h"
 
@@ -46,7 +47,8 @@ bool CLobbyApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
   InitCommonControlsEx(&controls);
 
-  SetRegistryKey("PelmirantGame");
+  SetRegistryKey(LOBBY_REGISTRY_KEY);
+  LobbySettings().LoadGlobalSettings();
 
   if (!LobbyContext().InitLobbyContext()) {
     winui::ShowMessageBox(nullptr, "澄舟初始化失败，程序即将退出！", nullptr, MB_OK | MB_ICONSTOP);
