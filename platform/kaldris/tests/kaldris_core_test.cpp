@@ -131,10 +131,10 @@ class KaldrisCoreTest : public ::testing::Test {
   }
 
   static std::vector<BYTE> Relay(WORD main, WORD sub, const std::vector<BYTE>& body = {}) {
-    std::vector<BYTE> v(4);
+    std::vector<BYTE> v(4 + body.size());
     const tagBridgeRelay relay{main, sub};
     std::memcpy(v.data(), &relay, 4);
-    v.insert(v.end(), body.begin(), body.end());
+    if (!body.empty()) std::memcpy(v.data() + 4, body.data(), body.size());
     return v;
   }
 
@@ -521,7 +521,7 @@ std::vector<BYTE> Chat(DWORD sender, const char* text, WORD length, std::size_t 
   chat.wLength = length;
   chat.crColor = 255;
   chat.dwSenderID = sender;
-  std::strncpy(chat.szText, text, sizeof(chat.szText));
+  std::memcpy(chat.szText, text, std::strlen(text) + 1);
   std::vector<BYTE> v(size);
   std::memcpy(v.data(), &chat, size < sizeof(chat) ? size : sizeof(chat));
   return v;
