@@ -180,7 +180,7 @@ void CLobbyContext::SetWebCookies() {
   std::snprintf(number, sizeof(number), "%lu", static_cast<unsigned long>(m_ownUser.dwGameID));
   SetCookie("GameID", number);
   SetCookie("Accounts", m_ownUser.szAccount);
-  SetCookie("Password", m_ownUser.szPasswordDigest);
+  SetCookie("Password", m_ownUser.szPassword);
 }
 
 void CLobbyContext::ClearWebCookies() {

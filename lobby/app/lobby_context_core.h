@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "lobby/logon/logon_protocol.h"
 #include "lobby/logon/logon_records.h"
 #include "wire/types.h"
 
@@ -27,20 +28,7 @@ class IMachineFacts {
 void ComposeMachineSerial(IMachineFacts& facts, tagMachineSerial* serial);
 
 // The own user's block, filled by the logon grant.
-struct tagOwnUser {
-  WORD wFaceID;
-  BYTE cbGender;
-  BYTE cbMemberOrder;
-  DWORD dwUserID;
-  DWORD dwGameID;
-  DWORD dwExperience;
-  char szAccount[32];
-  char szPasswordDigest[33];
-  char szClubName[32];
-  char szMotto[32];
-  char szRemark[50];
-  DWORD dwCustomFaceVersion;
-};
+using tagOwnUser = tagOwnUserBlock;
 
 // Handed to the transfer service to fetch a game client or the lobby itself.
 #pragma pack(push, 1)
