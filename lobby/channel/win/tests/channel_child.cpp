@@ -1,0 +1,48 @@
+// A stand-in client for the process tests. It writes its command line and working folder to the
+// file CHANNEL_CHILD_LOG names, then does what CHANNEL_CHILD_MODE says: "exit" ends at once with
+// code 7, "hang" sleeps for a minute, "send:<hex window>" sends one channel message to that
+// window (which only arrives if the lobby answers sent messages while it waits) and ends.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+#include "platform/pondria/ipc_copy_data.h"
+
+namespace {
+
+std::wstring Env(const wchar_t* name) {
+  wchar_t value[1024] = {};
+  const DWORD n = GetEnvironmentVariableW(name, value, 1024);
+  return n > 0 && n < 1024 ? std::wstring(value, n) : std::wstring();
+}
+
+void WriteLog(const std::wstring& path) {
+  if (path.empty()) return;
+  wchar_t folder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  const std::wstring text = std::wstring(GetCommandLineW()) + L"\n" + folder + L"\n";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  _set_error_mode(_OUT_TO_STDERR);
+  WriteLog(Env(L"CHANNEL_CHILD_LOG"));
+  const std::wstring mode = Env(L"CHANNEL_CHILD_MODE");
+  if (mode == L"hang") {
+    Sleep(60000);
+    return 1;
+  }
+  if (mode.rfind(L"send:", 0) == 0) {
+    HWND target = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoul(mode.c_str() + 5, nullptr, 16)));
+    const BYTE mark = 0x5A;
+    return CIPCSendCopyData(target, nullptr).SendData(9, 9, &mark, 1) ? 0 : 8;
+  }
+  return 7;
+}
