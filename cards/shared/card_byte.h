@@ -30,4 +30,27 @@ constexpr bool IsValidCard(BYTE card) {
   return CardSuit(card) <= SUIT_SPADES && CardFace(card) >= 1 && CardFace(card) <= 13;
 }
 
+// What a displayed row may hold: a card, a back or a gap.
+constexpr bool IsDisplayCard(BYTE card) { return card == CARD_FACE_DOWN || card == CARD_GAP || IsValidCard(card); }
+
+// The card bitmap: 13 x 5 equal cells, the four suits in rows 0-3 (ace to king), row 4 the two
+// jokers, the back in use and further backs no row draws.
+constexpr int CARD_CELL_COLUMNS = 13;
+constexpr int CARD_CELL_ROWS = 5;
+constexpr int CARD_BACK_ROW = 4;
+constexpr int CARD_BACK_COLUMN = 2;
+
+struct tagCardCell {
+  int row;
+  int column;
+};
+
+// The cell a card is drawn from; a back for 0, for a row drawn by backs and for any byte that is
+// no card (so a damaged byte can never reach outside the bitmap).
+constexpr tagCardCell CardCell(BYTE card, bool showFaces = true) {
+  if (!showFaces || !IsValidCard(card)) return {CARD_BACK_ROW, CARD_BACK_COLUMN};
+  if (IsJoker(card)) return {CARD_BACK_ROW, CardFace(card) % 14};
+  return {card >> 4, CardFace(card) - 1};
+}
+
 }  // namespace cards
