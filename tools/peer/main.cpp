@@ -1,5 +1,6 @@
-// peer: the local test service. Speaks the logon server protocol on a loopback address, records
-// what it receives, and ends by itself after its lifetime or on SIGTERM/SIGINT.
+// peer: the local test service. Speaks the logon server protocol on a loopback address, and the
+// room-server protocol on the port of every configured room, records what it receives, and ends
+// by itself after its lifetime or on SIGTERM/SIGINT.
 //
 //   peer --config FILE [--address 127.x.y.z] [--port 9001] [--record FILE] [--lifetime SECONDS]
 //        [--hostile MODE]
@@ -9,10 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/peer/logon_service.h"
 #include "tools/peer/peer_server.h"
+#include "tools/peer/room_service.h"
 
 namespace {
 
@@ -58,6 +62,11 @@ int main(int argc, char** argv) {
 
   CPeerServer server;
   if (!server.Listen(address, WORD(port), &error)) return Usage(error.c_str());
+  std::vector<std::unique_ptr<CRoomService>> rooms;
+  for (const tagPeerRoom& room : config.rooms) {
+    rooms.push_back(std::make_unique<CRoomService>(config, room, server));
+    if (!server.Listen(address, room.port, &error, rooms.back().get())) return Usage(error.c_str());
+  }
   if (recordPath != nullptr && !server.OpenRecord(recordPath, &error)) return Usage(error.c_str());
 
   std::signal(SIGTERM, OnSignal);

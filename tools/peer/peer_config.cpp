@@ -57,6 +57,104 @@ bool Clock(const std::string& text, WORD* hour, WORD* minute) {
   return true;
 }
 
+bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfig* c, std::string* why) {
+  std::vector<std::string> f;
+  unsigned long v[16];
+  auto nums = [&](std::size_t from, std::size_t to, unsigned long max) {
+    for (std::size_t i = from; i < to; ++i)
+      if (!Number(f[i], max, &v[i - from])) return false;
+    return true;
+  };
+  if (key == "room") {
+    if (!Fields(rest, 8, &f) || !nums(0, 7, 0xFFFF) || !Number(f[7], 0xFFFFFFFF, &v[7])) {
+      *why = "room: port kind server tables chairs type hide config";
+      return false;
+    }
+    if (FindPeerRoom(c, WORD(v[0])) != nullptr || v[0] == 0) {
+      *why = "room: port in use or zero";
+      return false;
+    }
+    tagPeerRoom room;
+    room.port = WORD(v[0]);
+    room.kindId = WORD(v[1]);
+    room.serverId = WORD(v[2]);
+    room.tables = WORD(v[3]);
+    room.chairs = WORD(v[4]);
+    room.serverType = WORD(v[5]);
+    room.hide = BYTE(v[6] != 0);
+    room.configValue = DWORD(v[7]);
+    c->rooms.push_back(room);
+    return true;
+  }
+  // Every other room line names its room first.
+  const std::size_t space = rest.find_first_of(" \t");
+  unsigned long port;
+  if (space == std::string::npos || !Number(rest.substr(0, space), 0xFFFF, &port)) return false;
+  tagPeerRoom* room = FindPeerRoom(c, WORD(port));
+  if (room == nullptr) {
+    *why = key + ": no room on port " + std::to_string(port);
+    return false;
+  }
+  std::string tail = rest.substr(space);
+  tail.erase(0, std::min(tail.size(), tail.find_first_not_of(" \t")));
+  if (key == "roomuser") {
+    if (!Fields(tail, 15, &f) || !nums(0, 3, 0xFFFFFFFF) || v[2] > 0xFFFF) return false;
+    tagPeerRoomUser u;
+    u.userId = DWORD(v[0]);
+    u.gameId = DWORD(v[1]);
+    u.face = WORD(v[2]);
+    unsigned long w[12];
+    for (std::size_t i = 3; i < 9; ++i)
+      if (!Number(f[i], 0xFFFFFFFF, &w[i - 3])) return false;
+    if (w[0] > 255 || w[1] > 255 || w[3] > 0xFFFF || w[4] > 0xFFFF || w[5] > 6) return false;
+    u.sex = BYTE(w[0]);
+    u.memberOrder = BYTE(w[1]);
+    u.adminBits = DWORD(w[2]);
+    u.table = WORD(w[3]);
+    u.chair = WORD(w[4]);
+    u.status = BYTE(w[5]);
+    LONG* counts[5] = {&u.points, &u.wins, &u.losses, &u.draws, &u.escapes};
+    for (int i = 0; i < 5; ++i) {
+      char* end = nullptr;
+      const long n = std::strtol(f[9 + i].c_str(), &end, 10);
+      if (*end != '\0' || f[9 + i].empty()) return false;
+      *counts[i] = LONG(n);
+    }
+    u.name = f[14];
+    if (u.name.empty() || u.name.size() >= 32) return false;
+    room->users.push_back(u);
+    return true;
+  }
+  if (key == "roomlock") {
+    if (!Fields(tail, 2, &f) || !nums(0, 1, 0xFFFF) || f[1].size() > 32) return false;
+    room->locks.push_back({WORD(v[0]), f[1]});
+    return true;
+  }
+  if (key == "roomstep") {
+    if (tail.empty()) return false;
+    room->script.push_back(tail);
+    return true;
+  }
+  if (key == "roomscript") {
+    std::ifstream file(tail);
+    if (!file) {
+      *why = "cannot read script " + tail;
+      return false;
+    }
+    for (std::string line; std::getline(file, line);) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      if (!line.empty() && line[0] != '#') room->script.push_back(line);
+    }
+    return true;
+  }
+  if (key == "roomhostile") {
+    room->hostile = tail;
+    return !tail.empty();
+  }
+  *why = "unknown entry " + key;
+  return false;
+}
+
 bool ParseLine(const std::string& key, const std::string& rest, tagPeerConfig* c, std::string* why) {
   std::vector<std::string> f;
   unsigned long v[8];
@@ -173,6 +271,7 @@ bool ParseLine(const std::string& key, const std::string& rest, tagPeerConfig* c
     c->faces.push_back(face);
     return true;
   }
+  if (key.rfind("room", 0) == 0) return ParseRoomLine(key, rest, c, why);
   if (key == "hostile") {
     c->hostile = rest;
     return !rest.empty();
@@ -205,6 +304,12 @@ bool ParsePeerConfig(const std::string& text, tagPeerConfig* config, std::string
     }
   }
   return true;
+}
+
+tagPeerRoom* FindPeerRoom(tagPeerConfig* config, WORD port) {
+  for (tagPeerRoom& room : config->rooms)
+    if (room.port == port) return &room;
+  return nullptr;
 }
 
 bool LoadPeerConfig(const char* path, tagPeerConfig* config, std::string* error) {

@@ -11,6 +11,16 @@
 //   task    <h:m> <h:m> <prop,prop,...> an offline task after the server list
 //   face    <user id> <file>            a custom face served on request
 //   hostile <mode>                      see CLogonService for the modes
+//
+// Room servers (one listener each, on the peer's address; see CRoomService and README.md):
+//   room      <port> <kind id> <server id> <tables> <chairs> <server type> <hide 0|1> <config value>
+//   roomuser  <port> <user id> <game id> <face> <sex> <member order> <master bits> <table> <chair>
+//             <status> <points> <wins> <losses> <draws> <escapes> <name>
+//             a user present without a connection; table and chair 65535 for none
+//   roomlock  <port> <table> <password> a locked table
+//   roomstep  <port> <step>             one step of the room's game scenario
+//   roomscript <port> <file>            the steps of a file, one a line
+//   roomhostile <port> <mode>
 #pragma once
 
 #include <string>
@@ -35,7 +45,42 @@ struct tagPeerFace {
   std::vector<BYTE> data;
 };
 
+struct tagPeerRoomUser {
+  DWORD userId = 0;
+  DWORD gameId = 0;
+  WORD face = 0;
+  BYTE sex = 0;
+  BYTE memberOrder = 0;
+  DWORD adminBits = 0;
+  WORD table = 0xFFFF;
+  WORD chair = 0xFFFF;
+  BYTE status = 1;
+  LONG points = 0, wins = 0, losses = 0, draws = 0, escapes = 0;
+  std::string name;
+};
+
+struct tagPeerRoomLock {
+  WORD table = 0;
+  std::string password;
+};
+
+struct tagPeerRoom {
+  WORD port = 0;
+  WORD kindId = 0;
+  WORD serverId = 0;
+  WORD tables = 0;
+  WORD chairs = 0;
+  WORD serverType = 1;
+  BYTE hide = 0;
+  DWORD configValue = 0;
+  std::vector<tagPeerRoomUser> users;
+  std::vector<tagPeerRoomLock> locks;
+  std::vector<std::string> script;
+  std::string hostile;
+};
+
 struct tagPeerConfig {
+  std::vector<tagPeerRoom> rooms;
   std::vector<tagPeerAccount> accounts;
   std::vector<tagListType> types;
   std::vector<tagListKind> kinds;
@@ -51,3 +96,5 @@ struct tagPeerConfig {
 // False with `error` naming the line when the file cannot be read or a line does not parse.
 bool LoadPeerConfig(const char* path, tagPeerConfig* config, std::string* error);
 bool ParsePeerConfig(const std::string& text, tagPeerConfig* config, std::string* error);
+// The room server listening on `port`, null when none.
+tagPeerRoom* FindPeerRoom(tagPeerConfig* config, WORD port);

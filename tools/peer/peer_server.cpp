@@ -27,11 +27,11 @@ void CPeerConnection::SendRaw(const void* data, std::size_t size) {
 
 CPeerServer::~CPeerServer() {
   for (auto& [fd, connection] : connections_) close(fd);
-  if (listen_ >= 0) close(listen_);
+  for (auto& [fd, service] : listeners_) close(fd);
   if (record_ != nullptr) std::fclose(record_);
 }
 
-bool CPeerServer::Listen(const char* address, WORD port, std::string* error) {
+bool CPeerServer::Listen(const char* address, WORD port, std::string* error, IPeerService* service) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -39,17 +39,19 @@ bool CPeerServer::Listen(const char* address, WORD port, std::string* error) {
     *error = std::string("not a loopback address: ") + address;
     return false;
   }
-  listen_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listen_ < 0) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
     *error = std::strerror(errno);
     return false;
   }
   int on = 1;
-  setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-  if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(listen_, 16) != 0) {
-    *error = std::string("cannot listen: ") + std::strerror(errno);
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 16) != 0) {
+    *error = std::string("cannot listen on port ") + std::to_string(port) + ": " + std::strerror(errno);
+    close(fd);
     return false;
   }
+  listeners_[fd] = service;
   return true;
 }
 
@@ -72,35 +74,57 @@ void CPeerServer::Record(const char* format, ...) {
 }
 
 void CPeerServer::Run(IPeerService& service, int lifetimeSeconds, volatile std::sig_atomic_t* stop) {
+  for (auto& [fd, own] : listeners_)
+    if (own == nullptr) own = &service;
   const std::time_t end = std::time(nullptr) + lifetimeSeconds;
   while (!*stop && std::time(nullptr) < end) {
     std::vector<pollfd> fds;
-    fds.push_back({listen_, POLLIN, 0});
+    for (auto& [fd, own] : listeners_) fds.push_back({fd, POLLIN, 0});
+    const std::size_t first = fds.size();
     for (auto& [fd, connection] : connections_)
       fds.push_back({fd, short(POLLIN | (connection->out_.empty() ? 0 : POLLOUT)), 0});
     if (poll(fds.data(), fds.size(), 200) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[0].revents & POLLIN) Accept(service);
-    for (std::size_t i = 1; i < fds.size(); ++i) {
+    for (std::size_t i = 0; i < first; ++i)
+      if (fds[i].revents & POLLIN) Accept(fds[i].fd, *listeners_[fds[i].fd]);
+    for (std::size_t i = first; i < fds.size(); ++i) {
       auto it = connections_.find(fds[i].fd);
       if (it == connections_.end()) continue;
       CPeerConnection& connection = *it->second;
       bool keep = true;
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) keep = ReadFrom(service, connection);
-      if (keep) keep = Flush(connection);
-      if (keep && connection.closing_ && connection.out_.empty()) keep = false;
-      if (!keep) Drop(service, fds[i].fd);
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) keep = ReadFrom(*connection.service_, connection);
+      if (!keep) Drop(fds[i].fd);
     }
+    // A message on one connection may queue messages on others (a room's broadcasts).
+    FlushAll();
   }
 }
 
-void CPeerServer::Accept(IPeerService& service) {
-  const int fd = accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+void CPeerServer::FlushAll() {
+  std::vector<int> gone;
+  for (auto& [fd, connection] : connections_) {
+    bool keep = Flush(*connection);
+    if (keep && connection->closing_ && connection->out_.empty()) keep = false;
+    if (!keep) gone.push_back(fd);
+  }
+  for (int fd : gone) Drop(fd);
+}
+
+std::vector<CPeerConnection*> CPeerServer::ConnectionsOf(const IPeerService* service) {
+  std::vector<CPeerConnection*> out;
+  for (auto& [fd, connection] : connections_)
+    if (connection->service_ == service) out.push_back(connection.get());
+  return out;
+}
+
+void CPeerServer::Accept(int listener, IPeerService& service) {
+  const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return;
   auto connection = std::make_unique<CPeerConnection>(nextId_++, fd);
   CPeerConnection& ref = *connection;
+  ref.service_ = &service;
   connections_[fd] = std::move(connection);
   Record("%d open\n", ref.Id());
   service.OnAccept(ref);
@@ -141,11 +165,11 @@ bool CPeerServer::Flush(CPeerConnection& connection) {
   return true;
 }
 
-void CPeerServer::Drop(IPeerService& service, int fd) {
+void CPeerServer::Drop(int fd) {
   auto it = connections_.find(fd);
   if (it == connections_.end()) return;
   Record("%d closed\n", it->second->Id());
-  service.OnClosed(*it->second);
+  it->second->service_->OnClosed(*it->second);
   close(fd);
   connections_.erase(it);
 }

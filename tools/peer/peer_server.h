@@ -13,6 +13,8 @@
 #include "platform/sonteral/framing.h"
 #include "wire/types.h"
 
+class IPeerService;
+
 class CPeerConnection {
  public:
   CPeerConnection(int id, int fd) : id_(id), fd_(fd) {}
@@ -37,6 +39,7 @@ class CPeerConnection {
   friend class CPeerServer;
   int id_;
   int fd_;
+  IPeerService* service_ = nullptr;
   bool closing_ = false;
   std::vector<BYTE> out_;
   sonteral::CFrameDecoder decoder_;
@@ -59,23 +62,27 @@ class CPeerServer {
   CPeerServer& operator=(const CPeerServer&) = delete;
   ~CPeerServer();
 
-  // Refuses any address outside 127.0.0.0/8.
-  bool Listen(const char* address, WORD port, std::string* error);
+  // Refuses any address outside 127.0.0.0/8. A listener without a service serves the one given
+  // to Run; each room server has its own.
+  bool Listen(const char* address, WORD port, std::string* error, IPeerService* service = nullptr);
   // Appends "<connection> <main> <sub> <size> <hex body>" per message, and open/closed/broken lines.
   bool OpenRecord(const char* path, std::string* error);
 
   // Serves until `stop` is set or `lifetimeSeconds` have passed.
   void Run(IPeerService& service, int lifetimeSeconds, volatile std::sig_atomic_t* stop);
+  // The connections of one service, for messages to every user of a room.
+  std::vector<CPeerConnection*> ConnectionsOf(const IPeerService* service);
 
  private:
-  void Accept(IPeerService& service);
+  void Accept(int listener, IPeerService& service);
   // False when the connection is to go.
   bool ReadFrom(IPeerService& service, CPeerConnection& connection);
   bool Flush(CPeerConnection& connection);
-  void Drop(IPeerService& service, int fd);
+  void FlushAll();
+  void Drop(int fd);
   void Record(const char* format, ...);
 
-  int listen_ = -1;
+  std::map<int, IPeerService*> listeners_;
   int nextId_ = 1;
   std::FILE* record_ = nullptr;
   std::map<int, std::unique_ptr<CPeerConnection>> connections_;

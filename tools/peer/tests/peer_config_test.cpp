@@ -77,3 +77,67 @@ TEST(PeerConfig, BadLinesAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PeerConfig, ReadsRoomEntries) {
+  const char* text =
+      "room 9300 200 900 10 4 2 1 77\n"
+      "roomuser 9300 3001 4001 7 1 2 16 3 1 5 -40 9 8 7 6 carl the third\n"
+      "roomlock 9300 2 sesame\n"
+      "roomstep 9300 send 101 100 01000000\n"
+      "roomhostile 9300 long-chat\n";
+  tagPeerConfig config;
+  std::string error;
+  ASSERT_TRUE(ParsePeerConfig(text, &config, &error)) << error;
+  tagPeerRoom* room = FindPeerRoom(&config, 9300);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->kindId, 200);
+  EXPECT_EQ(room->serverId, 900);
+  EXPECT_EQ(room->tables, 10);
+  EXPECT_EQ(room->chairs, 4);
+  EXPECT_EQ(room->serverType, 2);
+  EXPECT_EQ(room->hide, 1);
+  EXPECT_EQ(room->configValue, 77u);
+  ASSERT_EQ(room->users.size(), 1u);
+  const tagPeerRoomUser& u = room->users[0];
+  EXPECT_EQ(u.userId, 3001u);
+  EXPECT_EQ(u.gameId, 4001u);
+  EXPECT_EQ(u.face, 7);
+  EXPECT_EQ(u.sex, 1);
+  EXPECT_EQ(u.memberOrder, 2);
+  EXPECT_EQ(u.adminBits, 16u);
+  EXPECT_EQ(u.table, 3);
+  EXPECT_EQ(u.chair, 1);
+  EXPECT_EQ(u.status, 5);
+  EXPECT_EQ(u.points, -40);
+  EXPECT_EQ(u.escapes, 6);
+  EXPECT_EQ(u.name, "carl the third");
+  ASSERT_EQ(room->locks.size(), 1u);
+  EXPECT_EQ(room->locks[0].password, "sesame");
+  EXPECT_EQ(room->script, std::vector<std::string>{"send 101 100 01000000"});
+  EXPECT_EQ(room->hostile, "long-chat");
+  EXPECT_EQ(FindPeerRoom(&config, 9301), nullptr);
+}
+
+TEST(PeerConfig, RefusesBadRoomEntries) {
+  const std::string cases[] = {
+      "room 9300 200 900 10 4 2 1\n",                                     // no config value
+      "room 0 200 900 10 4 2 1 0\n",                                      // no port
+      "room 9300 200 900 10 4 2 1 0\nroom 9300 1 1 1 1 1 0 0\n",          // port twice
+      "roomuser 9300 1 1 1 1 0 0 0 0 1 0 0 0 0 0 x\n",                    // no such room
+      "room 9300 200 900 10 4 2 1 0\nroomuser 9300 1 1 1 1 0 0 0 0 7 0 0 0 0 0 x\n",  // status 7
+      "room 9300 200 900 10 4 2 1 0\nroomuser 9300 1 1 1 1 0 0 0 0 1 0 0 0 0 zero x\n",
+      "room 9300 200 900 10 4 2 1 0\nroomlock 9300 1 " + std::string(33, 'p') + "\n",
+      "room 9300 200 900 10 4 2 1 0\nroomscript 9300 /nonexistent/script\n",
+      "room 9300 200 900 10 4 2 1 0\nroomthing 9300 x\n",
+  };
+  for (const std::string& text : cases) {
+    tagPeerConfig config;
+    std::string error;
+    EXPECT_FALSE(ParsePeerConfig(text, &config, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+}  // namespace

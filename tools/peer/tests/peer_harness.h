@@ -153,6 +153,13 @@ class CPeerClient {
     return true;
   }
 
+  // Ends the link as a lobby that goes away would.
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    closed_ = true;
+  }
+
   bool Closed() const { return closed_; }
   bool Broken() const { return decoder_.IsBroken(); }
   std::size_t PendingBytes() const { return decoder_.Pending(); }

@@ -1,0 +1,372 @@
+#include "tools/peer/room_service.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "lobby/logon/md5.h"
+#include "lobby/rooms/room_records.h"
+#include "lobby/users/arrival.h"
+
+namespace {
+
+bool ParseHex(const std::string& text, std::vector<BYTE>* out) {
+  out->clear();
+  if (text.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    unsigned value;
+    if (std::sscanf(text.substr(i, 2).c_str(), "%2x", &value) != 1) return false;
+    out->push_back(BYTE(value));
+  }
+  return true;
+}
+
+struct tagStep {
+  std::string verb;
+  unsigned long main = 0, sub = 0;
+  std::vector<BYTE> body;
+  bool anyBody = true;
+  long points = 0;
+};
+
+bool ParseStep(const std::string& line, tagStep* step) {
+  std::istringstream in(line);
+  in >> step->verb;
+  if (step->verb == "start" || step->verb == "end") return true;
+  if (step->verb == "score") return bool(in >> step->points);
+  if (step->verb != "send" && step->verb != "expect") return false;
+  if (!(in >> step->main >> step->sub) || step->main > 0xFFFF || step->sub > 0xFFFF) return false;
+  std::string hex;
+  if (in >> hex) {
+    step->anyBody = false;
+    return ParseHex(hex, &step->body);
+  }
+  step->anyBody = step->verb == "expect";
+  return true;
+}
+
+tagUserData RecordOf(const tagPeerRoomUser& u) {
+  tagUserData d = EmptyUserData();
+  d.dwAccountNo = u.userId;
+  d.dwPlayNo = u.gameId;
+  d.wAvatar = u.face;
+  d.cbSex = u.sex;
+  d.cbVipLevel = u.memberOrder;
+  d.dwAdminBits = u.adminBits;
+  d.wTableNo = u.table;
+  d.wSeatNo = u.chair;
+  d.cbState = u.status;
+  d.lPoints = u.points;
+  d.lWins = u.wins;
+  d.lLosses = u.losses;
+  d.lDraws = u.draws;
+  d.lEscapes = u.escapes;
+  std::snprintf(d.szUserName, sizeof(d.szUserName), "%s", u.name.c_str());
+  return d;
+}
+
+}  // namespace
+
+CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server)
+    : config_(config), room_(room), server_(server), locked_(room.tables, 0), playing_(room.tables, 0) {
+  for (const tagPeerRoomUser& u : room_.users) users_.push_back({u});
+  for (const tagPeerRoomLock& lock : room_.locks)
+    if (lock.table < locked_.size()) locked_[lock.table] = 1;
+}
+
+void CRoomService::OnAccept(CPeerConnection&) {}
+
+CRoomService::tagUser* CRoomService::UserOf(const CPeerConnection& connection) {
+  for (tagUser& u : users_)
+    if (u.connection == &connection) return &u;
+  return nullptr;
+}
+
+CRoomService::tagUser* CRoomService::UserById(DWORD id) {
+  for (tagUser& u : users_)
+    if (u.data.userId == id) return &u;
+  return nullptr;
+}
+
+CRoomService::tagUser* CRoomService::UserAt(WORD table, WORD chair) {
+  for (tagUser& u : users_)
+    if (u.data.table == table && u.data.chair == chair && u.data.status != PLAYER_WATCHING) return &u;
+  return nullptr;
+}
+
+void CRoomService::Broadcast(WORD main, WORD sub, const void* body, WORD size, const CPeerConnection* except) {
+  for (CPeerConnection* c : server_.ConnectionsOf(this))
+    if (c != except && UserOf(*c) != nullptr) c->Send(main, sub, body, size);
+}
+
+void CRoomService::SendArrival(CPeerConnection& to, const tagUser& user) {
+  BYTE body[1024];
+  const WORD size = EncodeArrival(RecordOf(user.data), enArrivalForm::Server, body, sizeof(body));
+  to.Send(RS_GROUP_USER, RS_USER_COME, body, size);
+}
+
+void CRoomService::SendStatus(CPeerConnection& to, const tagUser& user) {
+  tagStatusUpdate s{};
+  s.dwUserID = user.data.userId;
+  s.wTableNo = user.data.table;
+  s.wSeatNo = user.data.chair;
+  s.cbState = user.data.status;
+  to.Send(RS_GROUP_USER, RS_USER_STATUS, &s, sizeof(s));
+}
+
+void CRoomService::BroadcastStatus(const tagUser& user) {
+  for (CPeerConnection* c : server_.ConnectionsOf(this))
+    if (UserOf(*c) != nullptr) SendStatus(*c, user);
+}
+
+void CRoomService::Refuse(CPeerConnection& to, const char* text) {
+  to.Send(RS_GROUP_USER, RS_REQUEST_FAILED, text, WORD(std::strlen(text) + 1));
+}
+
+void CRoomService::Notice(CPeerConnection& to, const std::string& text) {
+  std::vector<BYTE> body(4 + text.size() + 1, 0);
+  const tagSystemMessageHead head{RS_SMT_CHAT_LINE, WORD(text.size() + 1)};
+  std::memcpy(body.data(), &head, 4);
+  std::memcpy(body.data() + 4, text.c_str(), text.size() + 1);
+  to.Send(RS_GROUP_SYSTEM, RS_SYSTEM_MESSAGE, body.data(), WORD(body.size()));
+}
+
+void CRoomService::OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) {
+  if (main == RS_GROUP_LOGON && sub == RS_LOGON_REQUEST) return OnLogon(connection, body, size);
+  tagUser* user = UserOf(connection);
+  if (user == nullptr) return;  // nothing before the logon
+  if (main == RS_GROUP_USER) {
+    if (sub == RS_SIT_DOWN || sub == RS_LOOK_ON || sub == RS_STAND_UP || sub == RS_LEAVE_GAME)
+      return OnSeat(connection, *user, sub, body, size);
+    if (sub == RS_CHAT || sub == RS_WHISPER) return OnChat(*user, sub, body, size);
+    if (sub == RS_INVITE_USER && size == sizeof(tagInviteUser)) {
+      tagInviteUser invite;
+      std::memcpy(&invite, body, sizeof(invite));
+      tagUser* target = UserById(invite.dwUserID);
+      const tagInviteUser out{user->data.table, 0, user->data.userId};
+      if (target != nullptr && target->connection != nullptr && user->data.table != INVALID_TABLE)
+        target->connection->Send(RS_GROUP_USER, RS_INVITE, &out, sizeof(out));
+    }
+    return;  // seat rules and the rest are only recorded
+  }
+  if (main == RS_GROUP_MANAGE) {
+    // Administration needs master rights; a user without them hears so.
+    if (user->data.adminBits == 0) Notice(connection, "没有管理权限");
+    return;
+  }
+  if (main == RS_GROUP_FORWARD_100 || main == RS_GROUP_FORWARD_101 || main == RS_GROUP_FORWARD_200)
+    OnGame(*user, main, sub, body, size);
+}
+
+void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD size) {
+  if (size != sizeof(tagRoomLogon) || UserOf(connection) != nullptr) return;
+  tagRoomLogon logon;
+  std::memcpy(&logon, body, sizeof(logon));
+  if (Hostile("silent")) return;
+  const tagPeerAccount* account = nullptr;
+  for (const tagPeerAccount& a : config_.accounts)
+    if (a.userId == logon.dwUserID) account = &a;
+  char expected[LS_DIGEST_LEN] = {};
+  if (account != nullptr) MD5HexText(account->password.c_str(), expected);
+  const bool sound = account != nullptr && logon.dwLobbyVersion == LS_LOBBY_VERSION &&
+                     std::memcmp(logon.szPasswordDigest, expected, LS_DIGEST_LEN) == 0 &&
+                     logon.serialHead.size == sizeof(tagMachineSerial) &&
+                     logon.serialHead.type == wire::BLOCK_MACHINE_SERIAL && UserById(logon.dwUserID) == nullptr;
+  if (!sound || Hostile("error")) {
+    const char text[] = "房间登录失败，请重新登录！";
+    std::vector<BYTE> out(4 + sizeof(text));
+    const DWORD code = 3;
+    std::memcpy(out.data(), &code, 4);
+    std::memcpy(out.data() + 4, text, sizeof(text));
+    connection.Send(RS_GROUP_LOGON, RS_LOGON_ERROR, out.data(), WORD(out.size()));
+    connection.CloseAfterSend();
+    return;
+  }
+  connection.Send(RS_GROUP_LOGON, RS_LOGON_GRANT, nullptr, 0);
+
+  // Columns: name, score, game counts.
+  const WORD ids[] = {3, 101, 211, 200, 201, 202, 203};
+  std::vector<BYTE> columns(2 + 20 * (sizeof(ids) / 2), 0);
+  WORD count = WORD(sizeof(ids) / 2) + (Hostile("bad-columns") ? 1 : 0);
+  std::memcpy(columns.data(), &count, 2);
+  for (std::size_t i = 0; i < sizeof(ids) / 2; ++i) {
+    tagListColumn column{60, ids[i], {}};
+    std::snprintf(column.szTitle, sizeof(column.szTitle), "col%u", unsigned(ids[i]));
+    std::memcpy(columns.data() + 2 + 20 * i, &column, 20);
+  }
+  connection.Send(RS_GROUP_CONFIG, RS_LIST_COLUMNS, columns.data(), WORD(columns.size()));
+  tagRoomConfig config{};
+  config.wTableCount = room_.tables;
+  config.wChairCount = Hostile("bad-chairs") ? 101 : room_.chairs;
+  config.dwConfigValue = room_.configValue;
+  config.wServerType = room_.serverType;
+  config.cbHideUserInfo = room_.hide;
+  connection.Send(RS_GROUP_CONFIG, RS_ROOM_CONFIG, &config, Hostile("short-config") ? 15 : sizeof(config));
+  connection.Send(RS_GROUP_CONFIG, RS_CONFIG_FINISH, nullptr, 0);
+
+  tagUser own;
+  own.connection = &connection;
+  own.data.userId = account->userId;
+  own.data.gameId = account->gameId;
+  own.data.face = account->face;
+  own.data.memberOrder = account->memberOrder;
+  own.data.name = account->name;
+  if (Hostile("own-not-first") && !users_.empty()) SendArrival(connection, users_.front());
+  SendArrival(connection, own);
+  for (const tagUser& u : users_) SendArrival(connection, u);
+  users_.push_back(own);
+  for (CPeerConnection* c : server_.ConnectionsOf(this))
+    if (c != &connection && UserOf(*c) != nullptr) SendArrival(*c, users_.back());
+  std::vector<BYTE> tables(2 + 2 * room_.tables);
+  std::memcpy(tables.data(), &room_.tables, 2);
+  for (WORD t = 0; t < room_.tables; ++t) {
+    tables[2 + 2 * t] = locked_[t];
+    tables[3 + 2 * t] = playing_[t];
+  }
+  connection.Send(RS_GROUP_TABLE, RS_TABLE_STATUS_ALL, tables.data(), WORD(tables.size()));
+  connection.Send(RS_GROUP_LOGON, RS_LOGON_FINISH, nullptr, 0);
+
+  if (Hostile("long-chat")) {
+    tagChatLine line{};
+    line.wTextLen = 129;
+    line.dwSenderID = own.data.userId;
+    std::vector<BYTE> b(16 + 129, 'x');
+    std::memcpy(b.data(), &line, 16);
+    connection.Send(RS_GROUP_USER, RS_CHAT, b.data(), WORD(b.size()));
+  }
+  if (Hostile("member-order-other") && users_.size() > 1) {
+    const tagMemberOrder order{users_.front().data.userId, 2, {}};
+    connection.Send(RS_GROUP_USER, RS_MEMBER_ORDER, &order, sizeof(order));
+  }
+  if (Hostile("bad-status")) connection.Send(RS_GROUP_USER, RS_USER_STATUS, "01234567890", 11);
+}
+
+void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size) {
+  if (sub == RS_STAND_UP || sub == RS_LEAVE_GAME) {
+    user.data.table = INVALID_TABLE;
+    user.data.chair = INVALID_CHAIR;
+    user.data.status = PLAYER_IN_ROOM;
+    user.scriptRunning = false;
+    BroadcastStatus(user);
+    return;
+  }
+  tagSeatRequest request{};
+  if (size < RS_SEAT_REQUEST_HEAD || size > sizeof(request)) return Refuse(connection, "请求格式错误");
+  std::memcpy(&request, body, size);
+  if (request.cbPasswordLen == 0 || request.cbPasswordLen > RS_PASSWORD_LEN ||
+      size != RS_SEAT_REQUEST_HEAD + request.cbPasswordLen)
+    return Refuse(connection, "请求格式错误");
+  request.szPassword[request.cbPasswordLen - 1] = '\0';
+  if (user.data.status == PLAYER_PLAYING) return Refuse(connection, "你正在游戏中，不能换位置");
+  WORD table = request.wTableNo, chair = request.wSeatNo;
+  if (sub == RS_SIT_DOWN && room_.hide && table == INVALID_TABLE && chair == INVALID_CHAIR) {
+    // The server chooses: the first free chair of a table that is not playing.
+    for (WORD t = 0; t < room_.tables && table == INVALID_TABLE; ++t)
+      for (WORD c = 0; c < room_.chairs && table == INVALID_TABLE; ++c)
+        if (!playing_[t] && UserAt(t, c) == nullptr) table = t, chair = c;
+    if (table == INVALID_TABLE) return Refuse(connection, "没有空位置了");
+  }
+  if (table >= room_.tables || chair >= room_.chairs) return Refuse(connection, "桌子或椅子不存在");
+  if (locked_[table]) {
+    bool open = false;
+    for (const tagPeerRoomLock& lock : room_.locks)
+      if (lock.table == table && lock.password == request.szPassword) open = true;
+    if (!open) return Refuse(connection, "桌子密码错误");
+  }
+  tagUser* seated = UserAt(table, chair);
+  if (sub == RS_SIT_DOWN) {
+    if (seated != nullptr && seated != &user) return Refuse(connection, "此位置已经有人了");
+    if (playing_[table]) return Refuse(connection, "游戏已经开始了");
+    user.data.status = PLAYER_SEATED;
+  } else {
+    if (seated == nullptr) return Refuse(connection, "此位置没有玩家");
+    user.data.status = PLAYER_WATCHING;
+  }
+  user.data.table = table;
+  user.data.chair = chair;
+  BroadcastStatus(user);
+  if (sub == RS_SIT_DOWN && !room_.script.empty()) {
+    user.step = 0;
+    user.scriptRunning = true;
+    RunScript(user);
+  }
+}
+
+void CRoomService::OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size) {
+  tagChatLine line{};
+  if (size < RS_CHAT_HEAD || size > sizeof(line)) return;
+  std::memcpy(&line, body, size);
+  if (line.wTextLen == 0 || line.wTextLen > RS_CHAT_TEXT_MAX || size != RS_CHAT_HEAD + line.wTextLen) return;
+  line.dwSenderID = user.data.userId;  // the server names the sender, whatever came
+  line.szText[line.wTextLen - 1] = '\0';
+  if (sub == RS_CHAT) {
+    Broadcast(RS_GROUP_USER, RS_CHAT, &line, size);
+    return;
+  }
+  tagUser* target = UserById(line.dwTargetID);
+  if (target != nullptr && target->connection != nullptr && target != &user)
+    target->connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
+  user.connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
+}
+
+void CRoomService::OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, WORD size) {
+  if (!user.scriptRunning || user.step >= room_.script.size()) return;
+  tagStep step;
+  if (!ParseStep(room_.script[user.step], &step) || step.verb != "expect") return;
+  const bool match = step.main == main && step.sub == sub &&
+                     (step.anyBody || (step.body.size() == size && std::memcmp(step.body.data(), body, size) == 0));
+  if (!match) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "script: expected %lu/%lu, got %u/%u", step.main, step.sub, main, sub);
+    Notice(*user.connection, text);
+    return;
+  }
+  ++user.step;
+  RunScript(user);
+}
+
+void CRoomService::RunScript(tagUser& user) {
+  while (user.scriptRunning && user.step < room_.script.size()) {
+    tagStep step;
+    if (!ParseStep(room_.script[user.step], &step)) {
+      Notice(*user.connection, "script: cannot read " + room_.script[user.step]);
+      user.scriptRunning = false;
+      return;
+    }
+    if (step.verb == "expect") return;
+    if (step.verb == "send") {
+      user.connection->Send(WORD(step.main), WORD(step.sub), step.body.data(), WORD(step.body.size()));
+    } else if (step.verb == "start" || step.verb == "end") {
+      if (user.data.table != INVALID_TABLE) SetTablePlaying(user.data.table, step.verb == "start");
+    } else if (step.verb == "score") {
+      user.data.points = LONG(step.points);
+      tagUserScoreUpdate score{};
+      score.dwUserID = user.data.userId;
+      score.score.lPoints = user.data.points;
+      Broadcast(RS_GROUP_USER, RS_USER_SCORE, &score, sizeof(score));
+    }
+    ++user.step;
+  }
+}
+
+void CRoomService::SetTablePlaying(WORD table, bool playing) {
+  if (table >= room_.tables) return;
+  playing_[table] = playing ? 1 : 0;
+  for (tagUser& u : users_) {
+    if (u.data.table != table || u.data.status == PLAYER_WATCHING || u.data.status == PLAYER_DROPPED) continue;
+    u.data.status = playing ? PLAYER_PLAYING : PLAYER_SEATED;
+  }
+  const tagTableStatus status{table, locked_[table], playing_[table]};
+  Broadcast(RS_GROUP_TABLE, RS_TABLE_STATUS, &status, sizeof(status));
+}
+
+void CRoomService::OnClosed(CPeerConnection& connection) {
+  for (auto it = users_.begin(); it != users_.end(); ++it) {
+    if (it->connection != &connection) continue;
+    tagUser gone = *it;
+    users_.erase(it);
+    gone.data.status = PLAYER_GONE;
+    BroadcastStatus(gone);
+    return;
+  }
+}

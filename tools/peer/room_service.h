@@ -1,0 +1,71 @@
+// A room server of the test peer: the room logon, the configuration burst, users arriving and
+// leaving (connected ones and configured ones without a connection), tables and chairs, sit,
+// stand and look-on with the seat checks' answers, chat and whispers, and a scripted game
+// scenario relayed to and from the game client. Hostile modes (roomhostile) break it on purpose:
+//   error               every logon is answered with 1/101
+//   silent              the logon is not answered
+//   short-config        3/100 of 15 bytes
+//   bad-chairs          3/100 announcing 101 chairs a table
+//   bad-columns         3/103 whose count claims one column more than follows
+//   own-not-first       a configured user arrives before the own user
+//   long-chat           after the logon, a chat line of 129 text bytes
+//   member-order-other  after the logon, 2/105 for another user (order 2)
+//   bad-status          after the logon, 2/101 of 11 bytes
+//
+// Scenario steps (roomstep / roomscript), run for a connection once its user sits down:
+//   send <main> <sub> [hex body]    a message to the client
+//   expect <main> <sub> [hex body]  wait for this game message from the client (any body
+//                                   when none is given); anything else is answered with a
+//                                   system line "script: expected ..." and the step stays
+//   start | end                     the table starts or stops playing (4/101 and statuses)
+//   score <points>                  2/102 for the user with these points
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "tools/peer/peer_config.h"
+#include "tools/peer/peer_server.h"
+
+class CRoomService : public IPeerService {
+ public:
+  CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server);
+
+  void OnAccept(CPeerConnection& connection) override;
+  void OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) override;
+  void OnClosed(CPeerConnection& connection) override;
+
+ private:
+  struct tagUser {
+    tagPeerRoomUser data;
+    CPeerConnection* connection = nullptr;  // null: a configured user without a link
+    std::size_t step = 0;                   // scenario position
+    bool scriptRunning = false;
+  };
+
+  void OnLogon(CPeerConnection& connection, const BYTE* body, WORD size);
+  void OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size);
+  void OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size);
+  void OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, WORD size);
+  void RunScript(tagUser& user);
+  void SetTablePlaying(WORD table, bool playing);
+
+  void SendArrival(CPeerConnection& to, const tagUser& user);
+  void SendStatus(CPeerConnection& to, const tagUser& user);
+  void Broadcast(WORD main, WORD sub, const void* body, WORD size, const CPeerConnection* except = nullptr);
+  void BroadcastStatus(const tagUser& user);
+  void Refuse(CPeerConnection& to, const char* text);
+  void Notice(CPeerConnection& to, const std::string& text);
+  tagUser* UserOf(const CPeerConnection& connection);
+  tagUser* UserById(DWORD id);
+  tagUser* UserAt(WORD table, WORD chair);
+  bool Hostile(const char* mode) const { return room_.hostile == mode; }
+
+  const tagPeerConfig& config_;
+  tagPeerRoom room_;
+  CPeerServer& server_;
+  std::list<tagUser> users_;  // stable: handlers keep references across arrivals
+  std::vector<BYTE> locked_;
+  std::vector<BYTE> playing_;
+};

@@ -1,0 +1,272 @@
+// The peer's room server driven by the lobby's own room model over a real loopback link.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lobby/logon/md5.h"
+#include "lobby/rooms/tests/room_fakes.h"
+#include "tools/peer/tests/peer_harness.h"
+
+namespace {
+
+constexpr WORD kRoomPort = 9210;
+
+const char* kRoomConfig =
+    "account alice secret 1001 2001 5 0 0 Club\n"
+    "account bert other 1002 2002 6 0 0 Club\n"
+    "room 9210 200 900 6 4 1 0 3054\n"
+    "roomuser 9210 3001 4001 1 1 0 0 2 0 2 10 5 5 0 0 carl\n"
+    "roomuser 9210 3002 4002 2 0 0 0 2 1 3 -20 1 3 0 0 dora\n"
+    "roomuser 9210 3003 4003 3 0 0 0 65535 65535 1 0 0 0 0 0 emil\n"
+    "roomlock 9210 1 sesame\n"
+    "roomstep 9210 send 101 100 01000000\n"
+    "roomstep 9210 expect 100 1\n"
+    "roomstep 9210 start\n"
+    "roomstep 9210 send 100 5 aabb\n"
+    "roomstep 9210 expect 100 2 0102\n"
+    "roomstep 9210 score 77\n"
+    "roomstep 9210 end\n";
+
+// The room's link: what the model sends goes to the peer.
+struct CLinkPort : IRoomServerPort {
+  explicit CLinkPort(CPeerClient& c) : client(c) {}
+  bool Connect(DWORD, WORD) override { return true; }
+  bool Send(WORD main, WORD sub, const void* body, WORD size) override { return client.Send(main, sub, body, size); }
+  void Close() override { closed = true; }
+  CPeerClient& client;
+  bool closed = false;
+};
+
+class CLinkedRoom {
+ public:
+  CLinkedRoom(const std::string& address, DWORD userId, const char* password) : link(client) {
+    tagRoomIdentity id = Identity();
+    id.dwUserID = userId;
+    MD5HexText(password, id.szPasswordDigest);
+    room = std::make_unique<CRoomModel>(CRoomModel::tagPorts{&link, &view, &chat, &game, &clock, nullptr}, id,
+                                        tagRoomOptions{}, pool);
+    connected = client.Connect(address, kRoomPort);
+    if (connected) {
+      room->ConnectGameServer();
+      room->OnSocketLink(0);
+    }
+  }
+
+  // Feeds what arrives to the model until `done` holds or the link is quiet for `ms`.
+  template <typename Done>
+  bool PumpUntil(Done done, int ms = 3000) {
+    tagPeerMessage m;
+    while (!done()) {
+      if (!client.Receive(&m, ms)) return false;
+      if (!room->OnSocketRead(m.main, m.sub, m.body.data(), WORD(m.body.size()))) {
+        refused.push_back(m);
+        return done();
+      }
+    }
+    return true;
+  }
+  // Reads everything that arrives within `ms`.
+  void Drain(int ms = 300) {
+    PumpUntil([] { return false; }, ms);
+  }
+
+  CUserPool pool;
+  CPeerClient client;
+  CLinkPort link;
+  CFakeView view;
+  CFakeChat chat;
+  CFakeClient game;
+  CFakeClock clock;
+  std::unique_ptr<CRoomModel> room;
+  bool connected = false;
+  std::vector<tagPeerMessage> refused;
+};
+
+class PeerRoom : public ::testing::Test {
+ protected:
+  void StartPeer(const std::string& extra = "") {
+    ASSERT_TRUE(peer.Start(std::string(kRoomConfig) + extra)) << "peer did not come up on " << peer.Address();
+  }
+  bool Serving(CLinkedRoom& r) {
+    return r.PumpUntil([&] { return r.room->GetStatus() == ROOM_STATUS_SERVING; });
+  }
+  CPeerProcess peer;
+};
+
+TEST_F(PeerRoom, LogonBringsTheRoomToServingWithUsersAndTables) {
+  StartPeer();
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(r.connected);
+  ASSERT_TRUE(Serving(r));
+  EXPECT_TRUE(r.refused.empty());
+  ASSERT_NE(r.room->GetOwnUser(), nullptr);
+  EXPECT_STREQ(r.room->GetOwnUser()->GetUserName(), "alice");
+  EXPECT_EQ(r.room->GetRoster().GetUserCount(), 4);
+  EXPECT_EQ(r.room->GetGrid().GetTableCount(), 6);
+  EXPECT_EQ(r.room->GetGrid().GetChairCount(), 4);
+  EXPECT_EQ(r.room->GetConfigValue(), 3054u);
+  EXPECT_EQ(r.room->GetColumnCount(), 7);
+  EXPECT_TRUE(r.room->GetGrid().QueryLockFlag(1));
+  IUserEntry* carl = r.room->GetRoster().SearchUserByUserID(3001);
+  ASSERT_NE(carl, nullptr);
+  EXPECT_EQ(r.room->GetGrid().GetChairUser(2, 0), carl);
+  EXPECT_EQ(carl->GetUserRecord()->lPoints, 10);
+}
+
+TEST_F(PeerRoom, WrongPasswordIsRefused) {
+  StartPeer();
+  CLinkedRoom r(peer.Address(), 1001, "guess");
+  ASSERT_TRUE(r.connected);
+  r.PumpUntil([&] { return r.room->GetStatus() == ROOM_STATUS_CLOSED; });
+  EXPECT_EQ(r.room->GetStatus(), ROOM_STATUS_CLOSED);
+  ASSERT_EQ(r.view.messages.size(), 1u);
+  EXPECT_EQ(r.view.messages[0], "房间登录失败，请重新登录！");
+  EXPECT_EQ(r.view.closeRoom, 1);
+}
+
+TEST_F(PeerRoom, SeatingRunsTheGameScenario) {
+  StartPeer();
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  // Table 2 holds carl and dora: the own rules let alice join.
+  ASSERT_TRUE(r.room->RequestSitDown(2, 3));
+  IUserEntry* own = r.room->GetOwnUser();
+  ASSERT_TRUE(r.PumpUntil([&] { return own->GetUserRecord()->wTableNo == 2; }));
+  EXPECT_EQ(r.room->GetPendingTable(), INVALID_TABLE);
+  EXPECT_EQ(r.game.launches, 1);
+  // The scenario's first message waits for the starting client.
+  ASSERT_TRUE(r.PumpUntil([&] { return r.room->GetPendingCount() == 1; }));
+  auto pending = r.room->TakePendingMessages();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0], (std::vector<BYTE>{101, 0, 100, 0, 1, 0, 0, 0}));
+  // The client announces itself and answers as the scenario expects.
+  r.game.announced = true;
+  ASSERT_TRUE(r.client.Send(100, 1, nullptr, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.game.relayed.empty(); }));
+  EXPECT_TRUE(r.room->GetGrid().QueryPlayFlag(2));
+  EXPECT_EQ(own->GetUserRecord()->cbState, PLAYER_PLAYING);
+  EXPECT_EQ(r.game.tablePlaying, std::vector<bool>{true});
+  EXPECT_EQ(r.game.relayed[0].main, 100);
+  EXPECT_EQ(r.game.relayed[0].sub, 5);
+  EXPECT_EQ(r.game.relayed[0].body, (std::vector<BYTE>{0xAA, 0xBB}));
+  // A wrong answer is named by the server and the step stays.
+  const BYTE wrong[] = {9};
+  ASSERT_TRUE(r.client.Send(100, 2, wrong, 1));
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.chat.lines.empty(); }));
+  EXPECT_EQ(r.chat.lines.back(), "system:script: expected 100/2, got 100/2");
+  const BYTE right[] = {1, 2};
+  ASSERT_TRUE(r.client.Send(100, 2, right, 2));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.game.tablePlaying.size() == 2; }));
+  EXPECT_EQ(own->GetUserRecord()->lPoints, 77);
+  EXPECT_FALSE(r.room->GetGrid().QueryPlayFlag(2));
+  EXPECT_EQ(own->GetUserRecord()->cbState, PLAYER_SEATED);
+  EXPECT_TRUE(r.refused.empty());
+}
+
+TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
+  StartPeer();
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  r.view.typedPassword = "wrong";
+  ASSERT_TRUE(r.room->RequestSitDown(1, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.room->GetPendingTable() == INVALID_TABLE; }));
+  EXPECT_EQ(r.view.messages.back(), "桌子密码错误");
+  EXPECT_EQ(r.room->GetGrid().GetChairUser(1, 0), nullptr);
+  r.view.typedPassword = "sesame";
+  ASSERT_TRUE(r.room->RequestSitDown(1, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.room->GetOwnUser()->GetUserRecord()->wTableNo == 1; }));
+  EXPECT_EQ(r.room->GetGrid().GetChairUser(1, 0), r.room->GetOwnUser());
+}
+
+TEST_F(PeerRoom, TwoLobbiesSeeEachOtherChatAndLeave) {
+  StartPeer();
+  CLinkedRoom a(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(a));
+  CLinkedRoom b(peer.Address(), 1002, "other");
+  ASSERT_TRUE(Serving(b));
+  EXPECT_EQ(b.room->GetRoster().GetUserCount(), 5);
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetRoster().SearchUserByUserID(1002) != nullptr; }));
+  // Chat is echoed to everybody, the sender too.
+  ASSERT_EQ(b.room->SendChatLine("hello all"), enChatSend::Sent);
+  ASSERT_TRUE(a.PumpUntil([&] { return !a.chat.lines.empty(); }));
+  EXPECT_EQ(a.chat.lines.back(), "chat:bert:hello all");
+  ASSERT_TRUE(b.PumpUntil([&] { return !b.chat.lines.empty(); }));
+  EXPECT_EQ(b.chat.lines.back(), "chat:bert:hello all");
+  // A seat taken by one is seen by the other and refused to it.
+  ASSERT_TRUE(b.room->RequestSitDown(4, 0));
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetGrid().GetChairUser(4, 0) != nullptr; }));
+  ASSERT_TRUE(b.PumpUntil([&] { return b.room->GetPendingTable() == INVALID_TABLE; }));
+  EXPECT_FALSE(a.room->CanSitAt(4, 0, false, false));
+  // b leaves: a's roster and grid forget it.
+  b.client.Close();
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetRoster().SearchUserByUserID(1002) == nullptr; }));
+  EXPECT_EQ(a.room->GetGrid().GetChairUser(4, 0), nullptr);
+}
+
+TEST_F(PeerRoom, HiddenRoomAssignsTheSeat) {
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 200 900 3 2 1 1 0\n"
+      "roomuser 9210 3001 4001 1 1 0 0 0 0 2 10 5 5 0 0 carl\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  EXPECT_EQ(r.room->GetHideUserInfo(), 1);
+  EXPECT_STREQ(r.room->GetRoster().SearchUserByUserID(3001)->GetUserName(), "游戏用户");
+  r.room->OnTableLeftHit(0, 1);
+  IUserEntry* own = r.room->GetOwnUser();
+  ASSERT_TRUE(r.PumpUntil([&] { return own->GetUserRecord()->wTableNo != INVALID_TABLE; }));
+  EXPECT_EQ(own->GetUserRecord()->wTableNo, 0);
+  EXPECT_EQ(own->GetUserRecord()->wSeatNo, 1);
+}
+
+TEST_F(PeerRoom, HostileModesAreRefusedByTheRoom) {
+  struct {
+    const char* mode;
+    WORD main, sub;  // the message the room refuses
+  } const cases[] = {
+      {"short-config", RS_GROUP_CONFIG, RS_ROOM_CONFIG},
+      {"bad-chairs", RS_GROUP_CONFIG, RS_ROOM_CONFIG},
+      {"bad-columns", RS_GROUP_CONFIG, RS_LIST_COLUMNS},
+      {"long-chat", RS_GROUP_USER, RS_CHAT},
+      {"bad-status", RS_GROUP_USER, RS_USER_STATUS},
+  };
+  for (const auto& c : cases) {
+    CPeerProcess hostile;
+    ASSERT_TRUE(hostile.Start(std::string(kRoomConfig) + "roomhostile 9210 " + c.mode + "\n")) << c.mode;
+    CLinkedRoom r(hostile.Address(), 1001, "secret");
+    ASSERT_TRUE(r.connected) << c.mode;
+    r.PumpUntil([&] { return !r.refused.empty(); });
+    ASSERT_EQ(r.refused.size(), 1u) << c.mode;
+    EXPECT_EQ(r.refused[0].main, c.main) << c.mode;
+    EXPECT_EQ(r.refused[0].sub, c.sub) << c.mode;
+  }
+}
+
+TEST_F(PeerRoom, AnotherUserFirstIsNotTakenForTheOwnUser) {
+  StartPeer("roomhostile 9210 own-not-first\n");
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  ASSERT_NE(r.room->GetOwnUser(), nullptr);
+  EXPECT_EQ(r.room->GetOwnUser()->GetUserID(), 1001u);
+  EXPECT_STREQ(r.room->GetOwnUser()->GetUserName(), "alice");
+}
+
+TEST_F(PeerRoom, AnotherUsersMemberOrderIsNotTheOwn) {
+  StartPeer("roomhostile 9210 member-order-other\n");
+  CLinkedRoom s(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(s));
+  s.Drain();
+  EXPECT_EQ(s.room->GetRoster().SearchUserByUserID(3001)->GetUserRecord()->cbVipLevel, 2);
+  EXPECT_EQ(s.view.ownOrder, -1);
+}
+
+TEST_F(PeerRoom, SilentServerAnswersNothing) {
+  StartPeer("roomhostile 9210 silent\n");
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(r.connected);
+  r.Drain(500);
+  EXPECT_EQ(r.room->GetStatus(), ROOM_STATUS_LINKED);
+}
+
+}  // namespace
