@@ -33,8 +33,10 @@ bool CBridgeMapping::CreateNamed(const char* token, HWND lobbyWnd, HWND roomWnd)
 
 bool CBridgeMapping::Create(DWORD serverAddress, WORD serverPort, HWND lobbyWnd, HWND roomWnd) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    // The random number is drawn before the time is read.
-    const int random = std::rand();
+    // The random number is drawn before the time is read. After a collision the draw is mixed
+    // with this process and the clock, so two lobbies started alike do not collide again.
+    int random = std::rand();
+    if (attempt > 0) random = int(unsigned(random) + ::GetCurrentProcessId() + ::GetTickCount());
     const long now = long(std::time(nullptr));
     char token[BR_TOKEN_MAX + 1];
     if (!FormatBridgeToken(token, sizeof(token), serverAddress, serverPort, now, random)) return false;

@@ -16,7 +16,7 @@
 class CBridgeMapping {
  public:
   // Names tried when a name is already taken (two rooms of one server in the same second).
-  static constexpr int kNameAttempts = 4;
+  static constexpr int kNameAttempts = 8;
 
   CBridgeMapping() = default;
   ~CBridgeMapping() { Close(); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -72,9 +73,12 @@ TEST(BridgeMappingTest, ExistingNameIsNeverTaken) {
   EXPECT_FALSE(second.CreateNamed("0x8123456789", nullptr, reinterpret_cast<HWND>(0x20)));
   EXPECT_FALSE(second.IsOpen());
   EXPECT_EQ(first.Block()->dwRoomWnd, 0x10u) << "the first block is left as it was";
-  // Two rooms of one server in the same second still get a block each.
+  // Two lobbies that draw the same random numbers, for one server in the same second, still
+  // get a block each: the second draws another name.
   CBridgeMapping a, b;
+  std::srand(77);
   ASSERT_TRUE(a.Create(0x0100007F, 9100, nullptr, nullptr));
+  std::srand(77);
   ASSERT_TRUE(b.Create(0x0100007F, 9100, nullptr, nullptr));
   EXPECT_STRNE(a.Token(), b.Token());
 }
