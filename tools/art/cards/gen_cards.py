@@ -194,8 +194,14 @@ def corner_index(c, rank, suit, colour):
     """Rank and a small suit in the top-left corner; the same turned round in the bottom-right."""
     w, h = c.width, c.height
     sc = glyph_scale(w)
-    margin = max(3, w // 16)
-    text_w = c.text(margin, margin, rank, colour, scale=sc, spacing=0 if len(rank) > 1 else 1)
+    margin = max(3, w // 20)
+    if rank == "10":
+        # Set tight (the 1's stem is in its glyph's middle), so it reads in a 20-pixel strip.
+        c.glyph(margin - sc, margin, "1", colour, scale=sc)
+        c.glyph(margin + 3 * sc, margin, "0", colour, scale=sc)
+        text_w = 8 * sc
+    else:
+        text_w = c.text(margin, margin, rank, colour, scale=sc)
     s = 2.5 * sc
     box_w = max(text_w, int(2 * s) + 1)
     draw_suit(c, suit, margin + box_w / 2, margin + 7 * sc + 2 + s, s, colour)
