@@ -32,6 +32,7 @@ tagGestureResult CCardStripGesture::OnLButtonDown(int x, int y) {
   const bool shot = m_strip.GetItem(WORD(hit))->shot != 0;
   m_blockMove = shot;
   m_rangeSelect = !shot;
+  // A restarted gesture keeps the capture it had.
   result.capture = true;
   result.release = false;
   return result;
