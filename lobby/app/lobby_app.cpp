@@ -3,10 +3,13 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <cstdio>
+#include <string>
+
 #include "lobby/app/lobby_context.h"
-#include "lobby/app/lobby_settings.h"
 #include "platform/winui/handle.h"
 #include "platform/winui/message_box.h"
+#include "platform/winui/text.h"
 
 namespace lobby {
 
@@ -25,6 +28,31 @@ bool ActivateRunningCopy() {
 
 }  // namespace
 
+void InstallTestMessageBoxes() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"PELMIRANT_TEST_BOXES", path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  const std::wstring file(path, n);
+  winui::ReplaceMessageBox([file](HWND, const char* text, const char* caption, UINT flags) {
+    const std::string line = winui::WideToUtf8(winui::GbkToWide(caption != nullptr ? caption : "")) + "\t" +
+                             winui::WideToUtf8(winui::GbkToWide(text != nullptr ? text : "")) + "\n";
+    HANDLE out = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+      DWORD written = 0;
+      WriteFile(out, line.data(), DWORD(line.size()), &written, nullptr);
+      CloseHandle(out);
+    }
+    return (flags & 0x0F) == MB_YESNO || (flags & 0x0F) == MB_YESNOCANCEL ? IDYES : IDOK;
+  });
+}
+
+CLobbyApp::CLobbyApp(HINSTANCE instance)
+    : CWinApp(instance),
+      m_store(HKEY_CURRENT_USER, "PelmirantGame", "Tovarin"),
+      m_settings(m_store, m_protector),
+      m_logonForm(m_store, m_protector, m_settings, LOBBY_DEFAULT_LOGON_HOST) {}
+
 bool CLobbyApp::InitInstance() {
   // The mutex only guards the start-up: two copies started together cannot both go on.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, LOBBY_WINDOW_CLASS);
@@ -41,14 +69,15 @@ bool CLobbyApp::InitInstance() {
 
   if (ActivateRunningCopy() || !locked) return false;
 
+  InstallTestMessageBoxes();
   m_oleStarted = SUCCEEDED(OleInitialize(nullptr));
   LoadLibraryW(L"riched20.dll");
   LoadLibraryW(L"msftedit.dll");
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
   InitCommonControlsEx(&controls);
 
-  SetRegistryKey(LOBBY_REGISTRY_KEY);
-  LobbySettings().LoadGlobalSettings();
+  SetRegistryKey("PelmirantGame");
+  m_settings.LoadGlobalSettings();
 
   if (!LobbyContext().InitLobbyContext()) {
     winui::ShowMessageBox(nullptr, "澄舟初始化失败，程序即将退出！", nullptr, MB_OK | MB_ICONSTOP);
@@ -62,10 +91,16 @@ bool CLobbyApp::InitInstance() {
   cls.background = nullptr;
   if (!CWnd::RegisterWindowClass(cls)) return false;
 
-  return m_frame.CreateFrame();
+  m_frame = std::make_unique<CLobbyFrame>(m_logonForm, m_store);
+  m_frame->SetCloseHandler([this] { m_settings.SaveGlobalSettings(); });
+  if (!m_frame->CreateFrame()) return false;
+  if (CHallPage* hall = m_frame->HallPage()) m_logonForm.SetOwnerWindow(hall->GetSafeHwnd());
+  CLobbyContext::RegisterBossKey(m_frame->GetSafeHwnd(), BOSS_HOT_KEY_ID, m_settings.m_wBossHotKey);
+  return true;
 }
 
 int CLobbyApp::ExitInstance() {
+  m_frame.reset();
   if (m_oleStarted) OleUninitialize();
   return CWinApp::ExitInstance();
 }

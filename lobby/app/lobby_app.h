@@ -2,15 +2,21 @@
 // options, the global context, the window class and the hidden main frame.
 #pragma once
 
-#include "lobby/app/lobby_frame.h"
+#include <memory>
+
+#include "lobby/frame/win/lobby_frame.h"
+#include "lobby/hall/win/logon_form.h"
+#include "lobby/login/win/dpapi_protector.h"
+#include "lobby/options/global_settings.h"
+#include "lobby/options/registry_profile_store.h"
 #include "platform/winui/app.h"
 
 namespace lobby {
 
 class CLobbyApp : public CWinApp {
  public:
-  explicit CLobbyApp(HINSTANCE instance) : CWinApp(instance) {}
-  CLobbyFrame& Frame() { return m_frame; }
+  explicit CLobbyApp(HINSTANCE instance);
+  CLobbyFrame& Frame() { return *m_frame; }
 
  protected:
   bool InitInstance() override;
@@ -18,7 +24,16 @@ class CLobbyApp : public CWinApp {
 
  private:
   bool m_oleStarted = false;
-  CLobbyFrame m_frame;
+  CRegistryProfileStore m_store;
+  CDpapiProtector m_protector;
+  CGlobalSettings m_settings;
+  CLogonFormWindow m_logonForm;
+  std::unique_ptr<CLobbyFrame> m_frame;
 };
+
+// Tests only: when PELMIRANT_TEST_BOXES names a file, every message box is written there
+// (caption, a tab, the text, UTF-8, one line each) and answered at once: IDYES for a question
+// with yes and no, IDOK otherwise.
+void InstallTestMessageBoxes();
 
 }  // namespace lobby

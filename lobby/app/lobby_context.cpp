@@ -112,7 +112,8 @@ CLobbyContext& LobbyContext() {
 }
 
 CLobbyContext::CLobbyContext()
-    : m_faceLoader(IID_IFaceResource, VER_INTERFACE_DEFAULT, ULLAVEN_FACTORY, ULLAVEN_MODULE),
+    : m_serverList(m_programFiles),
+      m_faceLoader(IID_IFaceResource, VER_INTERFACE_DEFAULT, ULLAVEN_FACTORY, ULLAVEN_MODULE),
       m_transferLoader(IID_ITransferService, VER_TRANSFER_SERVICE, DAZOZARU_FACTORY, DAZOZARU_MODULE),
       m_friendLoader(IID_IFriendDirectory, VER_FRIEND_DIRECTORY, ZUZADUVOR_FACTORY, ZUZADUVOR_MODULE),
       m_skinLoader(IID_ISkinLibrary, VER_INTERFACE_DEFAULT, CASKEL_FACTORY, CASKEL_MODULE) {
@@ -145,6 +146,7 @@ bool CLobbyContext::InitLobbyContext() {
   if (n == 0 || n >= MAX_PATH) return false;
   WorkFolderFromModulePath(winui::WideToGbk(std::wstring_view(module, n)).c_str(), m_workFolder);
   SetCurrentDirectoryW(winui::GbkToWide(m_workFolder).c_str());
+  m_programFiles.SetFolder(m_workFolder);
   char skin[600];
   std::snprintf(skin, sizeof(skin), "%s\\Skin", m_workFolder);
   gbk::CopyToField(m_skinFolder, skin);

@@ -6,6 +6,8 @@
 
 #include "common/component_loader.h"
 #include "lobby/app/lobby_context_core.h"
+#include "lobby/serverlist/server_list_data.h"
+#include "lobby/serverlist/win/program_files.h"
 #include "platform/components/component_interfaces.h"
 
 namespace lobby {
@@ -13,6 +15,11 @@ namespace lobby {
 // Settings of the build: the portal shown by default and the service's web site.
 #define LOBBY_DEFAULT_PORTAL "http://www.pelmirant.example"
 #define LOBBY_SERVICE_SITE "http://www.pelmirant.example"
+#define LOBBY_TEST_WEB_HOST "http://test.pelmirant.example"
+// The logon server used for a server name the profile does not know.
+#ifndef LOBBY_DEFAULT_LOGON_HOST
+#define LOBBY_DEFAULT_LOGON_HOST "127.0.0.1"
+#endif
 
 class CLobbyContext {
  public:
@@ -39,6 +46,10 @@ class CLobbyContext {
   DWORD m_lobbyVersion = LOBBY_VERSION;
   char m_skinFolder[260];
   char m_workFolder[260];
+
+  // Game client programs are looked for in the work folder only.
+  CLobbyProgramFiles m_programFiles;
+  CServerListData m_serverList;
 
   tagHallSkin m_hallSkin;
   tagRoomSkin m_roomSkin;

@@ -4,73 +4,12 @@
 
 #include "lobby/serverlist/client_version.h"
 
-int CRoomSlots::OpenCount() const {
-  int n = 0;
-  for (IFrameRoom* room : slots_) n += room != nullptr;
-  return n;
-}
-
-IFrameRoom* CRoomSlots::FindOpen(WORD kindId, WORD serverId) const {
-  for (IFrameRoom* room : slots_)
-    if (room != nullptr && room->RoomKindId() == kindId && room->RoomServerId() == serverId) return room;
-  return nullptr;
-}
-
-bool CRoomSlots::PendingIs(WORD kindId, WORD serverId) const {
-  return pending_ != nullptr && pending_->RoomKindId() == kindId && pending_->RoomServerId() == serverId;
-}
-
-bool CRoomSlots::SetPending(IFrameRoom* room) {
-  if (room == nullptr || !CanEnterAnother()) return false;
-  pending_ = room;
-  return true;
-}
-
-bool CRoomSlots::Activate(IFrameRoom* room) {
-  if (room == nullptr) return false;
-  if (room == pending_) {
-    // CanEnterAnother kept a slot free, so nobody is pushed out here.
-    for (int i = kRoomSlots - 1; i > 0; --i) slots_[i] = slots_[i - 1];
-    slots_[0] = room;
-    pending_ = nullptr;
-  } else {
-    bool open = false;
-    for (IFrameRoom* slot : slots_) open = open || slot == room;
-    if (!open) return false;
-  }
-  front_ = room;
-  return true;
-}
-
-bool CRoomSlots::Remove(IFrameRoom* room) {
-  if (room == nullptr) return false;
-  if (room == pending_) {
-    pending_ = nullptr;
-    return true;
-  }
-  int at = -1;
-  for (int i = 0; i < kRoomSlots; ++i)
-    if (slots_[i] == room) at = i;
-  if (at < 0) return false;
-  for (int i = at; i + 1 < kRoomSlots; ++i) slots_[i] = slots_[i + 1];
-  slots_[kRoomSlots - 1] = nullptr;
-  if (front_ == room) {
-    front_ = nullptr;
-    for (IFrameRoom* slot : slots_)
-      if (slot != nullptr) front_ = slot;  // the last one used is the oldest
-  }
-  return true;
-}
-
-std::vector<IFrameRoom*> CRoomSlots::RemoveAll() {
+std::vector<IFrameRoom*> RemoveAllRooms(CRoomSlots& slots) {
   std::vector<IFrameRoom*> rooms;
-  for (IFrameRoom*& slot : slots_) {
-    if (slot != nullptr) rooms.push_back(slot);
-    slot = nullptr;
-  }
-  if (pending_ != nullptr) rooms.push_back(pending_);
-  pending_ = nullptr;
-  front_ = nullptr;
+  for (int i = 0; i < RS_ROOM_SLOTS; ++i)
+    if (CRoomSlots::RoomKey key = slots.GetSlot(i)) rooms.push_back(RoomOfKey(key));
+  if (CRoomSlots::RoomKey key = slots.GetPending()) rooms.push_back(RoomOfKey(key));
+  for (IFrameRoom* room : rooms) slots.Remove(RoomKeyOf(room));
   return rooms;
 }
 
@@ -87,20 +26,26 @@ bool AskDownload(const CListKind& kind, const char* question, IFrameShell& shell
 
 EnterOutcome EnterGameRoom(const CListServer& server, DWORD ownUserId, CRoomSlots& slots, IClientProgramFiles& files,
                            IFrameShell& shell) {
-  if (ownUserId == 0) {
-    shell.ShowMessage("你还没有登录，请先登录澄舟！", FRAME_BOX_ICON_QUESTION);
-    return ENTER_NOT_LOGGED_ON;
-  }
   const WORD kindId = server.m_ListServer.wKindID;
   const WORD serverId = server.m_ListServer.wServerID;
-  if (slots.PendingIs(kindId, serverId)) return ENTER_STILL_CONNECTING;
-  if (IFrameRoom* open = slots.FindOpen(kindId, serverId)) {
-    slots.Activate(open);
-    shell.BringRoomForward(open);
-    return ENTER_ACTIVATED;
+  CRoomSlots::RoomKey key = 0;
+  switch (slots.Enter(ownUserId, kindId, serverId, &key)) {
+    case CRoomSlots::enEnter::NotLoggedOn:
+      shell.ShowMessage("你还没有登录，请先登录澄舟！", FRAME_BOX_ICON_QUESTION);
+      return ENTER_NOT_LOGGED_ON;
+    case CRoomSlots::enEnter::Connecting:
+      return ENTER_STILL_CONNECTING;
+    case CRoomSlots::enEnter::Activated:
+      shell.BringRoomForward(RoomOfKey(key));
+      return ENTER_ACTIVATED;
+    case CRoomSlots::enEnter::TooMany:
+      shell.ShowMessage("进入的游戏房间太多了，请关闭部分游戏房间再试！", FRAME_BOX_ICON_QUESTION);
+      return ENTER_TOO_MANY;
+    case CRoomSlots::enEnter::MayOpen:
+      break;
   }
   // A connecting room counts against the limit and is never replaced by another.
-  if (!slots.CanEnterAnother()) {
+  if (slots.GetPending() != 0 || slots.GetOpenCount() >= RS_ROOM_SLOTS) {
     shell.ShowMessage("进入的游戏房间太多了，请关闭部分游戏房间再试！", FRAME_BOX_ICON_QUESTION);
     return ENTER_TOO_MANY;
   }
@@ -129,7 +74,7 @@ EnterOutcome EnterGameRoom(const CListServer& server, DWORD ownUserId, CRoomSlot
     shell.DestroyRoom(room);
     return ENTER_CONNECT_FAILED;
   }
-  slots.SetPending(room);
+  slots.SetPending(RoomKeyOf(room), kindId, serverId);
   shell.ShowRoomWait(room);
   return ENTER_CONNECTING;
 }

@@ -1,6 +1,6 @@
-// The main frame's rooms without windows: one room connecting (pending) and up to three open
-// rooms, newest first; which page is in front; the checks before a room of a server is entered;
-// and the question asked when the lobby closes. The room page itself plugs in behind
+// The main frame's rooms without windows: the checks before a room of a server is entered (the
+// slots of CRoomSlots hold the open and the connecting rooms) and the question asked when the
+// lobby closes. The room page itself plugs in behind
 // IFrameRoom and the frame's room factory.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lobby/logon/logon_records.h"
+#include "lobby/rooms/room_slots.h"
 #include "lobby/serverlist/client_program.h"
 #include "lobby/serverlist/list_entry.h"
 
@@ -23,40 +24,12 @@ class IFrameRoom {
   virtual void CloseRoomPage() = 0;
 };
 
-inline constexpr int kRoomSlots = 3;
+// Slots keep rooms by key: the room page's address.
+inline CRoomSlots::RoomKey RoomKeyOf(IFrameRoom* room) { return reinterpret_cast<CRoomSlots::RoomKey>(room); }
+inline IFrameRoom* RoomOfKey(CRoomSlots::RoomKey key) { return reinterpret_cast<IFrameRoom*>(key); }
 
-class CRoomSlots {
- public:
-  IFrameRoom* Pending() const { return pending_; }
-  IFrameRoom* Slot(int index) const { return index >= 0 && index < kRoomSlots ? slots_[index] : nullptr; }
-  // The room in front, null for the hall page.
-  IFrameRoom* Front() const { return front_; }
-  int OpenCount() const;
-
-  IFrameRoom* FindOpen(WORD kindId, WORD serverId) const;
-  bool PendingIs(WORD kindId, WORD serverId) const;
-  // No room is connecting and the open rooms leave a slot free.
-  bool CanEnterAnother() const { return pending_ == nullptr && OpenCount() < kRoomSlots; }
-
-  // False when a room is already pending or no slot is left.
-  bool SetPending(IFrameRoom* room);
-  // The pending room enters slot 0 (the others move down); the room comes to the front.
-  // False for a room that is neither pending nor open.
-  bool Activate(IFrameRoom* room);
-  void ShowHall() { front_ = nullptr; }
-
-  // Takes the room out (a pending one only stops pending; an open one leaves its slot, later
-  // slots move up, and the oldest remaining room, or the hall, comes to the front when it was
-  // in front). False for a room that is not here.
-  bool Remove(IFrameRoom* room);
-  // Every room, open ones in slot order then the pending one; all are taken out.
-  std::vector<IFrameRoom*> RemoveAll();
-
- private:
-  IFrameRoom* pending_ = nullptr;
-  IFrameRoom* slots_[kRoomSlots] = {};
-  IFrameRoom* front_ = nullptr;
-};
+// Every room, open ones in slot order then the pending one; all are taken out of the slots.
+std::vector<IFrameRoom*> RemoveAllRooms(CRoomSlots& slots);
 
 // Message box styles and answers, with the values the system gives them.
 enum : unsigned {

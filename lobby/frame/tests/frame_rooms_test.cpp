@@ -54,67 +54,18 @@ class CFakeFrameShell : public IFrameShell {
   std::vector<std::unique_ptr<CFakeRoom>> rooms;
 };
 
-TEST(RoomSlots, PendingRoomEntersSlotZeroAndPushesTheOthersDown) {
-  CRoomSlots slots;
-  CFakeRoom a(1, 1), b(1, 2), c(1, 3);
-  for (CFakeRoom* room : {&a, &b, &c}) {
-    ASSERT_TRUE(slots.SetPending(room));
-    EXPECT_FALSE(slots.SetPending(room)) << "one room connects at a time";
-    ASSERT_TRUE(slots.Activate(room));
-  }
-  EXPECT_EQ(slots.Slot(0), &c);
-  EXPECT_EQ(slots.Slot(1), &b);
-  EXPECT_EQ(slots.Slot(2), &a);
-  EXPECT_EQ(slots.Front(), &c);
-  CFakeRoom d(1, 4);
-  EXPECT_FALSE(slots.SetPending(&d)) << "three rooms leave no slot";
-}
-
-TEST(RoomSlots, ClosingTheFrontRoomBringsTheOldestRemainingForward) {
-  CRoomSlots slots;
-  CFakeRoom a(1, 1), b(1, 2), c(1, 3);
-  for (CFakeRoom* room : {&a, &b, &c}) {
-    slots.SetPending(room);
-    slots.Activate(room);
-  }
-  ASSERT_TRUE(slots.Remove(&c));
-  EXPECT_EQ(slots.Front(), &a);
-  EXPECT_EQ(slots.Slot(0), &b);
-  EXPECT_EQ(slots.Slot(1), &a);
-  EXPECT_EQ(slots.Slot(2), nullptr);
-  slots.Activate(&b);
-  ASSERT_TRUE(slots.Remove(&a));
-  EXPECT_EQ(slots.Front(), &b) << "a room not in front leaves the front alone";
-  ASSERT_TRUE(slots.Remove(&b));
-  EXPECT_EQ(slots.Front(), nullptr) << "the hall comes back";
-  EXPECT_FALSE(slots.Remove(&b));
-}
-
-TEST(RoomSlots, ClosingThePendingRoomOnlyEndsThePending) {
-  CRoomSlots slots;
-  CFakeRoom a(1, 1), b(1, 2);
-  slots.SetPending(&a);
-  slots.Activate(&a);
-  slots.SetPending(&b);
-  ASSERT_TRUE(slots.Remove(&b));
-  EXPECT_EQ(slots.Pending(), nullptr);
-  EXPECT_EQ(slots.Front(), &a);
-  EXPECT_EQ(slots.OpenCount(), 1);
-  EXPECT_FALSE(slots.Activate(&b)) << "a room no longer pending cannot come in";
-}
-
 TEST(RoomSlots, RemoveAllGivesOpenRoomsThenThePendingOne) {
   CRoomSlots slots;
   CFakeRoom a(1, 1), b(1, 2), p(1, 3);
   for (CFakeRoom* room : {&a, &b}) {
-    slots.SetPending(room);
-    slots.Activate(room);
+    ASSERT_TRUE(slots.SetPending(RoomKeyOf(room), room->RoomKindId(), room->RoomServerId()));
+    ASSERT_TRUE(slots.Activate(RoomKeyOf(room)));
   }
-  slots.SetPending(&p);
-  EXPECT_EQ(slots.RemoveAll(), (std::vector<IFrameRoom*>{&b, &a, &p}));
-  EXPECT_EQ(slots.OpenCount(), 0);
-  EXPECT_EQ(slots.Pending(), nullptr);
-  EXPECT_EQ(slots.Front(), nullptr);
+  ASSERT_TRUE(slots.SetPending(RoomKeyOf(&p), 1, 3));
+  EXPECT_EQ(RemoveAllRooms(slots), (std::vector<IFrameRoom*>{&b, &a, &p}));
+  EXPECT_EQ(slots.GetOpenCount(), 0);
+  EXPECT_EQ(slots.GetPending(), 0u);
+  EXPECT_EQ(slots.GetFront(), 0u);
 }
 
 class EnterRoomTest : public ::testing::Test {
@@ -162,7 +113,7 @@ TEST_P(EnterVersionTest, InstalledVersionDecidesTheEntry) {
     EXPECT_EQ(shell.boxes[0], c.question);
   }
   EXPECT_EQ(shell.fetched, c.fetched ? std::vector<std::string>{"斗地主/10"} : std::vector<std::string>{});
-  EXPECT_EQ(slots.Pending() != nullptr, c.outcome == ENTER_CONNECTING);
+  EXPECT_EQ(slots.GetPending() != 0, c.outcome == ENTER_CONNECTING);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,11 +148,10 @@ TEST_F(EnterRoomTest, OpenRoomComesForwardAndPendingServerIsLeftAlone) {
   ASSERT_EQ(Enter(1), ENTER_CONNECTING);
   EXPECT_EQ(Enter(1), ENTER_STILL_CONNECTING);
   EXPECT_EQ(shell.rooms.size(), 1u);
-  IFrameRoom* first = slots.Pending();
-  slots.Activate(first);
-  slots.ShowHall();
+  IFrameRoom* first = RoomOfKey(slots.GetPending());
+  ASSERT_TRUE(slots.Activate(RoomKeyOf(first)));
   EXPECT_EQ(Enter(1), ENTER_ACTIVATED);
-  EXPECT_EQ(slots.Front(), first);
+  EXPECT_EQ(slots.GetFront(), RoomKeyOf(first));
   EXPECT_EQ(shell.forward, std::vector<IFrameRoom*>{first});
 }
 
@@ -213,7 +163,7 @@ TEST_F(EnterRoomTest, FourthRoomAndARoomWhileOneConnectsAreRefused) {
     if (id > 1) {
       ASSERT_EQ(Enter(id), ENTER_CONNECTING);
     }
-    slots.Activate(slots.Pending());
+    ASSERT_TRUE(slots.Activate(slots.GetPending()));
   }
   shell.boxes.clear();
   EXPECT_EQ(Enter(4), ENTER_TOO_MANY);
@@ -229,7 +179,7 @@ TEST_F(EnterRoomTest, RoomThatCannotBeMadeOrConnectedLeavesNoPending) {
   shell.connectWorks = false;
   EXPECT_EQ(Enter(1), ENTER_CONNECT_FAILED);
   EXPECT_EQ(shell.destroyed, 1);
-  EXPECT_EQ(slots.Pending(), nullptr);
+  EXPECT_EQ(slots.GetPending(), 0u);
   EXPECT_EQ(shell.waits, 0);
 }
 

@@ -1,0 +1,51 @@
+// Resource numbers of the lobby program (dialogs, bitmaps, strings, control ids). Read by the
+// resource compiler too, so plain defines only.
+#pragma once
+
+#define IDI_LOBBY 128
+#define IDS_LOBBY_TITLE 129
+
+#define IDD_HALL_PAGE 102
+#define IDD_LOGON 132
+#define IDD_WAIT_STATUS 136
+#define IDD_USER_PANEL 272
+
+#define IDB_WAIT_ANIMATION 137
+#define IDB_SERVER_TREE 142
+
+// Hall page.
+#define IDC_HALL_WEB 20
+#define IDC_HALL_HOME 100
+#define IDC_HALL_BACK 101
+#define IDC_HALL_REFRESH 102
+#define IDC_HALL_PORTAL 103
+#define IDC_HALL_FORWARD 104
+#define IDC_HALL_STOP 105
+
+// Main frame.
+#define IDC_FRAME_MINIMIZE 1000
+#define IDC_FRAME_MAXIMIZE 1001
+#define IDC_FRAME_CLOSE 1002
+#define IDC_FRAME_SKIN 1003
+#define IDC_FRAME_WEB1 1004
+#define IDC_FRAME_FACE 1005
+#define IDC_FRAME_WEB3 1006
+#define IDC_FRAME_WEB4 1007
+#define IDC_FRAME_WEB5 1008
+#define IDC_FRAME_WEB6 1009
+#define IDC_FRAME_SWITCH 1010
+#define IDC_FRAME_OPTIONS 1011
+#define IDC_FRAME_PERSONAL 1012
+#define IDC_FRAME_CLOSE_PAGE 1013
+#define IDC_FRAME_ROOM_TAB0 1014
+#define IDC_FRAME_ROOM_TAB1 1015
+#define IDC_FRAME_ROOM_TAB2 1016
+#define IDC_FRAME_CAPTION_AD 1017
+#define IDC_FRAME_SPLITTER 1018
+#define IDC_SERVER_TREE 1019
+#define IDC_FRIEND_TREE 1020
+#define IDC_COMMUNITY_VIEW 1021
+#define IDC_FRAME_HALL_TAB 1038
+#define IDC_LEFT_TAB_SERVERS 21015
+#define IDC_LEFT_TAB_FRIENDS 21016
+#define IDC_LEFT_TAB_COMMUNITY 21017

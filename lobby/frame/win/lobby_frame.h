@@ -1,0 +1,129 @@
+// The lobby's one top-level window (class "PelmirantTovarin"): captionless, with the top
+// buttons, the left panel (own user panel, server tree, friends tree) and on the right the page
+// in front, the hall page or a room. Hidden until the logon has finished. Rooms come from a
+// factory the room page plugs in; without one a room cannot be made.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "lobby/frame/frame_rooms.h"
+#include "lobby/frame/win/friend_tree.h"
+#include "lobby/frame/win/user_info_panel.h"
+#include "lobby/hall/win/hall_page.h"
+#include "lobby/serverlist/win/server_tree.h"
+#include "platform/winui/wnd.h"
+
+namespace lobby {
+
+constexpr wchar_t LOBBY_WINDOW_CLASS[] = L"PelmirantTovarin";
+
+// Posted: wParam is the IFrameRoom to release.
+constexpr UINT WM_RELEASE_ROOM = WM_USER + 10;
+// Posted: wParam is the kind id whose client program may have arrived.
+constexpr UINT WM_RECHECK_KIND = WM_USER + 100;
+constexpr int BOSS_HOT_KEY_ID = 256;
+
+// What a room page gives the frame: the room, its window and its own release.
+struct tagRoomParts {
+  IFrameRoom* room = nullptr;
+  HWND window = nullptr;
+  std::function<bool()> connect;   // starts connecting to the room's server
+  std::function<void()> release;   // deletes the room page
+};
+using RoomFactory = std::function<tagRoomParts(const CListServer& server, HWND frame)>;
+
+class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvents, public IFrameShell {
+ public:
+  CLobbyFrame(ILogonForm& form, const IProfileStore& profile);
+  ~CLobbyFrame() override;
+
+  bool CreateFrame();
+  void SetRoomFactory(RoomFactory factory) { roomFactory_ = std::move(factory); }
+  // Called when the frame is closing for good (the options are saved by the owner).
+  void SetCloseHandler(std::function<void()> handler) { onClosing_ = std::move(handler); }
+
+  CHallPage* HallPage() { return hall_.get(); }
+  CServerListTree& ServerTree() { return tree_; }
+  bool LoggedOn() const { return hall_ != nullptr && hall_->Logon().LoggedOn(); }
+  const CRoomSlots& Rooms() const { return slots_; }
+
+  void ShowHallPage();
+  void ActivateRoom(IFrameRoom* room);
+  void CloseRoom(IFrameRoom* room);
+  void CloseAllRooms();
+  void MaximizeFrame();
+  void RestoreFrame();
+  void ToggleBossKey();
+
+  // IHallHost.
+  void OnHallLogonState(bool loggedOn) override { panel_.SetLogonState(loggedOn); }
+  void ShowLobbyFrame() override;
+  void CloseLobby() override { PostMessage(WM_CLOSE); }
+
+  // IServerTreeEvents.
+  void OnTreeLeftClick(CListEntry*, HTREEITEM, CServerListTree*) override {}
+  void OnTreeRightClick(CListEntry*, HTREEITEM, CServerListTree*) override {}
+  void OnTreeLeftDBClick(CListEntry* entry, HTREEITEM item, CServerListTree* tree) override;
+  void OnTreeRightDBClick(CListEntry*, HTREEITEM, CServerListTree*) override {}
+  void OnTreeSelectChanged(CListEntry*, HTREEITEM, CServerListTree*) override {}
+  void OnTreeItemExpanded(CListEntry*, HTREEITEM, CServerListTree*) override {}
+
+  // IFrameShell.
+  int ShowMessage(const char* text, unsigned style) override;
+  void FetchGameClient(const char* kindName, WORD kindId) override;
+  IFrameRoom* CreateRoom(const CListServer& server) override;
+  bool ConnectRoom(IFrameRoom* room) override;
+  void DestroyRoom(IFrameRoom* room) override;
+  void ShowRoomWait(IFrameRoom* room) override;
+  void BringRoomForward(IFrameRoom* room) override { ActivateRoom(room); }
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  bool OnCreate(const CREATESTRUCTW& cs) override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  bool OnNotify(NMHDR* header, LRESULT& result) override;
+  void OnSize(UINT type, int width, int height) override;
+  bool OnEraseBkgnd(HDC dc) override;
+  void OnPaint(CPaintDC& dc) override;
+  void OnLButtonDown(UINT flags, POINT pt) override;
+  void OnLButtonDblClk(UINT flags, POINT pt) override;
+  void OnClose() override;
+  void OnDestroy() override;
+
+ private:
+  struct tagRoomWindow {
+    IFrameRoom* room;
+    HWND window;
+    std::function<bool()> connect;
+    std::function<void()> release;
+  };
+
+  void LayoutFrame(int cx, int cy);
+  void SelectLeftTab(int tab);
+  void UpdateRoomTabs();
+  void SwitchAccount();
+  void ReleaseRoom(IFrameRoom* room);
+  tagRoomWindow* FindRoom(IFrameRoom* room);
+  LRESULT HitTest(POINT screen) const;
+  HWND MakeButton(int id, const char* text, bool visible = true);
+
+  ILogonForm& form_;
+  const IProfileStore& profile_;
+  CServerListTree tree_;
+  CFriendTreeCtrl friends_;
+  CUserInfoPanel panel_;
+  std::unique_ptr<CHallPage> hall_;
+  CRoomSlots slots_;
+  std::vector<tagRoomWindow> roomWindows_;
+  IFrameRoom* front_ = nullptr;  // null: the hall page
+  RoomFactory roomFactory_;
+  std::function<void()> onClosing_;
+  HWND tooltip_ = nullptr;
+  bool maximized_ = false;
+  bool collapsed_ = false;
+  int leftTab_ = 0;
+  RECT restoreRect_{};
+};
+
+}  // namespace lobby

@@ -1,0 +1,176 @@
+#include "lobby/hall/win/hall_page.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lobby/app/lobby_context.h"
+#include "lobby/app/res/lobby_resource.h"
+#include "lobby/hall/win/status_window.h"
+#include "platform/winui/message_box.h"
+#include "platform/winui/text.h"
+
+CHallPage::CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& profile, CServerListData& serverList,
+                     CServerTreeModel& tree, tagOwnUserBlock& ownUser, const char* defaultHost)
+    : CDialog(IDD_HALL_PAGE),
+      host_(host),
+      logon_(*this, form, *this, profile, serverList, tree, ownUser, defaultHost),
+      sink_(*this),
+      socketLoader_(IID_ITcpConnection, VER_TCP_CONNECTION, "CreateTCPSocket", "Sonteral") {}
+
+CHallPage::~CHallPage() {
+  StatusHolder().HideWaitStatus(this);
+  if (connection_ != nullptr) connection_->Close();
+  connection_ = nullptr;
+  socketLoader_.UnloadComponent();
+}
+
+bool CHallPage::CreatePage(HWND parent) { return Create(parent); }
+
+bool CHallPage::OnInitDialog() {
+  // No web engine under every system: the panel is a plain pane that keeps the address.
+  webPane_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, 0, 0, 0, 0, m_hWnd,
+                             reinterpret_cast<HMENU>(IDC_HALL_WEB), GetModuleHandleW(nullptr), nullptr);
+  NavigateHallBrowser(LOBBY_SERVICE_SITE, false);
+  logon_.BeginLogon();
+  ready_ = true;
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  Layout(client.right, client.bottom);
+  return false;
+}
+
+void CHallPage::Layout(int cx, int cy) {
+  if (!ready_ || cx <= 0 || cy <= 0) return;
+  // Border widths of the page picture; the plain page has a thin frame.
+  const int T = 28, B = 2, L = 2, R = 2;
+  if (webPane_ != nullptr) MoveWindow(webPane_, L, T, cx - R - L, cy - B - T, TRUE);
+  const int order[] = {IDC_HALL_BACK, IDC_HALL_FORWARD, IDC_HALL_PORTAL, IDC_HALL_REFRESH, IDC_HALL_STOP};
+  const int w = 60;
+  for (int i = 0; i < 5; ++i)
+    if (HWND button = GetDlgItem(order[i])) MoveWindow(button, i * w + 10, 1, w - 4, 24, TRUE);
+}
+
+void CHallPage::OnSize(UINT, int width, int height) { Layout(width, height); }
+
+bool CHallPage::OnEraseBkgnd(HDC dc) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  CBrush back(CreateSolidBrush(RGB(236, 244, 252)));
+  FillRect(dc, &client, back.Get());
+  return true;
+}
+
+void CHallPage::OnPaint(CPaintDC& dc) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  CBrush line(CreateSolidBrush(RGB(120, 160, 200)));
+  FrameRect(dc, &client, line.Get());
+}
+
+bool CHallPage::OnCommand(WORD id, WORD code, HWND control) {
+  if (logon_.OnCommand(id)) return true;
+  switch (id) {
+    case IDC_HALL_HOME: NavigateHallBrowser(LOBBY_SERVICE_SITE, false); return true;
+    case IDC_HALL_REFRESH: NavigateHallBrowser(LOBBY_TEST_WEB_HOST "/saysay", false); return true;
+    case IDC_HALL_PORTAL: NavigateHallBrowser(lobby::LobbyContext().GetPortalAddress(), false); return true;
+    case IDC_HALL_BACK:
+    case IDC_HALL_FORWARD:
+    case IDC_HALL_STOP:
+      return true;  // nothing to go back to in an empty pane
+    default: return CDialog::OnCommand(id, code, control);
+  }
+}
+
+void CHallPage::NavigateHallBrowser(const char* address, bool enable) {
+  if (address == nullptr) return;
+  webAddress_ = address;
+  if (enable) webEnabled_ = true;
+}
+
+void CHallPage::ShowWait(const char* text) { StatusHolder().ShowWaitStatus(text, this); }
+
+void CHallPage::HideWait() { StatusHolder().HideWaitStatus(this); }
+
+int CHallPage::ShowMessage(const char* text, const char* caption, unsigned style) {
+  return winui::ShowMessageBox(nullptr, text, caption, style);
+}
+
+void CHallPage::ShowAccountNotice() {
+  winui::ShowMessageBox(nullptr, "登录服务器连接失败，请稍后再试或留意网站公告！", kHallCaption, MB_ICONINFORMATION);
+}
+
+void CHallPage::SetPortalAddress(const char* address) { lobby::LobbyContext().SetPortalAddress(address); }
+
+void CHallPage::SetWebCookies() { lobby::LobbyContext().SetWebCookies(); }
+
+void CHallPage::FetchLobby() { lobby::LobbyContext().FetchGameClient(kLobbyCaption, 0); }
+
+bool CHallPage::OwnFaceFileLoads(DWORD userId, DWORD version) {
+  char path[400];
+  std::snprintf(path, sizeof(path), "%sCustomFace\\%lu_%lu.png", lobby::LobbyContext().m_workFolder,
+                static_cast<unsigned long>(userId), static_cast<unsigned long>(version));
+  const DWORD attributes = GetFileAttributesW(winui::GbkToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void CHallPage::StoreCustomFace(DWORD userId, const BYTE* data, DWORD size) {
+  const tagOwnUserBlock& own = lobby::LobbyContext().m_ownUser;
+  // Only the own face has its version known here; other users' faces belong to the face dialog.
+  if (userId != own.dwUserID || own.dwCustomFaceVer == 0) return;
+  char folder[300];
+  std::snprintf(folder, sizeof(folder), "%sCustomFace", lobby::LobbyContext().m_workFolder);
+  CreateDirectoryW(winui::GbkToWide(folder).c_str(), nullptr);
+  char path[400];
+  std::snprintf(path, sizeof(path), "%s\\%lu_%lu.png", folder, static_cast<unsigned long>(userId),
+                static_cast<unsigned long>(own.dwCustomFaceVer));
+  HANDLE file = CreateFileW(winui::GbkToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, data, size, &written, nullptr);
+  CloseHandle(file);
+}
+
+bool CHallPage::CreateConnection() {
+  if (connection_ != nullptr) return true;
+  if (!socketLoader_.LoadComponent()) return false;
+  auto* connection = socketLoader_.Get<ITcpConnection>();
+  if (connection == nullptr || !connection->SetSink(static_cast<IUnknownEx*>(&sink_))) {
+    socketLoader_.UnloadComponent();
+    return false;
+  }
+  connection_ = connection;
+  return true;
+}
+
+bool CHallPage::IsLinked() const { return connection_ != nullptr && connection_->GetState() == SOCKET_STATE_LINKED; }
+
+void CHallPage::Close() {
+  if (connection_ != nullptr) connection_->Close();
+}
+
+void CHallPage::SetProxy(BYTE kind, const tagProxySettings& proxy) {
+  if (connection_ != nullptr) connection_->SetProxy(kind, kind == PROXY_NONE ? nullptr : &proxy);
+}
+
+int CHallPage::Connect(const char* host, WORD port) {
+  return connection_ != nullptr ? connection_->Connect(host, port) : -1;
+}
+
+bool CHallPage::Send(WORD main, WORD sub, const void* data, WORD size) {
+  return connection_ != nullptr && connection_->Send(main, sub, data, size);
+}
+
+void* CHallPage::CSocketSink::QueryInterface(const GUID& iid, DWORD version) {
+  if (InterfaceMatches(iid, version, IID_ISocketEvents, VER_SOCKET_EVENTS)) return static_cast<ISocketEvents*>(this);
+  if (AsksForUnknown(iid, version)) return static_cast<IUnknownEx*>(this);
+  return nullptr;
+}
+
+void CHallPage::CSocketSink::OnLink(int error, IUnknownEx*) { page_.logon_.OnLink(error); }
+
+void CHallPage::CSocketSink::OnShut(BYTE reason, IUnknownEx*) { page_.logon_.OnShut(reason); }
+
+bool CHallPage::CSocketSink::OnRead(DWORD command, const void* data, WORD size, IUnknownEx*) {
+  return page_.logon_.OnRead(command, data, size);
+}

@@ -1,0 +1,101 @@
+// The hall page (dialog 102, a child of the main frame): owns the logon server connection and
+// runs the logon road of CHallLogon through it; hosts the portal web panel, which stays an
+// empty pane where no web engine is installed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/component_loader.h"
+#include "lobby/hall/hall_logon.h"
+#include "platform/sonteral/sonteral.h"
+#include "platform/winui/dialog.h"
+
+// What the hall asks of the frame around it.
+class IHallHost {
+ public:
+  virtual ~IHallHost() = default;
+  virtual void OnHallLogonState(bool loggedOn) = 0;
+  virtual void ShowLobbyFrame() = 0;
+  virtual void CloseLobby() = 0;
+};
+
+class CHallPage final : public CDialog, public IHallShell, public IHallConnection {
+ public:
+  CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& profile, CServerListData& serverList,
+            CServerTreeModel& tree, tagOwnUserBlock& ownUser, const char* defaultHost);
+  ~CHallPage() override;
+
+  // Made as a child of `parent`; false when the window cannot be made.
+  bool CreatePage(HWND parent);
+
+  CHallLogon& Logon() { return logon_; }
+  void BeginLogon() { logon_.BeginLogon(); }
+  void PostLogonRequest() { logon_.PostLogonRequest(); }
+  // The address the web panel was last sent to.
+  const std::string& WebAddress() const { return webAddress_; }
+
+  // IHallShell.
+  void ShowWait(const char* text) override;
+  void HideWait() override;
+  int ShowMessage(const char* text, const char* caption, unsigned style) override;
+  void PostCommand(int id) override { PostMessage(WM_COMMAND, WPARAM(id), 0); }
+  void ShowAccountNotice() override;
+  void SetUserPanelLogon(bool loggedOn) override { host_.OnHallLogonState(loggedOn); }
+  void SetPortalAddress(const char* address) override;
+  void NavigatePortal(const char* address) override { NavigateHallBrowser(address, false); }
+  void EnableWebPanel() override { webEnabled_ = true; }
+  void SetWebCookies() override;
+  void ShowFrame() override { host_.ShowLobbyFrame(); }
+  void FetchLobby() override;
+  void CloseLobby() override { host_.CloseLobby(); }
+  bool OwnFaceFileLoads(DWORD userId, DWORD version) override;
+  void StoreCustomFace(DWORD userId, const BYTE* data, DWORD size) override;
+
+  // IHallConnection.
+  bool CreateConnection() override;
+  bool HasConnection() const override { return connection_ != nullptr; }
+  bool IsLinked() const override;
+  void Close() override;
+  void SetProxy(BYTE kind, const tagProxySettings& proxy) override;
+  int Connect(const char* host, WORD port) override;
+  bool Send(WORD main, WORD sub, const void* data, WORD size) override;
+
+  void NavigateHallBrowser(const char* address, bool enable);
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  void OnSize(UINT type, int width, int height) override;
+  void OnPaint(CPaintDC& dc) override;
+  bool OnEraseBkgnd(HDC dc) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  // The connection's sink: events go to the logon road.
+  class CSocketSink final : public ISocketEvents {
+   public:
+    explicit CSocketSink(CHallPage& page) : page_(page) {}
+    void COMPONENT_CALL Release() override {}
+    void* COMPONENT_CALL QueryInterface(const GUID& iid, DWORD version) override;
+    void COMPONENT_CALL OnLink(int error, IUnknownEx*) override;
+    void COMPONENT_CALL OnShut(BYTE reason, IUnknownEx*) override;
+    bool COMPONENT_CALL OnRead(DWORD command, const void* data, WORD size, IUnknownEx*) override;
+
+   private:
+    CHallPage& page_;
+  };
+
+  void Layout(int cx, int cy);
+
+  IHallHost& host_;
+  CHallLogon logon_;
+  CSocketSink sink_;
+  CComponentLoader socketLoader_;
+  ITcpConnection* connection_ = nullptr;
+  HWND webPane_ = nullptr;
+  std::string webAddress_;
+  bool webEnabled_ = false;
+  bool ready_ = false;
+};
