@@ -2,7 +2,8 @@
 #
 #   proj_core(name SOURCES ... [DEPS ...])         portable static library, built by every preset
 #   proj_library(name SOURCES ... [DEPS ...])      static library outside the fuzz build (window code)
-#   proj_gtest(name SOURCES ... [DEPS ...] [WINE]) GoogleTest executable and its ctest entries;
+#   proj_gtest(name SOURCES ... [DEPS ...] [WINE] [TIMEOUT s] [WORKING_DIRECTORY d] [PROPERTIES ...])
+#                                                  GoogleTest executable and its ctest entries;
 #                                                  WINE marks a test that needs the Win32 build
 #   proj_benchmark(name SOURCES ... [DEPS ...])    Google Benchmark target (native build)
 #   proj_fuzzer(name SOURCES ... [DEPS ...])       libFuzzer target (fuzz build)
@@ -57,7 +58,10 @@ function(proj_gtest name)
   if(NOT PROJ_HAVE_GTEST)
     return()
   endif()
-  cmake_parse_arguments(A "WINE" "TIMEOUT" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  # WORKING_DIRECTORY is its own keyword: inside PROPERTIES gtest_discover_tests would take it
+  # as its own and drop every property after it.
+  # ENVIRONMENT is its own keyword too: its ;-list would otherwise split into stray properties.
+  cmake_parse_arguments(A "WINE" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES;ENVIRONMENT" ${ARGN})
   if(A_WINE AND NOT PROJ_WIN32)
     return()
   endif()
@@ -70,10 +74,26 @@ function(proj_gtest name)
   else()
     target_link_libraries(${name} PRIVATE proj_options ${A_DEPS} GTest::gtest_main GTest::gmock)
   endif()
+  # Properties written after a WORKING_DIRECTORY inside PROPERTIES come back as unparsed.
+  list(APPEND A_PROPERTIES ${A_UNPARSED_ARGUMENTS})
+  if(NOT A_WORKING_DIRECTORY)
+    set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  # The Wine runner sets the locale already; a ;-list cannot pass through test discovery, so at
+  # most one other variable is taken.
+  list(FILTER A_ENVIRONMENT EXCLUDE REGEX "^(LANG|LC_ALL)=")
+  list(LENGTH A_ENVIRONMENT environmentCount)
+  if(environmentCount GREATER 1)
+    message(FATAL_ERROR "proj_gtest(${name}): at most one ENVIRONMENT entry besides the locale")
+  endif()
+  set(environment)
+  if(A_ENVIRONMENT)
+    set(environment ENVIRONMENT ${A_ENVIRONMENT})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT ${A_TIMEOUT} ${A_PROPERTIES})
+    WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ${environment} ${A_PROPERTIES})
 endfunction()
 
 function(proj_benchmark name)
