@@ -1,0 +1,29 @@
+// Resource and control ids of the system configuration dialog and its pages.
+#pragma once
+
+#define IDD_SYSTEM_OPTION 181
+#define IDD_SYSTEM_PAGE 183
+#define IDD_TABLE_RULE_PAGE 273
+#define IDC_OPTION_BAR 10
+#define IDC_OPTION_CURSOR 209
+
+#define IDC_SAVE_NOTHING 1065
+#define IDC_SAVE_ACCOUNT 1066
+#define IDC_SAVE_PASSWORD 1067
+#define IDC_INVITE_ALL 1083
+#define IDC_INVITE_FRIENDS 1084
+#define IDC_INVITE_NONE 1085
+#define IDC_SHOW_IN_OUT 1086
+#define IDC_BOSS_KEY 1098
+
+#define IDC_PASS_ON 1029
+#define IDC_PASS_EDIT 1004
+#define IDC_LIMIT_WIN 1061
+#define IDC_WIN_RATE 1062
+#define IDC_LIMIT_FLEE 1053
+#define IDC_FLEE_RATE 1054
+#define IDC_LIMIT_SCORE 1055
+#define IDC_LESS_SCORE 1063
+#define IDC_MAX_SCORE_EDIT 1087
+#define IDC_LIMIT_DETEST 1060
+#define IDC_LIMIT_SAME_IP 1052
