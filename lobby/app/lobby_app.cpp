@@ -34,8 +34,15 @@ void InstallTestMessageBoxes() {
   if (n == 0 || n >= MAX_PATH) return;
   const std::wstring file(path, n);
   winui::ReplaceMessageBox([file](HWND, const char* text, const char* caption, UINT flags) {
-    const std::string line = winui::WideToUtf8(winui::GbkToWide(caption != nullptr ? caption : "")) + "\t" +
-                             winui::WideToUtf8(winui::GbkToWide(text != nullptr ? text : "")) + "\n";
+    std::string line = winui::WideToUtf8(winui::GbkToWide(caption != nullptr ? caption : "")) + "\t";
+    // One line a box: line feeds of the text are written as "\n".
+    for (char c : winui::WideToUtf8(winui::GbkToWide(text != nullptr ? text : ""))) {
+      if (c == '\n')
+        line += "\\n";
+      else
+        line += c;
+    }
+    line += "\n";
     HANDLE out = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out != INVALID_HANDLE_VALUE) {

@@ -32,8 +32,8 @@ class CLobbyApp : public CWinApp {
 };
 
 // Tests only: when PELMIRANT_TEST_BOXES names a file, every message box is written there
-// (caption, a tab, the text, UTF-8, one line each) and answered at once: IDYES for a question
-// with yes and no, IDOK otherwise.
+// (caption, a tab, the text with its line feeds as "\n", UTF-8, one line each) and answered
+// at once: IDYES for a question with yes and no, IDOK otherwise.
 void InstallTestMessageBoxes();
 
 }  // namespace lobby
