@@ -268,6 +268,7 @@ TEST_F(TovarinLogon, LogsOnShowsTheServerTreeAndKeepsNoPasswordInTheClear) {
   HWND dialog = LoginDialog(60000);
   ASSERT_NE(dialog, nullptr) << "the login dialog comes first";
   EXPECT_EQ(Frame(), nullptr) << "the frame stays hidden until the logon has finished";
+  Sleep(800);  // the skinned dialog paints after it shows
   drive::SaveWindowPng(dialog, drive::ArtifactFolder() + L"tovarin-login.png");
   FillAndLogOn(dialog, "demo123");
 

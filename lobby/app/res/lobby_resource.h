@@ -6,7 +6,6 @@
 #define IDS_LOBBY_TITLE 129
 
 #define IDD_HALL_PAGE 102
-#define IDD_LOGON 132
 #define IDD_WAIT_STATUS 136
 #define IDD_USER_PANEL 272
 

@@ -1,21 +1,21 @@
-// The login dialog (dialog 132, a popup owned by the hall page) as the hall drives it: a thin
-// window over CLogonDialogModel, which keeps the servers, accounts and saved passwords, checks
-// the form and builds the request. Cancel ends the lobby.
+// The login dialog as the hall drives it: the login window (CLogonDialog on CLogonDialogModel),
+// made on first use as a popup of the hall page, made anew after each finished logon.
 #pragma once
 
 #include <memory>
 
 #include "lobby/hall/hall_logon.h"
-#include "lobby/login/logon_dialog_model.h"
-#include "platform/winui/dialog.h"
+#include "lobby/login/win/logon_dialog.h"
 
-class CLogonFormWindow final : public CDialog, public ILogonForm {
+class CLogonFormWindow final : public ILogonForm, public ILogonDialogSink {
  public:
   CLogonFormWindow(IProfileStore& store, ISecretProtector& protector, CGlobalSettings& settings,
                    const char* defaultHost);
+  ~CLogonFormWindow() override;
 
-  // The window the dialog is made for (the hall page).
+  // The window the dialog belongs to and reports to (the hall page).
   void SetOwnerWindow(HWND owner) { owner_ = owner; }
+  CLogonDialog* Dialog() { return dialog_.get(); }
 
   // ILogonForm.
   void ShowLogonDialog() override;
@@ -24,21 +24,16 @@ class CLogonFormWindow final : public CDialog, public ILogonForm {
   WORD BuildLogonRequest(WORD& sub, BYTE (&out)[LS_ACCOUNT_LOGON_SIZE]) override;
   void StoreLogonChoices(DWORD userId, const char* passToken) override;
 
- protected:
-  bool OnInitDialog() override;
-  bool OnCommand(WORD id, WORD code, HWND control) override;
-  void OnOK() override;
-  void OnCancel() override;
-  void OnLButtonDown(UINT flags, POINT pt) override;
+  // ILogonDialogSink.
+  void PostLogonRequest(CLogonDialog& dialog) override;
+  void OnLogonCancelled() override;
 
  private:
-  void FillCombo(int id, const tagComboModel& combo);
-  void ApplyLogonMode();
-
   IProfileStore& store_;
   ISecretProtector& protector_;
   CGlobalSettings& settings_;
   std::string defaultHost_;
   std::unique_ptr<CLogonDialogModel> model_;
+  std::unique_ptr<CLogonDialog> dialog_;
   HWND owner_ = nullptr;
 };
