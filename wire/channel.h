@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "lobby/users/user_records.h"
 #include "wire/packet.h"
 #include "wire/types.h"
+#include "wire/user_records.h"
 
 namespace bridge {
 

@@ -322,8 +322,8 @@ bool CRoomModel::OnUserStatus(const BYTE* body, WORD size) {
 }
 
 bool CRoomModel::OnUserScore(const BYTE* body, WORD size) {
-  if (size < sizeof(tagUserScoreUpdate)) return false;
-  const tagUserScoreUpdate update = Read<tagUserScoreUpdate>(body);
+  if (size < sizeof(tagScoreUpdate)) return false;
+  const tagScoreUpdate update = Read<tagScoreUpdate>(body);
   IUserEntry* item = roster_.SearchUserByUserID(update.dwUserID);
   if (item == nullptr || (hide_ != 0 && item != own_)) return true;
   tagUserData& record = *item->GetUserRecord();

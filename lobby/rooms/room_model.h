@@ -98,7 +98,7 @@ struct IGameClientPort {
   virtual void RelayDown(WORD main, WORD sub, const void* body, WORD size) = 0;
   virtual void SendUser(IUserEntry* user) = 0;
   virtual void SendUserState(DWORD userId, WORD table, BYTE status) = 0;
-  virtual void SendUserScore(const tagUserScoreUpdate& score) = 0;
+  virtual void SendUserScore(const tagScoreUpdate& score) = 0;
   virtual void SendTablePlaying(bool playing) = 0;
   virtual void SendMemberOrder(DWORD userId, BYTE order) = 0;
 };

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "lobby/logon/logon_records.h"
-#include "lobby/users/user_records.h"
+#include "wire/channel.h"
 #include "wire/packet.h"
 #include "wire/types.h"
+#include "wire/user_records.h"
 
 // Groups (main commands).
 enum : WORD {
@@ -167,14 +168,8 @@ struct tagStatusUpdate {
 static_assert(sizeof(tagStatusUpdate) == 12);
 WIRE_OFFSET(tagStatusUpdate, cbState, 8);
 
-// The body of the score message (at least 40 bytes).
-struct tagUserScoreUpdate {
-  LONG lBonusValue;
-  DWORD dwUserID;
-  tagScoreBlock score;
-};
-static_assert(sizeof(tagUserScoreUpdate) == 40);
-WIRE_OFFSET(tagUserScoreUpdate, score, 8);
+// The body of the score message (at least 40 bytes) is the record the client gets unchanged.
+using bridge::tagScoreUpdate;
 
 struct tagUserRight {
   DWORD dwUserID;

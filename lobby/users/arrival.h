@@ -3,7 +3,7 @@
 // (to a game client) carries the prop holdings and the relation instead.
 #pragma once
 
-#include "lobby/users/user_records.h"
+#include "wire/user_records.h"
 
 enum class enArrivalForm { Server, Channel };
 

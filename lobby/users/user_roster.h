@@ -4,7 +4,7 @@
 
 #include "common/component.h"
 #include "common/record_array.h"
-#include "lobby/users/user_records.h"
+#include "wire/user_records.h"
 
 // {0B1A1A32-1997-49E4-81DF-59816BA44CBE}
 constexpr GUID IID_IUserEntry = {0x0B1A1A32, 0x1997, 0x49E4, {0x81, 0xDF, 0x59, 0x81, 0x6B, 0xA4, 0x4C, 0xBE}};

@@ -340,7 +340,7 @@ void CRoomService::RunScript(tagUser& user) {
       if (user.data.table != INVALID_TABLE) SetTablePlaying(user.data.table, step.verb == "start");
     } else if (step.verb == "score") {
       user.data.points = LONG(step.points);
-      tagUserScoreUpdate score{};
+      tagScoreUpdate score{};
       score.dwUserID = user.data.userId;
       score.score.lPoints = user.data.points;
       Broadcast(RS_GROUP_USER, RS_USER_SCORE, &score, sizeof(score));

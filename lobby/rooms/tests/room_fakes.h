@@ -130,7 +130,7 @@ struct CFakeClient : IGameClientPort {
   }
   void SendUser(IUserEntry* u) override { users.push_back(u->GetUserID()); }
   void SendUserState(DWORD id, WORD table, BYTE status) override { states.push_back({id, table, status}); }
-  void SendUserScore(const tagUserScoreUpdate& s) override { scores.push_back(s.dwUserID); }
+  void SendUserScore(const tagScoreUpdate& s) override { scores.push_back(s.dwUserID); }
   void SendTablePlaying(bool playing) override { tablePlaying.push_back(playing); }
   void SendMemberOrder(DWORD id, BYTE order) override { orders.push_back({id, order}); }
 

@@ -237,7 +237,7 @@ TEST(RoomProtocol, ScoreOfAnotherUserInAHidingRoomChangesNothing) {
   h.Serve(4, 4, 1);
   h.Arrive(User(kOwnId, "me", 0, 0, PLAYER_SEATED));
   h.Arrive(User(2002, "bob", 0, 1, PLAYER_SEATED));
-  tagUserScoreUpdate score{};
+  tagScoreUpdate score{};
   score.lBonusValue = 5;
   score.dwUserID = 2002;
   score.score.lPoints = 999;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/component_loader.h"
-#include "lobby/users/user_records.h"
 #include "platform/winui/wnd.h"
+#include "wire/user_records.h"
 
 enum enImageMode { IMAGE_MODE_SPREAD = 0, IMAGE_MODE_CENTRE = 1 };
 
