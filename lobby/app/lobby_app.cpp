@@ -7,6 +7,8 @@
 #include <string>
 
 #include "lobby/app/lobby_context.h"
+#include "lobby/options/option_dialog_model.h"
+#include "lobby/options/win/system_option_dialog.h"
 #include "platform/winui/handle.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
@@ -100,6 +102,12 @@ bool CLobbyApp::InitInstance() {
 
   m_frame = std::make_unique<CLobbyFrame>(m_logonForm, m_store);
   m_frame->SetCloseHandler([this] { m_settings.SaveGlobalSettings(); });
+  m_frame->SetOptionsHandler([this](HWND frame) {
+    // Without a room in front there is no kind or server whose table rules could be set.
+    CSystemOptionModel model(m_settings, nullptr, nullptr);
+    CSystemOptionDialog dialog(model, nullptr, frame);
+    if (dialog.DoModal(frame) == IDOK) m_settings.SaveGlobalSettings();
+  });
   if (!m_frame->CreateFrame()) return false;
   if (CHallPage* hall = m_frame->HallPage()) m_logonForm.SetOwnerWindow(hall->GetSafeHwnd());
   CLobbyContext::RegisterBossKey(m_frame->GetSafeHwnd(), BOSS_HOT_KEY_ID, m_settings.m_wBossHotKey);

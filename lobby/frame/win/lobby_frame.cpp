@@ -410,6 +410,10 @@ bool CLobbyFrame::OnCommand(WORD id, WORD code, HWND control) {
       return true;
     }
     case IDC_FRAME_SWITCH: SwitchAccount(); return true;
+    case IDC_FRAME_OPTIONS:
+      // Open rooms re-send their seat rules once rooms plug in.
+      if (onOptions_) onOptions_(m_hWnd);
+      return true;
     case IDC_FRAME_ROOM_TAB0:
     case IDC_FRAME_ROOM_TAB1:
     case IDC_FRAME_ROOM_TAB2: ActivateRoom(RoomOfKey(slots_.GetSlot(id - IDC_FRAME_ROOM_TAB0))); return true;

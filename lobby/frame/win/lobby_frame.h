@@ -42,6 +42,8 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void SetRoomFactory(RoomFactory factory) { roomFactory_ = std::move(factory); }
   // Called when the frame is closing for good (the options are saved by the owner).
   void SetCloseHandler(std::function<void()> handler) { onClosing_ = std::move(handler); }
+  // Command 1011: the system configuration dialog, run by the owner of the options.
+  void SetOptionsHandler(std::function<void(HWND frame)> handler) { onOptions_ = std::move(handler); }
 
   CHallPage* HallPage() { return hall_.get(); }
   CServerListTree& ServerTree() { return tree_; }
@@ -119,6 +121,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   IFrameRoom* front_ = nullptr;  // null: the hall page
   RoomFactory roomFactory_;
   std::function<void()> onClosing_;
+  std::function<void(HWND)> onOptions_;
   HWND tooltip_ = nullptr;
   bool maximized_ = false;
   bool collapsed_ = false;
