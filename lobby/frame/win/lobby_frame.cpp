@@ -31,6 +31,8 @@ CLobbyFrame::CLobbyFrame(ILogonForm& form, const IProfileStore& profile)
     : form_(form), profile_(profile), tree_(LobbyContext().m_programFiles) {}
 
 CLobbyFrame::~CLobbyFrame() {
+  captionAd_.DestroyBrowser();
+  hallAd_.DestroyBrowser();
   for (tagRoomWindow& room : roomWindows_)
     if (room.release) room.release();
   roomWindows_.clear();
@@ -64,6 +66,11 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
   LoadStringW(GetModuleHandleW(nullptr), IDS_LOBBY_TITLE, title, 64);
   ::SetWindowTextW(m_hWnd, title);
 
+  // Advertisements: empty panes where the system has no web engine.
+  captionAd_.Create(m_hWnd, IDC_FRAME_CAPTION_AD, RECT{0, 0, 300, 52});
+  captionAd_.Navigate(LOBBY_SERVICE_SITE "/ad/KaldrisAD.asp");
+  hallAd_.Create(m_hWnd, 100, RECT{0, 0, 240, 160});
+  hallAd_.Navigate(LOBBY_SERVICE_SITE "/ad/GameHallAD.asp");
   panel_.CreatePanel(m_hWnd);
   if (!tree_.Create(m_hWnd, IDC_SERVER_TREE)) return false;
   friends_.Create(m_hWnd, IDC_FRIEND_TREE);
@@ -163,6 +170,8 @@ void CLobbyFrame::LayoutFrame(int cx, int cy) {
   place(GetDlgItem(IDC_FRAME_MAXIMIZE), cx - 75, 0, 28, 20);
   place(GetDlgItem(IDC_FRAME_CLOSE), cx - 45, 0, 28, 20);
   place(GetDlgItem(IDC_FRAME_SKIN), cx - 132, 3, 24, 20);
+  place(captionAd_.GetSafeHwnd(), cx - kRight - 400, 30, 300, 52);
+  place(hallAd_.GetSafeHwnd(), kLeft, cy - kPanelTop - kBottom - 156, splitterRight - kLeft, 160);
   place(GetDlgItem(IDC_FRAME_WEB1), kRight + 20 * kLeft + 144, 26, 60, 24);
   place(GetDlgItem(IDC_FRAME_FACE), 20 * kLeft + 60 + kRight + 162, 26, 60, 24);
   place(GetDlgItem(IDC_FRAME_WEB4), kRight + 2 * (10 * kLeft + 60) + 182, 26, 60, 24);

@@ -12,6 +12,7 @@
 #include "lobby/frame/win/user_info_panel.h"
 #include "lobby/hall/win/hall_page.h"
 #include "lobby/serverlist/win/server_tree.h"
+#include "platform/orvane/web_browser.h"
 #include "platform/winui/wnd.h"
 
 namespace lobby {
@@ -115,6 +116,8 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   CServerListTree tree_;
   CFriendTreeCtrl friends_;
   CUserInfoPanel panel_;
+  CWebBrowser captionAd_;
+  CWebBrowser hallAd_;
   std::unique_ptr<CHallPage> hall_;
   CRoomSlots slots_;
   std::vector<tagRoomWindow> roomWindows_;

@@ -18,6 +18,7 @@ CHallPage::CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& pro
       socketLoader_(IID_ITcpConnection, VER_TCP_CONNECTION, "CreateTCPSocket", "Sonteral") {}
 
 CHallPage::~CHallPage() {
+  web_.DestroyBrowser();
   StatusHolder().HideWaitStatus(this);
   if (connection_ != nullptr) connection_->Close();
   connection_ = nullptr;
@@ -27,9 +28,8 @@ CHallPage::~CHallPage() {
 bool CHallPage::CreatePage(HWND parent) { return Create(parent); }
 
 bool CHallPage::OnInitDialog() {
-  // No web engine under every system: the panel is a plain pane that keeps the address.
-  webPane_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, 0, 0, 0, 0, m_hWnd,
-                             reinterpret_cast<HMENU>(IDC_HALL_WEB), GetModuleHandleW(nullptr), nullptr);
+  // Where the system has no web engine the panel stays an empty pane; the lobby goes on.
+  web_.Create(m_hWnd, IDC_HALL_WEB, RECT{0, 0, 0, 0});
   NavigateHallBrowser(LOBBY_SERVICE_SITE, false);
   logon_.BeginLogon();
   ready_ = true;
@@ -43,7 +43,7 @@ void CHallPage::Layout(int cx, int cy) {
   if (!ready_ || cx <= 0 || cy <= 0) return;
   // Border widths of the page picture; the plain page has a thin frame.
   const int T = 28, B = 2, L = 2, R = 2;
-  if (webPane_ != nullptr) MoveWindow(webPane_, L, T, cx - R - L, cy - B - T, TRUE);
+  web_.MoveWindow(L, T, cx - R - L, cy - B - T);
   const int order[] = {IDC_HALL_BACK, IDC_HALL_FORWARD, IDC_HALL_PORTAL, IDC_HALL_REFRESH, IDC_HALL_STOP};
   const int w = 60;
   for (int i = 0; i < 5; ++i)
@@ -82,9 +82,9 @@ bool CHallPage::OnCommand(WORD id, WORD code, HWND control) {
 }
 
 void CHallPage::NavigateHallBrowser(const char* address, bool enable) {
-  if (address == nullptr) return;
-  webAddress_ = address;
-  if (enable) webEnabled_ = true;
+  if (address == nullptr || web_.GetSafeHwnd() == nullptr) return;
+  web_.Navigate(address);
+  if (enable) web_.EnableBrowser(true);
 }
 
 void CHallPage::ShowWait(const char* text) { StatusHolder().ShowWaitStatus(text, this); }

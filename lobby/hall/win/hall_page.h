@@ -8,6 +8,7 @@
 
 #include "common/component_loader.h"
 #include "lobby/hall/hall_logon.h"
+#include "platform/orvane/web_browser.h"
 #include "platform/sonteral/sonteral.h"
 #include "platform/winui/dialog.h"
 
@@ -33,7 +34,7 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   void BeginLogon() { logon_.BeginLogon(); }
   void PostLogonRequest() { logon_.PostLogonRequest(); }
   // The address the web panel was last sent to.
-  const std::string& WebAddress() const { return webAddress_; }
+  const std::string& WebAddress() const { return web_.LocationURL(); }
 
   // IHallShell.
   void ShowWait(const char* text) override;
@@ -44,7 +45,7 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   void SetUserPanelLogon(bool loggedOn) override { host_.OnHallLogonState(loggedOn); }
   void SetPortalAddress(const char* address) override;
   void NavigatePortal(const char* address) override { NavigateHallBrowser(address, false); }
-  void EnableWebPanel() override { webEnabled_ = true; }
+  void EnableWebPanel() override { web_.EnableBrowser(true); }
   void SetWebCookies() override;
   void ShowFrame() override { host_.ShowLobbyFrame(); }
   void FetchLobby() override;
@@ -94,8 +95,6 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   CSocketSink sink_;
   CComponentLoader socketLoader_;
   ITcpConnection* connection_ = nullptr;
-  HWND webPane_ = nullptr;
-  std::string webAddress_;
-  bool webEnabled_ = false;
+  CHtmlBrower web_;
   bool ready_ = false;
 };
