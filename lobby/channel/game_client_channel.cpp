@@ -86,7 +86,7 @@ void CGameClientChannel::ClearQueue() {
   markChair_ = INVALID_CHAIR;
 }
 
-enLaunchResult CGameClientChannel::LaunchGameClient() {
+int CGameClientChannel::LaunchGameClient() {
   if (stopping_) return LAUNCH_FAILED;
   if (process_.hProcess != 0 && host_.IsProcessRunning(process_.hProcess)) {
     const DWORD wnd = OwnedBlockWindow();
@@ -206,6 +206,19 @@ bool CGameClientChannel::SendClientTableUsers() {
 void CGameClientChannel::SendClientUserState(DWORD userId, WORD table, BYTE status) {
   tagBridgeState state{userId, table, status, 0};
   SendToGameClient(BR_MAIN_ROSTER, BR_ROSTER_STATE, &state, sizeof(state));
+}
+
+void CGameClientChannel::SendUserScore(const tagScoreUpdate& score) {
+  SendToGameClient(BR_MAIN_ROSTER, BR_ROSTER_SCORE, &score, sizeof(score));
+}
+
+void CGameClientChannel::SendTablePlaying(bool playing) {
+  SendToGameClient(BR_MAIN_ROSTER, playing ? BR_TABLE_BEGUN : BR_TABLE_ENDED);
+}
+
+void CGameClientChannel::SendMemberOrder(DWORD userId, BYTE order) {
+  tagBridgeVip vip{order, {0, 0, 0}, userId};
+  SendToGameClient(BR_MAIN_ROSTER, BR_ROSTER_VIP, &vip, sizeof(vip));
 }
 
 void CGameClientChannel::SendTable(WORD sub, const std::vector<BYTE>& records, WORD recordSize, WORD perMessage) {

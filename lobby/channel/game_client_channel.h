@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "lobby/rooms/game_client_port.h"
 #include "lobby/users/user_roster.h"
 #include "wire/channel.h"
 
@@ -88,7 +89,7 @@ bool FormatClientCommandLine(char* out, std::size_t size, const char* program, c
 // A fresh block: zeroed, its size, the lobby's frame and the room window.
 void PrepareBridgeBlock(bridge::tagBridgeShared* block, DWORD lobbyWnd, DWORD roomWnd);
 
-class CGameClientChannel {
+class CGameClientChannel : public IGameClientPort {
  public:
   // Messages kept while the client starts; more than this and later ones are dropped.
   static constexpr std::size_t kQueueLimit = 2u * 1024u * 1024u;
@@ -104,8 +105,9 @@ class CGameClientChannel {
   void SetOwnUserID(DWORD userId) { ownUserId_ = userId; }
   void SetRoomInfo(const tagClientRoomInfo& info) { room_ = info; }
 
-  enLaunchResult LaunchGameClient();
-  void StopGameClient();
+  // An enLaunchResult.
+  int LaunchGameClient() override;
+  void StopGameClient() override;
   // The boss key: 1 hides the client's frame, anything else shows it.
   void ToggleClientWindow(BYTE hide);
 
@@ -114,7 +116,17 @@ class CGameClientChannel {
   // A message of the room server's game groups (100, 101, 102, 200) for the client.
   enRelayResult OnGameGroupMessage(WORD main, WORD sub, const void* body, WORD size);
   // The own user's seat after a status message: queued messages of another seat are dropped.
-  void OnOwnSeat(WORD table, WORD chair);
+  void OnOwnSeat(WORD table, WORD chair) override;
+
+  // The room's side (IGameClientPort).
+  bool OnGameMessage(WORD main, WORD sub, const void* body, WORD size) override {
+    return OnGameGroupMessage(main, sub, body, size) != enRelayResult::Refused;
+  }
+  void SendUser(IUserEntry* user) override { SendClientUser(user); }
+  void SendUserState(DWORD userId, WORD table, BYTE status) override { SendClientUserState(userId, table, status); }
+  void SendUserScore(const bridge::tagScoreUpdate& score) override;
+  void SendTablePlaying(bool playing) override;
+  void SendMemberOrder(DWORD userId, BYTE order) override;
 
   // Room-page operations.
   void SendToGameClient(WORD main, WORD sub, const void* body = nullptr, WORD size = 0);

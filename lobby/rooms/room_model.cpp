@@ -315,7 +315,7 @@ bool CRoomModel::OnUserStatus(const BYTE* body, WORD size) {
 
   if (isOwn) {
     if (pendingTable_ == newTable && pendingChair_ == newChair) pendingTable_ = pendingChair_ = INVALID_TABLE;
-    if (markTable_ != INVALID_TABLE && (markTable_ != newTable || markChair_ != newChair)) ClearPending();
+    ports_.client->OnOwnSeat(newTable, newChair);
     if (newTable != INVALID_TABLE && moved) ports_.client->LaunchGameClient();
   }
   return true;
@@ -493,40 +493,9 @@ bool CRoomModel::OnOnlineMessage(WORD sub, const BYTE* body, WORD size) {
 
 bool CRoomModel::OnGameGroupMessage(WORD main, WORD sub, const BYTE* body, WORD size) {
   if (size > wire::kMaxBody) return false;
-  if (ports_.client->IsClientAnnounced()) {
-    ports_.client->RelayDown(main, sub, body, size);
-    return true;
-  }
-  // Before the own user arrives, game messages (gift and prop tables among them) are normal
-  // traffic: dropped, not a broken stream.
-  if (own_ == nullptr) return true;
-  const tagUserData& own = *own_->GetUserRecord();
-  if (own.wTableNo == INVALID_TABLE || own.wSeatNo == INVALID_CHAIR) return true;
-  const std::size_t entry = 4u + size;
-  if (pendingBytes_ + entry > kPendingLimit) return true;
-  std::vector<BYTE> message(entry);
-  const wire::tagCommand command{main, sub};
-  std::memcpy(message.data(), &command, 4);
-  if (size > 0) std::memcpy(message.data() + 4, body, size);
-  pending_.push_back(std::move(message));
-  pendingBytes_ += entry;
-  markTable_ = own.wTableNo;
-  markChair_ = own.wSeatNo;
-  return true;
-}
-
-void CRoomModel::ClearPending() {
-  pending_.clear();
-  pendingBytes_ = 0;
-  markTable_ = INVALID_TABLE;
-  markChair_ = INVALID_CHAIR;
-}
-
-std::vector<std::vector<BYTE>> CRoomModel::TakePendingMessages() {
-  std::vector<std::vector<BYTE>> out;
-  if (markTable_ != INVALID_TABLE) out.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
-  ClearPending();
-  return out;
+  // The channel relays, holds for a starting client or drops (before the own user arrives, or
+  // without a seat: normal traffic, not a broken stream).
+  return ports_.client->OnGameMessage(main, sub, body, size);
 }
 
 // ---- Seats ------------------------------------------------------------------------------------

@@ -1,13 +1,13 @@
 // One game room of the lobby as a model: its status from connecting to closed, the users
 // (roster), the tables (grid model), the own seat and the seat request waiting for an answer,
-// the room-server messages and what each does, the seat checks and requests, room chat, and the
-// game messages kept for a game client that is still starting. Everything reaches the outside
+// the room-server messages and what each does, the seat checks and requests and room chat. Game
+// messages go to the game client's channel, which also holds them while the client starts. Everything reaches the outside
 // through ports; the room window implements them.
 #pragma once
 
-#include <deque>
 #include <vector>
 
+#include "lobby/rooms/game_client_port.h"
 #include "lobby/rooms/room_records.h"
 #include "lobby/rooms/seat_rules.h"
 #include "lobby/tables/table_grid.h"
@@ -87,22 +87,6 @@ struct IRoomViewPort {
   virtual void OnWhisper(const tagChatLine& line) = 0;
 };
 
-// The game client of the room: the channel's lobby side implements this.
-struct IGameClientPort {
-  virtual ~IGameClientPort() = default;
-  // The client has announced its window: messages go to it at once.
-  virtual bool IsClientAnnounced() = 0;
-  // 0 failed, 1 started, 2 a running client served again.
-  virtual int LaunchGameClient() = 0;
-  virtual void StopGameClient() = 0;
-  virtual void RelayDown(WORD main, WORD sub, const void* body, WORD size) = 0;
-  virtual void SendUser(IUserEntry* user) = 0;
-  virtual void SendUserState(DWORD userId, WORD table, BYTE status) = 0;
-  virtual void SendUserScore(const tagScoreUpdate& score) = 0;
-  virtual void SendTablePlaying(bool playing) = 0;
-  virtual void SendMemberOrder(DWORD userId, BYTE order) = 0;
-};
-
 // Time and chance.
 struct IRoomClockPort {
   virtual ~IRoomClockPort() = default;
@@ -148,8 +132,6 @@ extern const char* const RS_TEXT_CONFIRM_LEAVE;
 
 class CRoomModel {
  public:
-  // Game messages kept for a starting client; beyond this, later ones are dropped.
-  static constexpr std::size_t kPendingLimit = 2u * 1024u * 1024u;
   static constexpr DWORD kChatInterval = 1200;
 
   struct tagPorts {
@@ -204,13 +186,6 @@ class CRoomModel {
   bool ConfirmLeaveRoom();
   // "[ kind ] - [ server ] （n 人）"
   void FormatTitle(char* out, std::size_t size) const;
-
-  // ---- Game client ----
-  // The game messages kept while the client starts, oldest first, each {main, sub} + body; the
-  // marker is cleared. The channel sends them after the client's hello.
-  std::vector<std::vector<BYTE>> TakePendingMessages();
-  std::size_t GetPendingCount() const { return pending_.size(); }
-  bool IsPendingMarked() const { return markTable_ != INVALID_TABLE; }
 
   // ---- State ----
   int GetStatus() const { return status_; }
@@ -276,7 +251,6 @@ class CRoomModel {
   WORD OwnTable() const;
   bool OwnPlaying() const;
   bool OwnIsMaster() const;
-  void ClearPending();
   void ShowFormatted(const char* format, const char* name);
   bool ResourceFailure();
 
@@ -303,9 +277,4 @@ class CRoomModel {
   char entryPassword_[RS_PASSWORD_LEN] = {};
   WORD columnCount_ = 0;
   tagListColumn columns_[RS_COLUMNS_KEPT] = {};
-
-  std::deque<std::vector<BYTE>> pending_;
-  std::size_t pendingBytes_ = 0;
-  WORD markTable_ = INVALID_TABLE;
-  WORD markChair_ = INVALID_CHAIR;
 };

@@ -541,3 +541,36 @@ TEST_F(GameClientChannelTest, UserStateCarriesTheNewTable) {
 }
 
 }  // namespace
+
+TEST_F(GameClientChannelTest, TheQueueIsBounded) {
+  AddUser(kOwnId, kOwnTable, 1, PLAYER_SEATED);
+  ASSERT_EQ(channel.LaunchGameClient(), LAUNCH_STARTED);
+  const std::vector<BYTE> big(8000, 1);
+  for (int i = 0; i < 400; ++i) channel.OnGameGroupMessage(100, 1, big.data(), WORD(big.size()));
+  EXPECT_EQ(channel.GetQueuedCount(), CGameClientChannel::kQueueLimit / 8004);
+  // Past the bound a message is dropped, which is not a fault of the stream.
+  EXPECT_EQ(channel.OnGameGroupMessage(100, 1, big.data(), WORD(big.size())), enRelayResult::Dropped);
+}
+
+// The room's port: what the room tells the client reaches it in the channel's records.
+TEST_F(GameClientChannelTest, RoomPortSendsTheRosterRecords) {
+  AddUser(kOwnId, kOwnTable, 1, PLAYER_SEATED);
+  StartAndAnnounce();
+  host.sent.clear();
+  IGameClientPort& port = channel;
+  tagScoreUpdate score{};
+  score.lBonusValue = -7;
+  score.dwUserID = 55;
+  score.score.lPoints = 1234;
+  port.SendUserScore(score);
+  port.SendTablePlaying(true);
+  port.SendTablePlaying(false);
+  port.SendMemberOrder(55, 3);
+  EXPECT_TRUE(port.OnGameMessage(100, 9, "ab", 2));
+  EXPECT_FALSE(port.OnGameMessage(100, 9, nullptr, 8177));
+  ASSERT_EQ(Trace(), (std::vector<std::string>{"3/3", "3/4", "3/5", "3/7", "relay:100/9:2"}));
+  ASSERT_EQ(host.sent[0].body.size(), sizeof(tagScoreUpdate));
+  EXPECT_EQ(std::memcmp(host.sent[0].body.data(), &score, sizeof(score)), 0);
+  const std::vector<BYTE> vip{3, 0, 0, 0, 55, 0, 0, 0};
+  EXPECT_EQ(host.sent[3].body, vip);
+}

@@ -118,19 +118,20 @@ struct CFakeView : IRoomViewPort {
 };
 
 struct CFakeClient : IGameClientPort {
-  bool IsClientAnnounced() override { return announced; }
   int LaunchGameClient() override {
     ++launches;
     return 1;
   }
   void StopGameClient() override { ++stops; }
-  void RelayDown(WORD main, WORD sub, const void* body, WORD size) override {
+  bool OnGameMessage(WORD main, WORD sub, const void* body, WORD size) override {
     const BYTE* b = static_cast<const BYTE*>(body);
-    relayed.push_back({main, sub, std::vector<BYTE>(b, b + size)});
+    games.push_back({main, sub, size > 0 ? std::vector<BYTE>(b, b + size) : std::vector<BYTE>{}});
+    return accepts;
   }
+  void OnOwnSeat(WORD table, WORD chair) override { seats.push_back({table, chair}); }
   void SendUser(IUserEntry* u) override { users.push_back(u->GetUserID()); }
   void SendUserState(DWORD id, WORD table, BYTE status) override { states.push_back({id, table, status}); }
-  void SendUserScore(const tagScoreUpdate& s) override { scores.push_back(s.dwUserID); }
+  void SendUserScore(const bridge::tagScoreUpdate& s) override { scores.push_back(s.dwUserID); }
   void SendTablePlaying(bool playing) override { tablePlaying.push_back(playing); }
   void SendMemberOrder(DWORD id, BYTE order) override { orders.push_back({id, order}); }
 
@@ -140,9 +141,10 @@ struct CFakeClient : IGameClientPort {
     BYTE status;
     bool operator==(const tagState&) const = default;
   };
-  bool announced = false;
+  bool accepts = true;
   int launches = 0, stops = 0;
-  std::vector<tagSent> relayed;
+  std::vector<tagSent> games;
+  std::vector<std::pair<WORD, WORD>> seats;
   std::vector<DWORD> users, scores;
   std::vector<tagState> states;
   std::vector<bool> tablePlaying;

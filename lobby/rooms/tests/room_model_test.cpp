@@ -145,61 +145,48 @@ TEST(RoomModel, UsersOfTheOwnTableReachTheClient) {
   (void)bob;
 }
 
-TEST(RoomModel, GameMessagesWaitForTheStartingClientOfASeatedUser) {
+TEST(RoomModel, GameMessagesGoToTheChannelUnchanged) {
   CRoomHarness h;
   h.Serve();
-  // Before the own user: dropped, the stream is sound.
+  // Before the own user arrives too: the channel decides to drop them.
   EXPECT_TRUE(h.Feed(RS_GROUP_PROPERTY, 500, {1, 2, 3}));
-  EXPECT_EQ(h.room.GetPendingCount(), 0u);
-  h.Arrive(User(kOwnId, "me"));
-  // Not seated: dropped.
-  EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_100, 1, {9}));
-  EXPECT_EQ(h.room.GetPendingCount(), 0u);
-  h.Move(kOwnId, 2, 1, PLAYER_SEATED);
+  h.Arrive(User(kOwnId, "me", 2, 1, PLAYER_SEATED));
   EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_101, 100, {1, 0, 0, 0}));
   EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_100, 7, {}));
-  EXPECT_TRUE(h.room.IsPendingMarked());
-  EXPECT_EQ(h.room.GetPendingCount(), 2u);
-  const auto taken = h.room.TakePendingMessages();
-  ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0], (std::vector<BYTE>{101, 0, 100, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(taken[1], (std::vector<BYTE>{100, 0, 7, 0}));
-  EXPECT_FALSE(h.room.IsPendingMarked());
-  EXPECT_TRUE(h.room.TakePendingMessages().empty());
-  // Once announced, messages go down at once.
-  h.client.announced = true;
-  EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_200, 3, {4, 5}));
-  ASSERT_EQ(h.client.relayed.size(), 1u);
-  EXPECT_EQ(h.client.relayed[0].main, 200);
-  EXPECT_EQ(h.client.relayed[0].body, (std::vector<BYTE>{4, 5}));
-  EXPECT_EQ(h.room.GetPendingCount(), 0u);
+  EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_200, 3, std::vector<BYTE>(wire::kMaxBody, 9)));
+  ASSERT_EQ(h.client.games.size(), 4u);
+  EXPECT_EQ(h.client.games[0].main, RS_GROUP_PROPERTY);
+  EXPECT_EQ(h.client.games[0].sub, 500);
+  EXPECT_EQ(h.client.games[0].body, (std::vector<BYTE>{1, 2, 3}));
+  EXPECT_EQ(h.client.games[1].body, (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(h.client.games[2].sub, 7);
+  EXPECT_TRUE(h.client.games[2].body.empty());
+  EXPECT_EQ(h.client.games[3].body.size(), wire::kMaxBody);
 }
 
-TEST(RoomModel, ASeatChangeBeforeTheHelloDiscardsTheQueue) {
+TEST(RoomModel, GameMessagesTheChannelRefusesBreakTheStream) {
   CRoomHarness h;
   h.Serve();
   h.Arrive(User(kOwnId, "me", 0, 0, PLAYER_SEATED));
-  EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_100, 1, {1}));
-  ASSERT_EQ(h.room.GetPendingCount(), 1u);
-  h.Move(kOwnId, 0, 0, PLAYER_READY);  // same chair: kept
-  EXPECT_EQ(h.room.GetPendingCount(), 1u);
+  // Larger than a body may be: refused before the channel sees it.
+  EXPECT_FALSE(h.Feed(RS_GROUP_FORWARD_100, 1, std::vector<BYTE>(wire::kMaxBody + 1, 1)));
+  EXPECT_TRUE(h.client.games.empty());
+  h.client.accepts = false;
+  EXPECT_FALSE(h.Feed(RS_GROUP_FORWARD_100, 1, {1}));
+  EXPECT_EQ(h.client.games.size(), 1u);
+}
+
+TEST(RoomModel, EveryOwnSeatChangeReachesTheChannel) {
+  CRoomHarness h;
+  h.Serve();
+  h.Arrive(User(kOwnId, "me", 0, 0, PLAYER_SEATED));
+  h.Arrive(User(2002, "bob"));
+  h.Move(kOwnId, 0, 0, PLAYER_READY);  // same chair
+  h.Move(2002, 1, 1, PLAYER_SEATED);   // another user: not the own seat
   h.Move(kOwnId, 0, 3, PLAYER_SEATED);
-  EXPECT_EQ(h.room.GetPendingCount(), 0u);
-  EXPECT_FALSE(h.room.IsPendingMarked());
-  EXPECT_TRUE(h.room.TakePendingMessages().empty());
-}
-
-TEST(RoomModel, TheQueueIsBounded) {
-  CRoomHarness h;
-  h.Serve();
-  h.Arrive(User(kOwnId, "me", 0, 0, PLAYER_SEATED));
-  const std::vector<BYTE> big(8000, 1);
-  std::size_t accepted = 0;
-  for (int i = 0; i < 400; ++i) {
-    EXPECT_TRUE(h.Feed(RS_GROUP_FORWARD_100, 1, big));
-    accepted = h.room.GetPendingCount();
-  }
-  EXPECT_EQ(accepted, CRoomModel::kPendingLimit / 8004);
+  h.Move(kOwnId, INVALID_TABLE, INVALID_CHAIR, PLAYER_IN_ROOM);
+  const std::vector<std::pair<WORD, WORD>> expected{{0, 0}, {0, 3}, {INVALID_TABLE, INVALID_CHAIR}};
+  EXPECT_EQ(h.client.seats, expected);
 }
 
 TEST(RoomModel, LogonFinishLaunchesForASeatedOwnUser) {

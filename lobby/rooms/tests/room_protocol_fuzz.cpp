@@ -25,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] & 1) h.room.OnTableLeftHit(WORD(take % 5), WORD(take % 4));
   }
   h.room.OnAutoSeat();
-  (void)h.room.TakePendingMessages();
   return 0;
 }

@@ -91,7 +91,7 @@ TEST(RoomProtocol, MalformedBodiesAreRefusedAndChangeNothing) {
     EXPECT_EQ(h.room.GetGrid().GetTableCount(), 4) << c.what;
     EXPECT_EQ(h.room.GetGrid().GetChairUser(0, 1), h.Find(2002)) << c.what;
     EXPECT_FALSE(h.room.GetGrid().QueryPlayFlag(0)) << c.what;
-    EXPECT_EQ(h.room.GetPendingCount(), 0u) << c.what;
+    EXPECT_TRUE(h.client.games.empty()) << c.what;
     EXPECT_EQ(h.server.sent.size(), sent) << c.what;
     EXPECT_EQ(h.chat.lines.size(), lines) << c.what;
     EXPECT_EQ(h.view.messages.size(), messages) << c.what;

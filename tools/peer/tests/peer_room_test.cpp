@@ -135,21 +135,20 @@ TEST_F(PeerRoom, SeatingRunsTheGameScenario) {
   ASSERT_TRUE(r.PumpUntil([&] { return own->GetUserRecord()->wTableNo == 2; }));
   EXPECT_EQ(r.room->GetPendingTable(), INVALID_TABLE);
   EXPECT_EQ(r.game.launches, 1);
-  // The scenario's first message waits for the starting client.
-  ASSERT_TRUE(r.PumpUntil([&] { return r.room->GetPendingCount() == 1; }));
-  auto pending = r.room->TakePendingMessages();
-  ASSERT_EQ(pending.size(), 1u);
-  EXPECT_EQ(pending[0], (std::vector<BYTE>{101, 0, 100, 0, 1, 0, 0, 0}));
-  // The client announces itself and answers as the scenario expects.
-  r.game.announced = true;
+  // The scenario's first message goes to the channel, which holds it for the starting client.
+  ASSERT_TRUE(r.PumpUntil([&] { return r.game.games.size() == 1; }));
+  EXPECT_EQ(r.game.games[0].main, 101);
+  EXPECT_EQ(r.game.games[0].sub, 100);
+  EXPECT_EQ(r.game.games[0].body, (std::vector<BYTE>{1, 0, 0, 0}));
+  // The client answers as the scenario expects.
   ASSERT_TRUE(r.client.Send(100, 1, nullptr, 0));
-  ASSERT_TRUE(r.PumpUntil([&] { return !r.game.relayed.empty(); }));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.game.games.size() == 2; }));
   EXPECT_TRUE(r.room->GetGrid().QueryPlayFlag(2));
   EXPECT_EQ(own->GetUserRecord()->cbState, PLAYER_PLAYING);
   EXPECT_EQ(r.game.tablePlaying, std::vector<bool>{true});
-  EXPECT_EQ(r.game.relayed[0].main, 100);
-  EXPECT_EQ(r.game.relayed[0].sub, 5);
-  EXPECT_EQ(r.game.relayed[0].body, (std::vector<BYTE>{0xAA, 0xBB}));
+  EXPECT_EQ(r.game.games[1].main, 100);
+  EXPECT_EQ(r.game.games[1].sub, 5);
+  EXPECT_EQ(r.game.games[1].body, (std::vector<BYTE>{0xAA, 0xBB}));
   // A wrong answer is named by the server and the step stays.
   const BYTE wrong[] = {9};
   ASSERT_TRUE(r.client.Send(100, 2, wrong, 1));
