@@ -1,0 +1,3 @@
+#pragma once
+
+#define IDW_TEST_CLICK 1551
