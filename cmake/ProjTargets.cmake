@@ -76,6 +76,16 @@ function(proj_gtest name)
   endif()
   # Properties written after a WORKING_DIRECTORY inside PROPERTIES come back as unparsed.
   list(APPEND A_PROPERTIES ${A_UNPARSED_ARGUMENTS})
+  # Tests that use the screen, the mouse or the lobby's single copy run on their own, after
+  # the rest (scripts/test runs the label "desktop" with one job).
+  list(FIND A_PROPERTIES RESOURCE_LOCK lockAt)
+  if(lockAt GREATER -1)
+    math(EXPR lockValueAt "${lockAt} + 1")
+    list(GET A_PROPERTIES ${lockValueAt} lockName)
+    if(lockName STREQUAL "desktop" OR lockName STREQUAL "tovarin")
+      list(APPEND A_PROPERTIES LABELS desktop)
+    endif()
+  endif()
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
