@@ -54,9 +54,15 @@ TEST(StatusWindowWine, OneWindowThatOnlyItsOwnerHides) {
   holder.ShowWaitStatus("正在验证用户登录信息...", &hallOwner);
   EXPECT_EQ(Visible().count, 1) << "a second request keeps the one window";
 
+  // The animation has three frames: look for the move as it happens, since a count of ticks
+  // that is a multiple of three would show the first frame again.
   const int before = holder.Frame();
-  Pump(700);
-  EXPECT_NE(holder.Frame(), before) << "the 200 ms timer moves the animation";
+  bool moved = false;
+  for (int i = 0; i < 60 && !moved; ++i) {
+    Pump(25);
+    moved = holder.Frame() != before;
+  }
+  EXPECT_TRUE(moved) << "the 200 ms timer moves the animation";
 
   EXPECT_FALSE(holder.HideWaitStatus(&roomOwner));
   EXPECT_EQ(Visible().count, 1) << "a room's hide leaves the hall's window";
