@@ -322,7 +322,9 @@ TEST_F(CardRowWindow, DragSelectsARangeAndABlockMoves) {
   const tagScreenShot dragging = Grab(wnd);
   const POINT inside = CardPoint(4), outside = CardPoint(8);
   EXPECT_NE(dragging.At(inside.x, inside.y), before.At(inside.x, inside.y));
-  EXPECT_GT(GetBValue(dragging.At(inside.x, inside.y)), GetRValue(dragging.At(inside.x, inside.y)));
+  // A blue tint: blue gains on red against the same pixel before the drag.
+  const auto blueOverRed = [](COLORREF c) { return int(GetBValue(c)) - int(GetRValue(c)); };
+  EXPECT_GT(blueOverRed(dragging.At(inside.x, inside.y)), blueOverRed(before.At(inside.x, inside.y)));
   EXPECT_EQ(dragging.At(outside.x, outside.y), before.At(outside.x, outside.y));
   drive::SaveWindowPng(wnd, drive::ArtifactFolder() + L"card_row_drag.png");
 
