@@ -1,0 +1,1256 @@
+#include "mahjong/kestova/game/kestova_game.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace kestova {
+
+using namespace mahjong;
+
+namespace {
+
+bool IsChair(WORD chair) { return chair < MJ_CHAIRS; }
+bool IsChairOrNone(WORD chair) { return chair < MJ_CHAIRS || chair == MJ_NO_CHAIR; }
+bool IsTileOrNone(BYTE tile) { return tile == MJ_NO_TILE || IsIndexableTile(tile); }
+bool IsCiTile(BYTE tile) { return tile == MJ_NO_CI_TILE || IsTileOrNone(tile); }
+bool IsDie(BYTE die) { return die <= 6; }
+// A turn time the clock can show (two digits); 0 would leave the turn without a clock.
+bool IsTurnTime(DWORD seconds) { return seconds >= 1 && seconds <= 99; }
+bool IsThreeTileMeld(BYTE kind) { return kind == MJ_ACT_CHI_LEFT || kind == MJ_ACT_CHI_CENTER || kind == MJ_ACT_CHI_RIGHT || kind == MJ_ACT_PENG; }
+bool IsMeldKind(BYTE kind) { return IsThreeTileMeld(kind) || kind == MJ_ACT_GANG; }
+
+int TimeOptionOf(DWORD seconds) {
+  switch (seconds) {
+    case 8: return 0;
+    case 10: return 1;
+    case 15: return 2;
+    default: return -1;
+  }
+}
+
+// A meld of the playing scene, as the client could show it.
+bool IsSoundMeld(const tagMeldItem& meld) {
+  if (!IsMeldKind(meld.kind) || !IsIndexableTile(meld.centerTile) || !IsChair(meld.provider)) return false;
+  const int n = IsThreeTileMeld(meld.kind) ? 3 : 4;
+  for (int i = 0; i < n; ++i)
+    if (!IsIndexableTile(meld.tiles[i])) return false;
+  return true;
+}
+
+void CopyName(char (&to)[32], const char* from) {
+  std::snprintf(to, sizeof(to), "%s", from != nullptr ? from : "");
+}
+
+}  // namespace
+
+CKestovaGame::CKestovaGame(IKestovaFrame& frame, IKestovaView& view) : frame_(frame), view_(view) {
+  ResetGameState();
+}
+
+void CKestovaGame::ResetGameState() {
+  actionMask_ = actionTile_ = 0;
+  dice_ = 0;
+  trustee_ = 0;
+  timeouts_ = 0;
+  turnClocksRun_ = 0;
+  showStartNow_ = 1;
+  banker_ = current_ = exitRequester_ = MJ_NO_CHAIR;
+  tilesLeft_ = 0;
+  std::memset(counts_, 0, sizeof(counts_));
+  std::memset(meldCount_, 0, sizeof(meldCount_));
+  std::memset(melds_, 0, sizeof(melds_));
+  std::memset(wall_, 0, sizeof(wall_));
+  headChair_ = tailChair_ = MJ_NO_CHAIR;
+  const DWORD turnSeconds = show_.turnSeconds != 0 ? show_.turnSeconds : MJ_DEFAULT_TURN_SECONDS;
+  show_ = {};
+  show_.turnSeconds = turnSeconds;
+  show_.bankerSeat = show_.clockSeat = show_.lastDiscardSeat = show_.highlightSeat = MJ_NO_SEAT;
+  show_.ciTile = MJ_NO_CI_TILE;
+  show_.trusteeImage = MJ_TRUSTEE_IMAGE_OFF;
+  show_.hoveredOption = -1;
+  for (tagSeatShow& seat : show_.seats) seat.wallMark = -1;
+}
+
+WORD CKestovaGame::Seat(WORD chair) const {
+  if (!IsChair(chair)) return MJ_NO_SEAT;
+  const WORD seat = frame_.SwitchViewChairID(chair);
+  return seat < MJ_CHAIRS ? seat : MJ_NO_SEAT;
+}
+
+tagSeatShow* CKestovaGame::SeatOf(WORD chair) {
+  const WORD seat = Seat(chair);
+  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
+}
+
+const char* CKestovaGame::NameOf(WORD chair) const {
+  if (!IsChair(chair)) return "";
+  if (const tagUserData* user = frame_.GetUserData(chair)) return user->szUserName[0] != 0 ? user->szUserName : names_[chair];
+  return names_[chair];
+}
+
+void CKestovaGame::CopyNames() {
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    const tagUserData* user = frame_.GetUserData(chair);
+    char name[32] = {};
+    if (user != nullptr) std::memcpy(name, user->szUserName, sizeof(name) - 1);
+    CopyName(names_[chair], name);
+  }
+}
+
+void CKestovaGame::Chat(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof(line), format, args);
+  va_end(args);
+  frame_.InsertSystemString(line);
+}
+
+// Every sound follows the sound switch, the dialog's own players as much as the frame's.
+void CKestovaGame::PlayWave(const char* name) {
+  if (frame_.IsEnableSound()) view_.PlayWave(name);
+}
+
+void CKestovaGame::PlayActionVoice(WORD chair, BYTE action) {
+  const char* what = nullptr;
+  switch (action) {
+    case MJ_ACT_CHI_LEFT:
+    case MJ_ACT_CHI_CENTER:
+    case MJ_ACT_CHI_RIGHT: what = "CHI"; break;
+    case MJ_ACT_PENG: what = "PENG"; break;
+    case MJ_ACT_GANG: what = "GANG"; break;
+    case MJ_ACT_HU: what = "CHI_HU"; break;
+    default: return;
+  }
+  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
+  char wave[32];
+  std::snprintf(wave, sizeof(wave), "%s_%s", user != nullptr && user->cbSex == 2 ? "GIRL" : "BOY", what);
+  frame_.PlayGameSound(wave);
+}
+
+void CKestovaGame::PlayTileVoice(WORD chair, BYTE tile) {
+  if (!IsValidTile(tile) || !IsChair(chair)) return;
+  const tagUserData* user = frame_.GetUserData(chair);
+  if (user == nullptr) return;
+  char what[16];
+  const BYTE value = TileValue(tile);
+  switch (TileSuit(tile)) {
+    case MJ_SUIT_CHARACTERS: std::snprintf(what, sizeof(what), "W_%d", value); break;
+    case MJ_SUIT_BAMBOOS: std::snprintf(what, sizeof(what), "S_%d", value); break;
+    case MJ_SUIT_DOTS: std::snprintf(what, sizeof(what), "T_%d", value); break;
+    default:
+      if (value <= 7) std::snprintf(what, sizeof(what), "F_%d", value);
+      else std::snprintf(what, sizeof(what), "BU_HUA");
+  }
+  char wave[32];
+  std::snprintf(wave, sizeof(wave), "%s_%s", user->cbSex == 2 ? "GIRL" : "BOY", what);
+  frame_.PlayGameSound(wave);
+}
+
+BYTE CKestovaGame::GetHandCount(BYTE tile) const {
+  const BYTE index = TileToIndex(tile);
+  return index == MJ_NO_INDEX ? 0 : counts_[index];
+}
+
+int CKestovaGame::TotalHand() const {
+  int total = 0;
+  for (BYTE count : counts_) total += count;
+  return total;
+}
+
+void CKestovaGame::LayoutOwnHand(BYTE apart) {
+  BYTE tiles[MJ_MAX_HAND] = {};
+  const BYTE n = rules_.CountsToTiles(counts_, tiles, MJ_MAX_HAND);
+  show_.handCount = 0;
+  show_.drawnTile = 0;
+  bool apartTaken = apart == MJ_NO_TILE;
+  for (BYTE i = 0; i < n; ++i) {
+    if (!apartTaken && tiles[i] == apart) {
+      apartTaken = true;
+      show_.drawnTile = apart;
+      continue;
+    }
+    show_.hand[show_.handCount++] = tiles[i];
+  }
+}
+
+void CKestovaGame::ClearWallMarks() {
+  for (tagSeatShow& seat : show_.seats) {
+    seat.wallMark = -1;
+    seat.wallShowCi = 0;
+  }
+}
+
+void CKestovaGame::ShowWalls() {
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    if (tagSeatShow* seat = SeatOf(chair)) {
+      seat->wallHead = wall_[chair][0];
+      seat->wallTail = wall_[chair][1];
+    }
+  }
+}
+
+// The table state and every control, as the ready request and a watcher's round start clear them.
+void CKestovaGame::ClearTable() {
+  show_.claimButtons = 0;
+  view_.HideScorePanel();
+  show_.clockSeat = show_.lastDiscardSeat = show_.bankerSeat = show_.highlightSeat = MJ_NO_SEAT;
+  show_.highlightTile = 0;
+  show_.drawnGame = false;
+  show_.ownTurn = show_.waiting = false;
+  show_.handCount = 0;
+  show_.drawnTile = 0;
+  show_.equalDiscards = 0;
+  LeaveChoiceMode();
+  for (tagSeatShow& seat : show_.seats) {
+    seat.hiddenCount = 0;
+    seat.hiddenDrawn = false;
+    seat.discardCount = 0;
+    seat.meldCount = 0;
+    seat.revealedCount = 0;
+    seat.operation = 0;
+    seat.wallHead = seat.wallTail = 0;
+    seat.wallMark = -1;
+    seat.wallShowCi = 0;
+  }
+  show_.ciTile = MJ_NO_CI_TILE;
+  show_.ciNumber = 0;
+  actionMask_ = actionTile_ = 0;
+  current_ = MJ_NO_CHAIR;
+  tilesLeft_ = 0;
+  std::memset(counts_, 0, sizeof(counts_));
+  std::memset(meldCount_, 0, sizeof(meldCount_));
+  std::memset(melds_, 0, sizeof(melds_));
+  std::memset(wall_, 0, sizeof(wall_));
+  headChair_ = tailChair_ = MJ_NO_CHAIR;
+}
+
+void CKestovaGame::LeaveChoiceMode() {
+  show_.choiceMode = false;
+  show_.optionCount = 0;
+  show_.hoveredOption = -1;
+}
+
+void CKestovaGame::StartTurnClock(WORD chair) {
+  show_.clockSeat = Seat(chair);
+  frame_.SetGameTimer(chair, MJ_CLOCK_TURN, turnSeconds_);
+}
+
+void CKestovaGame::SendClaim(BYTE action, BYTE tile, BYTE first, BYTE second) {
+  const tagClaimRequest request = {action, {tile, first, second}};
+  frame_.SendData(MJ_REQ_CLAIM, &request, sizeof(request));
+}
+
+void CKestovaGame::SetTrustee(bool on, bool silent, const char* line) {
+  trustee_ = on ? 1 : 0;
+  show_.trusteeImage = on ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
+  if (!silent && line != nullptr) frame_.InsertSystemString(line);
+  const BYTE state = trustee_;
+  frame_.SendData(MJ_REQ_TRUSTEE, &state, sizeof(state));
+}
+
+void CKestovaGame::OfferStart() {
+  const WORD me = Me();
+  const WORD seat = Seat(me);
+  if (seat == MJ_NO_SEAT || show_.seats[seat].readySent) return;
+  view_.OfferStartOptions(optionsFixed_ != 0, show_.statusChoice ? 1 : 0, limited_ != 0 ? 0 : 1,
+                          TimeOptionOf(show_.turnSeconds), showStartNow_ != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+bool CKestovaGame::OnSubMessage(WORD sub, const void* data, WORD size) {
+  // The record each sub command carries; unknown ones are ignored.
+  WORD expected = 0;
+  switch (sub) {
+    case MJ_EVT_ROUND_START: expected = sizeof(tagRoundStartNote); break;
+    case MJ_EVT_DISCARD: expected = sizeof(tagDiscardNote); break;
+    case MJ_EVT_DRAW: expected = sizeof(tagDrawNote); break;
+    case MJ_EVT_CLAIM_PROMPT: expected = sizeof(tagClaimPrompt); break;
+    case MJ_EVT_CLAIM_RESULT: expected = sizeof(tagClaimResult); break;
+    case MJ_EVT_ROUND_END: expected = sizeof(tagRoundEndNote); break;
+    case MJ_EVT_TRUSTEE: expected = sizeof(tagTrusteeNote); break;
+    case MJ_EVT_PHRASE: expected = sizeof(tagPhraseNote); break;
+    case MJ_EVT_PICTURE: expected = sizeof(tagPictureNote); break;
+    case MJ_EVT_CI_CLAIMED: expected = size; break;
+    case MJ_EVT_BANKER_CHALLENGE: expected = sizeof(tagBankerChallengeNote); break;
+    case MJ_EVT_ROUND_LIMIT: expected = sizeof(tagRoundLimitNote); break;
+    case MJ_EVT_TASK: expected = sizeof(tagTaskNote); break;
+    case MJ_EVT_TASK_DONE: expected = sizeof(tagTaskDoneNote); break;
+    case MJ_EVT_TURN_TIME: expected = sizeof(tagTurnTimeNote); break;
+    case MJ_EVT_EXIT_VOTE: expected = sizeof(tagExitVoteNote); break;
+    case MJ_EVT_DICE_TEXT: expected = sizeof(tagDiceTextNote); break;
+    case MJ_EVT_TABLE_RULES:
+      // A shorter record is accepted and changes nothing.
+      if (size < sizeof(tagTableRulesNote)) return true;
+      expected = sizeof(tagTableRulesNote);
+      break;
+    default: return true;
+  }
+  if (size != expected || (size != 0 && data == nullptr)) return false;
+  view_.AbortDice();
+
+  // Records are copied out: the frame's buffer carries no alignment promise.
+  auto read = [data](auto& record) {
+    std::memcpy(&record, data, sizeof(record));
+    return true;
+  };
+  switch (sub) {
+    case MJ_EVT_ROUND_START: { tagRoundStartNote n; return read(n) && OnRoundStart(n); }
+    case MJ_EVT_DISCARD: { tagDiscardNote n; return read(n) && OnDiscard(n); }
+    case MJ_EVT_DRAW: { tagDrawNote n; return read(n) && OnDraw(n); }
+    case MJ_EVT_CLAIM_PROMPT: { tagClaimPrompt n; return read(n) && OnClaimPrompt(n); }
+    case MJ_EVT_CLAIM_RESULT: { tagClaimResult n; return read(n) && OnClaimResult(n); }
+    case MJ_EVT_ROUND_END: { tagRoundEndNote n; return read(n) && OnRoundEnd(n); }
+    case MJ_EVT_TRUSTEE: { tagTrusteeNote n; return read(n) && OnTrustee(n); }
+    case MJ_EVT_EXIT_VOTE: { tagExitVoteNote n; return read(n) && OnExitVote(n); }
+    case MJ_EVT_TABLE_RULES: { tagTableRulesNote n; return read(n) && OnTableRules(n); }
+    case MJ_EVT_PHRASE: {
+      tagPhraseNote n;
+      read(n);
+      if (n.dwPhraseId >= MJ_FIRST_PHRASE && n.dwPhraseId <= MJ_LAST_PHRASE && frame_.IsEnableSound())
+        view_.PlayPhrase(n.dwPhraseId);
+      return true;
+    }
+    case MJ_EVT_PICTURE: {
+      tagPictureNote n;
+      read(n);
+      const WORD seat = Seat(n.wChair);
+      if (seat == MJ_NO_SEAT) return false;
+      view_.ShowPicture(seat, n.dwPicture);
+      return true;
+    }
+    case MJ_EVT_CI_CLAIMED:
+      show_.ciFlag = true;
+      view_.StartCiFlash();
+      view_.UpdateView();
+      return true;
+    case MJ_EVT_BANKER_CHALLENGE: {
+      tagBankerChallengeNote n;
+      read(n);
+      tagSeatShow* seat = SeatOf(n.wChair);
+      if (seat == nullptr) return false;
+      seat->challenge = n.cbChallenged != 0;
+      if (n.cbChallenged != 0 && (n.wChair != Me() || Watching()))
+        Chat("由于玩家[%s]选择了顶庄，该玩家与庄家的分数将是双倍输赢", NameOf(n.wChair));
+      view_.UpdateView();
+      return true;
+    }
+    case MJ_EVT_ROUND_LIMIT: {
+      tagRoundLimitNote n;
+      read(n);
+      limitChoice_ = n.cbLimitChoice;
+      limited_ = n.cbLimited;
+      roundsLeft_ = n.dwRoundsLeft;
+      show_.limited = limited_ != 0;
+      show_.roundsLeft = roundsLeft_;
+      if (limited_ != 0) Chat("本桌为限制局数，还剩下%ld局", long(roundsLeft_));
+      else Chat("本桌为非限制局数");
+      view_.UpdateView();
+      return true;
+    }
+    case MJ_EVT_TASK:
+      view_.HideTaskPanel();
+      return true;
+    case MJ_EVT_TASK_DONE: {
+      tagTaskDoneNote n;
+      read(n);
+      show_.taskDone = n.cbTaskDone != 0;
+      show_.randomTaskDone = n.cbRandomTaskDone != 0;
+      view_.UpdateView();
+      return true;
+    }
+    case MJ_EVT_TURN_TIME: {
+      tagTurnTimeNote n;
+      read(n);
+      if (!IsTurnTime(n.dwSeconds)) return false;
+      show_.turnSeconds = turnSeconds_ = n.dwSeconds;
+      view_.UpdateView();
+      Chat("本桌限制时间为%ld秒", long(n.dwSeconds));
+      return true;
+    }
+    case MJ_EVT_DICE_TEXT: {
+      tagDiceTextNote n;
+      read(n);
+      if (!IsChair(n.wChair)) return false;
+      Chat(" [ %s ]  骰子点数%d %d 骰子和%d ", NameOf(n.wChair), n.cbFirstDie, n.cbSecondDie, n.cbSum);
+      return true;
+    }
+  }
+  return true;
+}
+
+bool CKestovaGame::OnRoundStart(const tagRoundStartNote& note) {
+  if (!IsChair(note.wBankerChair) || !IsChair(note.wCurrentChair) || !IsChair(note.wHeadChair) ||
+      !IsChair(note.wTailChair) || !IsDie(note.cbFirstDie) || !IsDie(note.cbSecondDie) || !IsCiTile(note.cbCiTile))
+    return false;
+  for (const auto& section : note.cbWallTaken)
+    if (section[0] + section[1] > MJ_WALL_PLACES) return false;
+  // The deal starts below the tail end's last taken place.
+  if (note.cbWallTaken[note.wTailChair][1] == 0) return false;
+  const WORD me = Me();
+  const BYTE handTiles = me == note.wBankerChair ? 14 : 13;
+  BYTE counts[MJ_KIND_COUNT] = {};
+  if (IsChair(me)) {
+    if (CGameRules::TilesToCounts(note.cbHandTiles, handTiles, counts) != handTiles) return false;
+    for (BYTE count : counts)
+      if (count > 4) return false;
+  }
+
+  ClearWallMarks();
+  CopyNames();
+  if (Watching()) ClearTable();
+  else show_.exitButton = true;
+  frame_.SetGameStatus(MJ_STATUS_PLAYING);
+  banker_ = note.wBankerChair;
+  current_ = note.wCurrentChair;
+  tilesLeft_ = MJ_WALL_TILES_AT_START;
+  actionMask_ = note.cbActionMask;
+  actionTile_ = 0;
+  dice_ = WORD((note.cbFirstDie << 8) | note.cbSecondDie);
+  std::memcpy(counts_, counts, sizeof(counts_));
+  std::memset(meldCount_, 0, sizeof(meldCount_));
+  std::memset(melds_, 0, sizeof(melds_));
+  headChair_ = note.wHeadChair;
+  tailChair_ = note.wTailChair;
+  std::memcpy(wall_, note.cbWallTaken, sizeof(wall_));
+  show_.bankerSeat = Seat(banker_);
+  show_.ciTile = note.cbCiTile;
+  show_.ciNumber = note.dwCiNumber;
+  PlayWave("GAME_START");
+  frame_.PlayGameSound("DRAW_SICE");
+  view_.StartDice(note.cbFirstDie, note.cbSecondDie);
+  view_.UpdateView();
+  return true;
+}
+
+void CKestovaGame::OnDiceDone() {
+  if (!IsChair(current_)) return;
+  show_.clockSeat = Seat(current_);
+  show_.challengeButton = !Watching() && IsChair(Me()) && Me() != banker_;
+  frame_.SetGameTimer(current_, MJ_CLOCK_CHALLENGE, MJ_CHALLENGE_SECONDS);
+  view_.UpdateView();
+}
+
+// The flights of the deal land at once: what stays is the marked wall, every seat's hand and
+// the walls' counts of the round start.
+void CKestovaGame::DealOpeningTiles() {
+  if (!IsChair(tailChair_) || !IsChair(banker_)) return;
+  const int p = int(wall_[tailChair_][1]) - 1;
+  tagSeatShow* tail = SeatOf(tailChair_);
+  if (tail != nullptr) {
+    if (MJ_WALL_PLACES - p >= 16) {
+      tail->wallMark = 2 * ((p - 1) / 2) + 16;
+      tail->wallShowCi = 1;
+    } else {
+      tagSeatShow& previous = show_.seats[(Seat(tailChair_) + 3) % 4];
+      previous.wallMark = 2 * ((p - 1) / 2) - 18;
+      previous.wallShowCi = 0;
+      tail->wallMark = -1;
+      tail->wallShowCi = 1;
+    }
+  }
+  const WORD me = Me();
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    tagSeatShow* seat = SeatOf(chair);
+    if (seat == nullptr || chair == me) continue;
+    seat->hiddenCount = 13;
+    seat->hiddenDrawn = chair == banker_;
+  }
+  PlayWave("SEND_CARD");
+  const bool watching = Watching();
+  if (!watching) frame_.ActiveKaldris();
+  ShowWalls();
+  LayoutOwnHand(MJ_NO_TILE);
+  show_.handActive = !watching;
+  if (!watching && current_ == me) {
+    show_.ownTurn = true;
+    show_.claimButtons = actionMask_;
+  } else if (IsChair(current_)) {
+    show_.waiting = true;
+  }
+  if (IsChair(current_) && turnClocksRun_ != 0) StartTurnClock(current_);
+  view_.UpdateView();
+}
+
+bool CKestovaGame::OnDiscard(const tagDiscardNote& note) {
+  if (!IsChair(note.wChair) || !IsIndexableTile(note.cbTile)) return false;
+  const WORD me = Me();
+  const bool watching = Watching();
+  // The own client has played its discard already.
+  if (note.wChair == me && !watching) return true;
+  tagSeatShow* seat = SeatOf(note.wChair);
+  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return false;
+  const bool bottom = note.wChair == me;
+  if (bottom && GetHandCount(note.cbTile) == 0) return false;
+
+  frame_.KillGameTimer(MJ_CLOCK_TURN);
+  current_ = MJ_NO_CHAIR;
+  PlayTileVoice(note.wChair, note.cbTile);
+  show_.clockSeat = MJ_NO_SEAT;
+  for (tagSeatShow& s : show_.seats) s.operation = 0;
+  show_.highlightSeat = Seat(note.wChair);
+  show_.highlightTile = note.cbTile;
+  if (bottom) {
+    CGameRules::RemoveTileFromCounts(counts_, note.cbTile);
+    LayoutOwnHand(MJ_NO_TILE);
+  } else {
+    seat->hiddenDrawn = false;
+  }
+  // Landing.
+  seat->discards[seat->discardCount++] = note.cbTile;
+  BYTE equal = 0;
+  for (int i = seat->discardCount - 1; i >= 0 && seat->discards[i] == note.cbTile; --i) ++equal;
+  show_.equalDiscards = equal == 3 || equal == 4 ? equal : 0;
+  show_.lastDiscardSeat = Seat(note.wChair);
+  PlayWave("OUT_CARD");
+  view_.UpdateView();
+  return true;
+}
+
+bool CKestovaGame::OnDraw(const tagDrawNote& note) {
+  if (!IsChair(note.wCurrentChair) || !IsChair(note.wDrawChair) || note.cbWallEnd > 1) return false;
+  const WORD me = Me();
+  const bool watching = Watching();
+  const bool bottom = note.wDrawChair == me;
+  if (bottom && (!IsIndexableTile(note.cbTile) || GetHandCount(note.cbTile) >= 4 || TotalHand() >= MJ_MAX_HAND))
+    return false;
+  if (!bottom && SeatOf(note.wDrawChair) == nullptr) return false;
+
+  // Start: the tile leaves the wall, at the next section when this one's end is used up.
+  const int end = note.cbWallEnd;
+  WORD& chair = end == 0 ? headChair_ : tailChair_;
+  if (IsChair(chair)) {
+    if (wall_[chair][0] + wall_[chair][1] >= MJ_WALL_PLACES) chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
+    if (wall_[chair][0] + wall_[chair][1] < MJ_WALL_PLACES) ++wall_[chair][end];
+    ShowWalls();
+  }
+  if (tilesLeft_ > 0) --tilesLeft_;
+  PlayWave("SEND_CARD");
+
+  // Landing.
+  current_ = note.wCurrentChair;
+  if (bottom) {
+    counts_[TileToIndex(note.cbTile)]++;
+    LayoutOwnHand(note.cbTile);
+  } else {
+    SeatOf(note.wDrawChair)->hiddenDrawn = true;
+  }
+  if (!watching && current_ == me) {
+    frame_.ActiveKaldris();
+    actionMask_ = note.cbActionMask;
+    actionTile_ = note.cbTile;
+    if (actionMask_ != 0) show_.claimButtons = actionMask_;
+  }
+  show_.ownTurn = !watching && current_ == me;
+  if (show_.ownTurn) show_.waiting = false;
+  if (turnClocksRun_ != 0) StartTurnClock(current_);
+  else show_.clockSeat = MJ_NO_SEAT;
+  view_.UpdateView();
+  return true;
+}
+
+bool CKestovaGame::OnClaimPrompt(const tagClaimPrompt& note) {
+  if (Watching() || note.cbActionMask == 0) return true;
+  if (!IsIndexableTile(note.cbTile)) return false;
+  actionMask_ = note.cbActionMask;
+  actionTile_ = note.cbTile;
+  LeaveChoiceMode();
+  frame_.ActiveKaldris();
+  show_.claimButtons = actionMask_;
+  show_.clockSeat = MJ_NO_SEAT;
+  if (turnClocksRun_ != 0) frame_.SetGameTimer(Me(), MJ_CLOCK_TURN, turnSeconds_);
+  view_.UpdateView();
+  return true;
+}
+
+bool CKestovaGame::OnClaimResult(const tagClaimResult& note) {
+  const WORD op = note.wOperateChair;
+  if (!IsChair(op) || !IsChair(note.wProvideChair)) return false;
+  if (note.cbAction != 0 && !IsMeldKind(note.cbAction)) return false;
+  const WORD me = Me();
+  const bool watching = Watching();
+  const bool own = op == me;
+  tagSeatShow* seat = SeatOf(op);
+  if (seat == nullptr) return false;
+
+  // Everything is checked before the table changes; a meld the own hand cannot make is refused.
+  int upgrade = -1;
+  if (note.cbAction == MJ_ACT_GANG) {
+    if (!IsIndexableTile(note.cbTiles[0])) return false;
+    for (int m = 0; m < meldCount_[op]; ++m)
+      if (melds_[op][m].kind == MJ_ACT_PENG && melds_[op][m].exposed != 0 && melds_[op][m].centerTile == note.cbTiles[0]) upgrade = m;
+    if (upgrade < 0 && meldCount_[op] >= MJ_MAX_MELDS) return false;
+  } else if (note.cbAction != 0) {
+    for (BYTE tile : note.cbTiles)
+      if (!IsIndexableTile(tile)) return false;
+    if (meldCount_[op] >= MJ_MAX_MELDS) return false;
+    if (own) {
+      BYTE counts[MJ_KIND_COUNT];
+      std::memcpy(counts, counts_, sizeof(counts));
+      if (!CGameRules::RemoveTilesFromCounts(counts, note.cbTiles + 1, 2)) return false;
+    }
+  }
+
+  current_ = op;
+  if (note.cbAction == MJ_ACT_GANG) {
+    current_ = MJ_NO_CHAIR;
+    const BYTE tile = note.cbTiles[0];
+    if (upgrade >= 0) {
+      tagMeldItem& meld = melds_[op][upgrade];
+      meld.kind = MJ_ACT_GANG;
+      meld.exposed = 1;
+      meld.tiles[3] = tile;
+    } else {
+      tagMeldItem& meld = melds_[op][meldCount_[op]++];
+      meld = {};
+      meld.kind = MJ_ACT_GANG;
+      meld.centerTile = tile;
+      meld.exposed = note.wProvideChair != op ? 1 : 0;
+      meld.provider = note.wProvideChair;
+      for (BYTE& t : meld.tiles) t = tile;
+    }
+    if (own) {
+      counts_[TileToIndex(tile)] = 0;
+      LayoutOwnHand(MJ_NO_TILE);
+    } else {
+      seat->hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+      seat->hiddenDrawn = false;
+    }
+  } else if (note.cbAction != 0) {
+    tagMeldItem& meld = melds_[op][meldCount_[op]++];
+    meld = {};
+    meld.kind = note.cbAction;
+    meld.centerTile = note.cbTiles[0];
+    meld.exposed = 1;
+    meld.provider = note.wProvideChair;
+    std::memcpy(meld.tiles, note.cbTiles, 3);
+    if (own) {
+      CGameRules::RemoveTilesFromCounts(counts_, note.cbTiles + 1, 2);
+      LayoutOwnHand(MJ_NO_TILE);
+    } else {
+      seat->hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+      seat->hiddenDrawn = true;
+    }
+  }
+  // The seat's meld control.
+  seat->meldCount = meldCount_[op];
+  for (int m = 0; m < meldCount_[op]; ++m) {
+    const tagMeldItem& meld = melds_[op][m];
+    seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == op && meld.exposed == 0};
+  }
+  if (note.wProvideChair != op) {
+    tagSeatShow* provider = SeatOf(note.wProvideChair);
+    if (provider != nullptr && provider->discardCount > 0) provider->discardCount--;
+  }
+  show_.highlightSeat = MJ_NO_SEAT;
+  show_.highlightTile = 0;
+  show_.claimButtons = 0;
+  for (tagSeatShow& s : show_.seats) s.operation = 0;
+  seat->operation = note.cbAction;
+  show_.ownTurn = !watching && current_ == me;
+  if (show_.ownTurn) show_.waiting = false;
+  LeaveChoiceMode();
+  view_.UpdateView();
+  PlayActionVoice(op, note.cbAction);
+  if (IsChair(current_)) {
+    if (current_ == me && actionMask_ != 0 && !watching) show_.claimButtons = actionMask_;
+    if (turnClocksRun_ != 0) StartTurnClock(current_);
+  }
+  return true;
+}
+
+bool CKestovaGame::OnRoundEnd(const tagRoundEndNote& note) {
+  if (!IsChairOrNone(note.wProvideChair) || !IsTileOrNone(note.cbWinTile)) return false;
+  for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
+    if (note.cbHandCount[chair] > MJ_MAX_HAND) return false;
+    for (int i = 0; i < note.cbHandCount[chair]; ++i)
+      if (!IsIndexableTile(note.cbHandTiles[chair][i])) return false;
+  }
+  const WORD me = Me();
+  const bool watching = Watching();
+
+  showStartNow_ = 0;
+  frame_.SetGameStatus(MJ_STATUS_IDLE);
+  show_.ownTurn = show_.waiting = false;
+  turnClocksRun_ = 0;
+  frame_.KillGameTimer(MJ_CLOCK_TURN);
+  show_.claimButtons = 0;
+  show_.exitButton = false;
+  view_.ShowExitPanel(false, "", false);
+  show_.handActive = false;
+  show_.clockSeat = MJ_NO_SEAT;
+  ClearWallMarks();
+  for (tagSeatShow& seat : show_.seats) {
+    seat.challenge = false;
+    for (int m = 0; m < seat.meldCount; ++m) seat.melds[m].faceDown = false;
+  }
+  Chat("本局结束,成绩统计:\r\n");
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) Chat("%s: %+ld\n", NameOf(chair), long(note.lScore[chair]));
+
+  int firstWinner = -1;
+  for (int chair = 0; chair < MJ_CHAIRS; ++chair)
+    if (note.dwWinKind[chair] != 0 && firstWinner < 0) firstWinner = chair;
+  if (note.wProvideChair == MJ_NO_CHAIR) {
+    show_.drawnGame = true;
+    show_.snapshotButton = true;
+    view_.UpdateView();
+  } else {
+    tagKestovaScore score = {};
+    for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+      score.winKind[chair] = note.dwWinKind[chair];
+      score.score[chair] = note.lScore[chair];
+      CopyName(score.names[chair], NameOf(chair));
+    }
+    score.winner = firstWinner >= 0 ? WORD(firstWinner) : MJ_NO_CHAIR;
+    score.provider = note.wProvideChair;
+    score.winTile = note.cbWinTile;
+    std::memcpy(score.extra, note.cbExtra, sizeof(score.extra));
+    score.concealedKong = note.dwConcealedKong;
+    score.exposedKong = note.dwExposedKong;
+    score.winRights = note.dwWinRights;
+    if (firstWinner >= 0) {
+      score.meldCount = meldCount_[firstWinner];
+      for (int m = 0; m < score.meldCount; ++m) {
+        const tagMeldItem& meld = melds_[firstWinner][m];
+        score.melds[m].count = IsThreeTileMeld(meld.kind) ? 3 : 4;
+        score.melds[m].exposed = meld.exposed;
+        std::memcpy(score.melds[m].tiles, meld.tiles, sizeof(meld.tiles));
+      }
+      // The winning tile goes to the end; a hand that does not hold it gets it appended.
+      const BYTE* hand = note.cbHandTiles[firstWinner];
+      const BYTE n = note.cbHandCount[firstWinner];
+      bool moved = false;
+      for (BYTE i = 0; i < n; ++i) {
+        if (!moved && hand[i] == note.cbWinTile && note.cbWinTile != MJ_NO_TILE) {
+          moved = true;
+          continue;
+        }
+        score.handTiles[score.handCount++] = hand[i];
+      }
+      if (note.cbWinTile != MJ_NO_TILE && score.handCount < MJ_MAX_HAND) score.handTiles[score.handCount++] = note.cbWinTile;
+    }
+    view_.ShowScorePanel(score, show_.ciFlag);
+    show_.snapshotButton = false;
+  }
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    tagSeatShow* seat = SeatOf(chair);
+    if (seat == nullptr) continue;
+    seat->revealedCount = note.cbHandCount[chair];
+    std::memcpy(seat->revealed, note.cbHandTiles[chair], sizeof(seat->revealed));
+    seat->operation = note.dwWinKind[chair] != 0 ? MJ_ACT_HU : 0;
+    seat->hiddenCount = 0;
+    seat->hiddenDrawn = false;
+  }
+  show_.handCount = 0;
+  show_.drawnTile = 0;
+  std::memset(counts_, 0, sizeof(counts_));
+  if (note.dwWinRights == 0) frame_.PlayGameSound("GAME_END");
+  else if (firstWinner >= 0) PlayActionVoice(WORD(firstWinner), MJ_ACT_HU);
+  for (tagSeatShow& seat : show_.seats) seat.readySent = false;
+  if (trustee_ != 0) SetTrustee(false, false, "您取消了托管功能.");
+  if (!watching && IsChair(me)) {
+    if (roundsLeft_ < 1) {
+      OfferStart();
+      frame_.SetGameTimer(me, MJ_CLOCK_READY, MJ_READY_SECONDS);
+    } else {
+      frame_.SetGameTimer(me, MJ_CLOCK_AUTO_RESTART, 1);
+    }
+  }
+  view_.UpdateView();
+  return true;
+}
+
+bool CKestovaGame::OnTrustee(const tagTrusteeNote& note) {
+  tagSeatShow* seat = SeatOf(note.wChair);
+  if (seat == nullptr || note.cbOn > 1) return false;
+  seat->trustee = note.cbOn != 0;
+  if (note.wChair != Me() || Watching()) {
+    if (note.cbOn != 0) Chat("玩家[%s]选择了托管功能.", NameOf(note.wChair));
+    else Chat("玩家[%s]取消了托管功能.", NameOf(note.wChair));
+  }
+  view_.UpdateView();
+  return true;
+}
+
+bool CKestovaGame::OnExitVote(const tagExitVoteNote& note) {
+  if (!IsChairOrNone(note.wRequester) || !IsChairOrNone(note.wVoter)) return false;
+  if (note.wRequester != MJ_NO_CHAIR) exitRequester_ = note.wRequester;
+  if (note.wRequester == MJ_NO_CHAIR || note.wVoter == MJ_NO_CHAIR) {
+    if (note.wRequester != MJ_NO_CHAIR && note.wRequester != Me() && note.cbShowPanel != 0)
+      view_.ShowExitPanel(false, NameOf(note.wRequester), true);
+    return true;
+  }
+  if (note.cbVote == 1) Chat("玩家[%s]同意玩家[%s]进行正常退出.", NameOf(note.wVoter), NameOf(note.wRequester));
+  else Chat("玩家[%s]不同意玩家[%s]进行正常退出.", NameOf(note.wVoter), NameOf(note.wRequester));
+  return true;
+}
+
+bool CKestovaGame::OnTableRules(const tagTableRulesNote& note) {
+  optionsFixed_ = note.cbOptionsFixed;
+  readyCarriesFlag_ = note.cbReadyCarriesFlag;
+  limited_ = note.cbLimited;
+  limitChoice_ = note.cbLimitChoice;
+  roundsLeft_ = note.dwRoundsLeft;
+  show_.limited = limited_ != 0;
+  show_.roundsLeft = roundsLeft_;
+  showStartNow_ = view_.IsScorePanelVisible() ? 0 : 1;
+  frame_.ActiveKaldris();
+  if (!Watching()) OfferStart();
+  view_.UpdateView();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+bool CKestovaGame::OnSceneMessage(BYTE status, bool /*lookon*/, const void* data, WORD size) {
+  if (data == nullptr) return false;
+  if (status == MJ_STATUS_IDLE && size == sizeof(tagIdleScene)) {
+    tagIdleScene scene;
+    std::memcpy(&scene, data, sizeof(scene));
+    return OnIdleScene(scene);
+  }
+  if (status == MJ_STATUS_PLAYING && size == sizeof(tagPlayScene)) {
+    tagPlayScene scene;
+    std::memcpy(&scene, data, sizeof(scene));
+    return OnPlayScene(scene);
+  }
+  return false;
+}
+
+bool CKestovaGame::OnIdleScene(const tagIdleScene& scene) {
+  if (!IsChairOrNone(scene.wBankerChair) || !IsTurnTime(scene.dwTurnSeconds)) return false;
+  if (scene.cbOptionsFixed != 0) {
+    optionsFixed_ = scene.cbOptionsFixed;
+    readyCarriesFlag_ = scene.cbReadyCarriesFlag;
+  }
+  limitChoice_ = scene.cbLimitChoice;
+  limited_ = scene.cbLimited;
+  roundsLeft_ = scene.dwRoundsLeft;
+  show_.limited = limited_ != 0;
+  show_.roundsLeft = roundsLeft_;
+  show_.turnSeconds = turnSeconds_ = scene.dwTurnSeconds;
+  banker_ = scene.wBankerChair;
+  show_.cellScore = scene.dwCellScore;
+  show_.handFaceUp = true;
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    if (tagSeatShow* seat = SeatOf(chair)) {
+      seat->trustee = scene.cbTrustee[chair] != 0;
+      seat->challenge = false;
+    }
+  }
+  if (!Watching()) {
+    frame_.ActiveKaldris();
+    OfferStart();
+    show_.trusteeEnabled = true;
+    if (IsChair(Me())) frame_.SetGameTimer(Me(), MJ_CLOCK_READY, MJ_READY_SECONDS);
+  }
+  show_.lastDiscardSeat = MJ_NO_SEAT;
+  view_.UpdateView();
+  return true;
+}
+
+bool CKestovaGame::OnPlayScene(const tagPlayScene& scene) {
+  // The whole record is checked before any of it is taken.
+  if (!IsChair(scene.wBankerChair) || !IsChairOrNone(scene.wCurrentChair) || !IsChairOrNone(scene.wLastDiscardChair) ||
+      !IsChairOrNone(scene.wHeadChair) || !IsChairOrNone(scene.wTailChair) || !IsDie(scene.cbFirstDie) ||
+      !IsDie(scene.cbSecondDie) || !IsCiTile(scene.cbCiTile) || !IsTurnTime(scene.dwTurnSeconds) ||
+      !IsTileOrNone(scene.cbActionTile) || !IsTileOrNone(scene.cbDrawnTile) || scene.cbHandCount > MJ_MAX_HAND)
+    return false;
+  for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
+    if (scene.cbDiscardCount[chair] > MJ_MAX_DISCARDS || scene.cbMeldCount[chair] > MJ_MAX_MELDS) return false;
+    if (scene.cbWallTaken[chair][0] + scene.cbWallTaken[chair][1] > MJ_WALL_PLACES) return false;
+    for (int i = 0; i < scene.cbDiscardCount[chair]; ++i)
+      if (!IsIndexableTile(scene.cbDiscards[chair][i])) return false;
+    for (int m = 0; m < scene.cbMeldCount[chair]; ++m)
+      if (!IsSoundMeld(scene.melds[chair][m])) return false;
+  }
+  const WORD me = Me();
+  BYTE counts[MJ_KIND_COUNT] = {};
+  if (CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, counts) != scene.cbHandCount) return false;
+  for (BYTE count : counts)
+    if (count > 4) return false;
+  if (IsChair(me) && scene.cbHandCount + 3 * scene.cbMeldCount[me] > MJ_MAX_HAND) return false;
+  const bool watching = Watching();
+
+  turnClocksRun_ = scene.cbTurnClocksRun != 0 ? 1 : 0;
+  banker_ = scene.wBankerChair;
+  current_ = scene.wCurrentChair;
+  dice_ = WORD((scene.cbFirstDie << 8) | scene.cbSecondDie);
+  show_.ciTile = scene.cbCiTile;
+  show_.ciNumber = scene.dwCiNumber;
+  show_.turnSeconds = turnSeconds_ = scene.dwTurnSeconds;
+  tilesLeft_ = scene.cbTilesLeft;
+  headChair_ = scene.wHeadChair;
+  tailChair_ = scene.wTailChair;
+  CopyNames();
+  show_.handFaceUp = !watching || frame_.IsAllowLookon();
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    if (tagSeatShow* seat = SeatOf(chair)) {
+      seat->trustee = scene.cbTrustee[chair] != 0;
+      seat->challenge = false;
+    }
+  }
+  const bool ownTrustee = IsChair(me) && scene.cbTrustee[me] != 0;
+  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, "您选择了托管功能.");
+  showStartNow_ = 1;
+  timeouts_ = 0;
+  show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
+  show_.lastDiscardSeat = Seat(scene.wLastDiscardChair);
+  std::memcpy(meldCount_, scene.cbMeldCount, sizeof(meldCount_));
+  std::memcpy(melds_, scene.melds, sizeof(melds_));
+  std::memcpy(counts_, counts, sizeof(counts_));
+  show_.cellScore = scene.dwCellScore;
+  show_.bankerSeat = Seat(banker_);
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    tagSeatShow* seat = SeatOf(chair);
+    if (seat == nullptr) continue;
+    seat->meldCount = meldCount_[chair];
+    for (int m = 0; m < meldCount_[chair]; ++m) {
+      const tagMeldItem& meld = melds_[chair][m];
+      seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair};
+    }
+    seat->discardCount = scene.cbDiscardCount[chair];
+    std::memcpy(seat->discards, scene.cbDiscards[chair], sizeof(seat->discards));
+    if (chair != me) {
+      seat->hiddenCount = BYTE(13 - 3 * meldCount_[chair]);
+      seat->hiddenDrawn = chair == current_;
+    }
+    seat->wallHead = scene.cbWallTaken[chair][0];
+    seat->wallTail = scene.cbWallTaken[chair][1];
+  }
+  std::memcpy(wall_, scene.cbWallTaken, sizeof(wall_));
+  // The drawn tile stands apart in the own turn; a full hand otherwise shows its last tile apart.
+  BYTE apart = MJ_NO_TILE;
+  if (IsChair(me)) {
+    if (current_ == me && scene.cbDrawnTile != MJ_NO_TILE && GetHandCount(scene.cbDrawnTile) > 0) apart = scene.cbDrawnTile;
+    else if (scene.cbHandCount > 0 && scene.cbHandCount == 14 - 3 * meldCount_[me]) apart = scene.cbHandTiles[scene.cbHandCount - 1];
+  }
+  LayoutOwnHand(apart);
+  if (!watching) {
+    show_.handActive = true;
+    show_.handFaceUp = true;
+    show_.trusteeEnabled = true;
+    show_.phrasePictureEnabled = true;
+    show_.exitButton = true;
+  }
+  if (!watching && scene.cbActionMask != 0) {
+    actionMask_ = scene.cbActionMask;
+    actionTile_ = scene.cbActionTile;
+    if (current_ == MJ_NO_CHAIR && turnClocksRun_ != 0) frame_.SetGameTimer(me, MJ_CLOCK_TURN, turnSeconds_);
+    show_.claimButtons = actionMask_;
+  }
+  show_.ownTurn = !watching && current_ == me;
+  if (IsChair(current_)) StartTurnClock(current_);
+  view_.UpdateView();
+  return true;
+}
+
+void CKestovaGame::OnLookonToggled() {
+  show_.handFaceUp = frame_.IsAllowLookon();
+  view_.UpdateView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Own moves
+
+void CKestovaGame::RequestStart() {
+  if (Watching()) return;
+  if (tagSeatShow* seat = SeatOf(Me())) seat->readySent = true;
+  show_.ciFlag = false;
+  frame_.KillGameTimer(MJ_CLOCK_READY);
+  frame_.KillGameTimer(MJ_CLOCK_AUTO_RESTART);
+  for (tagSeatShow& seat : show_.seats) seat.operation = 0;
+  ClearTable();
+  // Read before the window goes.
+  const tagStartChoice choice = view_.ReadStartOptions();
+  view_.CloseStartOptions();
+  show_.statusChoice = choice.status != 0;
+  if (optionsFixed_ == 0) {
+    show_.limited = choice.limitOption != 1;
+    SendRoundLimit();
+    static const DWORD kSeconds[3] = {8, 10, 15};
+    if (choice.timeOption >= 0 && choice.timeOption < 3) {
+      show_.turnSeconds = kSeconds[choice.timeOption];
+      SendTurnTime();
+    }
+  }
+  if (readyCarriesFlag_ != 0) {
+    const DWORD one = 1;
+    frame_.SendUserReady(&one, sizeof(one));
+  } else {
+    frame_.SendUserReady(nullptr, 0);
+  }
+  view_.UpdateView();
+}
+
+void CKestovaGame::SendRoundLimit() {
+  if (show_.limited) Chat("您选择了限制局数，必须打完四局才能离开，否则多扣除分数");
+  else Chat("您选择了不限制局数");
+  const tagRoundLimitRequest request = {0, BYTE(show_.limited ? 1 : 0), {}};
+  frame_.SendData(MJ_REQ_ROUND_LIMIT, &request, sizeof(request));
+}
+
+void CKestovaGame::SendTurnTime() {
+  Chat("您选择了限制时间");
+  turnSeconds_ = show_.turnSeconds;
+  const int option = TimeOptionOf(turnSeconds_);
+  if (option < 0) return;
+  const BYTE code = BYTE(option + 1);
+  frame_.SendData(MJ_REQ_TURN_TIME, &code, sizeof(code));
+}
+
+void CKestovaGame::DiscardTile(BYTE tile) {
+  const WORD me = Me();
+  if (Watching() || current_ != me || turnClocksRun_ == 0) return;
+  // A tile the hand does not hold is no move at all: the turn stays open.
+  if (GetHandCount(tile) == 0) return;
+  tagSeatShow* seat = SeatOf(me);
+  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return;
+  frame_.KillGameTimer(MJ_CLOCK_TURN);
+  current_ = MJ_NO_CHAIR;
+  actionMask_ = actionTile_ = 0;
+  CGameRules::RemoveTileFromCounts(counts_, tile);
+  LayoutOwnHand(MJ_NO_TILE);
+  show_.clockSeat = MJ_NO_SEAT;
+  show_.ownTurn = show_.waiting = false;
+  for (tagSeatShow& s : show_.seats) s.operation = 0;
+  show_.highlightSeat = Seat(me);
+  show_.highlightTile = tile;
+  show_.claimButtons = 0;
+  LeaveChoiceMode();
+  // The own discard lands in the own discard area.
+  seat->discards[seat->discardCount++] = tile;
+  show_.lastDiscardSeat = Seat(me);
+  PlayWave("OUT_CARD");
+  frame_.SendData(MJ_REQ_DISCARD, &tile, sizeof(tile));
+  PlayTileVoice(me, tile);
+  view_.UpdateView();
+}
+
+void CKestovaGame::ToggleTrustee(bool silent) {
+  if (Watching()) return;
+  timeouts_ = 0;
+  SetTrustee(trustee_ == 0, silent, trustee_ == 0 ? "您选择了托管功能." : "您取消了托管功能.");
+  view_.UpdateView();
+}
+
+BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
+  std::memset(out, 0, sizeof(tagClaimOption) * 4);
+  if (!IsIndexableTile(actionTile_) && !(action == MJ_ACT_GANG && current_ == Me())) return 0;
+  if (action == MJ_ACT_PENG) {
+    out[0] = {MJ_ACT_PENG, actionTile_, 2, {actionTile_, actionTile_, 0, 0}};
+    return 1;
+  }
+  if (action != MJ_ACT_GANG) return 0;
+  const WORD me = Me();
+  if (current_ != me) {
+    out[0] = {MJ_ACT_GANG, actionTile_, 3, {actionTile_, actionTile_, actionTile_, 0}};
+    return 1;
+  }
+  if (!IsChair(me)) return 0;
+  mahjong::tagKongChoice kongs;
+  rules_.FindKongs(counts_, melds_[me], meldCount_[me], &kongs);
+  BYTE n = 0;
+  for (BYTE i = 0; i < kongs.count && n < 4; ++i) {
+    const BYTE tile = kongs.tiles[i];
+    tagClaimOption& option = out[n++];
+    option.action = MJ_ACT_GANG;
+    option.tile = tile;
+    if (GetHandCount(tile) == 1) {
+      // An exposed pung takes its fourth tile.
+      option.count = 1;
+      option.tiles[0] = tile;
+    } else {
+      option.count = CGameRules::MeldTilesFor(MJ_ACT_GANG, tile, option.tiles);
+    }
+  }
+  return n;
+}
+
+const tagClaimOption* CKestovaGame::ChosenOption() const {
+  if (show_.optionCount == 0) return nullptr;
+  const int index = show_.hoveredOption >= 0 && show_.hoveredOption < show_.optionCount ? show_.hoveredOption : 0;
+  return &show_.options[index];
+}
+
+void CKestovaGame::SetHoveredOption(int index) {
+  show_.hoveredOption = show_.choiceMode && index >= 0 && index < show_.optionCount ? index : -1;
+}
+
+void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
+  if (Watching()) return;
+  show_.claimButtons = 0;
+  if (action == MJ_ACT_NONE) {
+    actionMask_ = actionTile_ = 0;
+    // In the own turn a pass only hides the buttons.
+    if (current_ == MJ_NO_CHAIR) {
+      frame_.KillGameTimer(MJ_CLOCK_TURN);
+      SendClaim(0, 0, 0, 0);
+    }
+    view_.UpdateView();
+    return;
+  }
+  BYTE send = action;
+  tagClaimOption chosen = {};
+  if (action == MJ_ACT_PENG || action == MJ_ACT_GANG) {
+    tagClaimOption options[4];
+    const BYTE n = BuildOptions(action, options);
+    if (n == 0) {
+      view_.UpdateView();
+      return;
+    }
+    show_.optionCount = n;
+    std::memcpy(show_.options, options, sizeof(options));
+    show_.hoveredOption = -1;
+    if (n > 1) {
+      show_.choiceMode = true;
+      show_.ownTurn = true;
+      show_.waiting = false;
+      view_.UpdateView();
+      return;
+    }
+    chosen = options[0];
+    LeaveChoiceMode();
+  } else if (action != MJ_ACT_HU) {
+    // Kestova's buttons offer no chow.
+    view_.UpdateView();
+    return;
+  }
+  if (ci) {
+    show_.ciFlag = true;
+    const tagCiClaimRequest request = {Seat(Me()), 0};
+    frame_.SendData(MJ_REQ_CI_CLAIM, &request, sizeof(request));
+    send = MJ_ACT_CI;
+  }
+  frame_.KillGameTimer(MJ_CLOCK_TURN);
+  actionMask_ = actionTile_ = 0;
+  SendClaim(send, chosen.tile, chosen.tiles[0], chosen.tiles[1]);
+  view_.UpdateView();
+}
+
+void CKestovaGame::PickClaimOption() {
+  if (Watching() || !show_.choiceMode) return;
+  const tagClaimOption* picked = ChosenOption();
+  if (picked == nullptr) return;
+  const tagClaimOption option = *picked;
+  frame_.KillGameTimer(MJ_CLOCK_TURN);
+  LeaveChoiceMode();
+  actionMask_ = actionTile_ = 0;
+  show_.ownTurn = false;
+  show_.waiting = true;
+  SendClaim(option.action, option.tile, option.tiles[0], option.tiles[1]);
+  view_.UpdateView();
+}
+
+BYTE CKestovaGame::ApartOrLastTile() const {
+  if (show_.drawnTile != MJ_NO_TILE) return show_.drawnTile;
+  // After a claimed meld no tile stands apart: the last tile of the hand goes.
+  return show_.handCount > 0 ? show_.hand[show_.handCount - 1] : MJ_NO_TILE;
+}
+
+void CKestovaGame::SendPhrase(DWORD phraseId) {
+  if (Watching() || !IsChair(Me())) return;
+  const tagPhraseRequest request = {Me(), phraseId};
+  frame_.SendData(MJ_REQ_PHRASE, &request, sizeof(request));
+}
+
+void CKestovaGame::SendPicture(DWORD picture) {
+  if (Watching() || !IsChair(Me())) return;
+  const tagPictureRequest request = {Me(), picture};
+  frame_.SendData(MJ_REQ_PICTURE, &request, sizeof(request));
+}
+
+void CKestovaGame::ChallengeBanker() {
+  if (Watching() || !IsChair(Me())) return;
+  show_.challengeButton = false;
+  Chat("您选择了顶庄功能，您与庄家的输赢的积分将是双倍");
+  const tagBankerChallengeRequest request = {1, 0, Me()};
+  frame_.SendData(MJ_REQ_BANKER_CHALLENGE, &request, sizeof(request));
+  view_.UpdateView();
+}
+
+void CKestovaGame::ExitVote(int choice) {
+  if (Watching() || !IsChair(Me())) return;
+  if (choice == 1) {
+    Chat("您申请了强退，请等待其他玩家同意……");
+    const tagExitRequest request = {Me(), MJ_NO_CHAIR, 0, 0};
+    frame_.SendData(MJ_REQ_EXIT, &request, sizeof(request));
+    show_.exitButton = false;
+    view_.UpdateView();
+    return;
+  }
+  if ((choice != 2 && choice != 3) || !IsChair(exitRequester_)) return;
+  if (choice == 2) Chat("您同意了玩家 [%s] 进行退出.", NameOf(exitRequester_));
+  else Chat("您不同意了玩家 [%s] 进行退出.", NameOf(exitRequester_));
+  const tagExitRequest request = {exitRequester_, Me(), BYTE(choice == 2 ? 1 : 0), 0};
+  frame_.SendData(MJ_REQ_EXIT, &request, sizeof(request));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clocks
+
+bool CKestovaGame::OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) {
+  const WORD me = Me();
+  const bool watching = Watching();
+  switch (id) {
+    case MJ_CLOCK_READY:
+      frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
+      show_.challengeButton = false;
+      if (secondsLeft == 29) view_.ShowSnapshot(false);
+      if (trustee_ != 0 && secondsLeft < 30) {
+        RequestStart();
+        return true;
+      }
+      if (secondsLeft == 0) frame_.CloseGame();
+      else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+      return true;
+    case MJ_CLOCK_TURN: {
+      show_.challengeButton = false;
+      if (watching || (secondsLeft != 0 && trustee_ == 0)) {
+        if (secondsLeft <= 3 && chair == me && !watching) frame_.PlayGameSound("GAME_WARN");
+        return true;
+      }
+      if (chair != me) return true;
+      const bool wasTrustee = trustee_ != 0;
+      if (!wasTrustee && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
+        timeouts_ = 0;
+        SetTrustee(true, true, nullptr);
+        frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+      }
+      if (wasTrustee && (actionMask_ & MJ_ACT_CI) != 0) {
+        SubmitClaim(MJ_ACT_HU, true);
+      } else if (wasTrustee && (actionMask_ & MJ_ACT_HU) != 0) {
+        SubmitClaim(MJ_ACT_HU, false);
+      } else if (show_.choiceMode) {
+        PickClaimOption();
+      } else if (current_ == me) {
+        DiscardTile(ApartOrLastTile());
+      } else {
+        SubmitClaim(MJ_ACT_NONE, false);
+      }
+      view_.UpdateView();
+      return true;
+    }
+    case MJ_CLOCK_CHALLENGE:
+      if (secondsLeft != 0) return true;
+      turnClocksRun_ = 1;
+      frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
+      show_.challengeButton = false;
+      show_.clockSeat = Seat(current_);
+      DealOpeningTiles();
+      return true;
+    case MJ_CLOCK_AUTO_RESTART:
+      if (secondsLeft != 0) return true;
+      RequestStart();
+      view_.ShowSnapshot(false);
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace kestova
