@@ -1,0 +1,665 @@
+#include "cards/dove/game/dove_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cards/dove/game/tests/dove_fixtures.h"
+
+namespace dove {
+namespace {
+
+using testing::Bytes;
+using testing::CFakeFrame;
+using testing::CFakeView;
+using testing::Hands;
+using testing::Snapshot;
+using testing::tagClockSet;
+using testing::tagSent;
+
+const Bytes kOwnHand = {0x03, 0x13, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
+                        0x0B, 0x0C, 0x0D, 0x01, 0x02, 0x22, 0x23, 0x4F};
+const Bytes kBack = {0x33, 0x34, 0x4E};
+
+class DoveGame : public ::testing::Test {
+ protected:
+  bool Sub(WORD sub, const Bytes& b) { return model.OnSubMessage(sub, b.data(), WORD(b.size())); }
+  bool Scene(BYTE status, const Bytes& b) {
+    return model.OnSceneMessage(status, frame.lookon, b.data(), WORD(b.size()));
+  }
+  const tagDoveButton& Button(WORD id) { return model.View().Button(id); }
+  int Seat(WORD chair) const { return int(frame.SwitchViewChairID(chair)); }
+  Bytes Row(const cards::CCardStrip& row) {
+    Bytes b(row.GetCount());
+    row.GetCards(b.data(), WORD(b.size()));
+    return b;
+  }
+  bool Sent(WORD sub, const Bytes& body) {
+    return std::find(frame.sent.begin(), frame.sent.end(), tagSent{sub, body}) != frame.sent.end();
+  }
+  bool ClockSet(WORD chair, unsigned id, unsigned s) {
+    return std::find(frame.clocks.begin(), frame.clocks.end(), tagClockSet{chair, id, s}) != frame.clocks.end();
+  }
+  bool Sounded(const std::string& name) {
+    return std::find(frame.sounds.begin(), frame.sounds.end(), name) != frame.sounds.end();
+  }
+  void Deal(WORD firstBidder, Bytes shown = {0, 0, 0}) {
+    Hands hands = {Bytes(17, 0), Bytes(17, 0), Bytes(17, 0)};
+    hands[frame.me] = kOwnHand;
+    ASSERT_TRUE(Sub(DDZ_EVT_DEAL, testing::DealMsg(firstBidder, hands, shown)));
+  }
+  void FinishDealTicks(int ticks = 17) {
+    for (int i = 0; i < ticks; ++i) model.OnWindowTimer(DDZ_TIMER_DEAL);
+  }
+  // A game in play: the own chair holds `own`, the others hidden cards, the table as given.
+  void Playing(const Bytes& own, WORD current, const Bytes& table = {}, WORD tableChair = 0, WORD bomb = 1,
+               BYTE otherCount = 10) {
+    Hands hands = {Bytes(otherCount, 0), Bytes(otherCount, 0), Bytes(otherCount, 0)};
+    hands[frame.me] = own;
+    const Bytes b = testing::ScenePlayingMsg(0, bomb, 1, 1, tableChair, current, kBack, hands, table,
+                                             {0, 0, 0}, 1, {0, 0, 0});
+    ASSERT_TRUE(Scene(DDZ_STATUS_PLAYING, b));
+  }
+  void SelectOwn(const Bytes& cards) {
+    model.OwnHandRow().SetShootCards(cards.data(), WORD(cards.size()));
+    model.OnCardClicked();
+  }
+
+  CFakeFrame frame;
+  CFakeView view;
+  CTableGameModel model{frame, view};
+  CGameRules rules;
+};
+
+// One whole round as the server tells it, from a free table to the result.
+TEST_F(DoveGame, WholeRoundFromScript) {
+  frame.serverType = DDZ_SERVER_TYPE_TAXED;
+  ASSERT_TRUE(Scene(DDZ_STATUS_FREE, testing::SceneFreeMsg(10)));
+  EXPECT_TRUE(Button(IDC_DDZ_START).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_BRIGHT_START).visible);
+  EXPECT_EQ(model.View().baseScore, 10);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_READY, 30));
+
+  model.OnViewMessage(UM_DDZ_START, 0);
+  EXPECT_EQ(frame.readies, 1);
+  EXPECT_FALSE(Button(IDC_DDZ_START).visible);
+  EXPECT_TRUE(model.View().multiplePanel);
+
+  // Deal: one card a tick, then the call for the first bidder (the own chair).
+  frame.Clear();
+  Deal(1);
+  EXPECT_TRUE(model.Dealing());
+  ASSERT_EQ(frame.windowTimers.size(), 1u);
+  EXPECT_EQ(frame.windowTimers[0], (std::pair<unsigned, unsigned>(DDZ_TIMER_DEAL, 120)));
+  EXPECT_TRUE(model.View().biddingBanner);
+  EXPECT_EQ(model.View().backRow.GetCount(), 3);
+  FinishDealTicks(5);
+  EXPECT_EQ(model.OwnHandRow().GetCount(), 5);
+  EXPECT_FALSE(Button(IDC_DDZ_CALL).visible);
+  FinishDealTicks(12);
+  EXPECT_FALSE(model.Dealing());
+  EXPECT_EQ(std::count(frame.sounds.begin(), frame.sounds.end(), "DISPATCH_CARD"), 17);
+  EXPECT_TRUE(Sounded("GAME_START"));
+  Bytes own = Row(model.OwnHandRow());
+  ASSERT_EQ(own.size(), 17u);
+  EXPECT_TRUE(std::is_permutation(own.begin(), own.end(), kOwnHand.begin()));
+  for (std::size_t i = 1; i < own.size(); ++i) EXPECT_GE(CGameRules::CardRank(own[i - 1]), CGameRules::CardRank(own[i]));
+  EXPECT_TRUE(model.OwnHandRow().IsShowFaces());
+  EXPECT_TRUE(model.OwnHandRow().IsSelectable());
+  EXPECT_TRUE(Button(IDC_DDZ_CALL).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_NO).visible);
+  EXPECT_EQ(model.View().noButtonImage, IDB_DDZ_NO_CALL);
+  EXPECT_TRUE(Button(IDC_DDZ_SORT).enabled);
+  EXPECT_EQ(model.View().cardCounts[Seat(0)], 17);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_BID, 30));
+
+  // Bidding: call, two refusals to snatch, then the show-cards round.
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_BID, 3);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID, {3}}}));
+  EXPECT_FALSE(Button(IDC_DDZ_CALL).visible);
+  ASSERT_TRUE(Sub(DDZ_EVT_BID, testing::BidMsg(1, 2, 3, 3, 0, 1)));
+  EXPECT_EQ(model.View().answers[Seat(1)], 3);
+  EXPECT_TRUE(ClockSet(2, DDZ_CLOCK_BID, 10));
+  EXPECT_TRUE(Sounded("CALL_CARD"));
+  ASSERT_TRUE(Sub(DDZ_EVT_BID, testing::BidMsg(2, 0, 255, 3, 1, 1)));
+  EXPECT_TRUE(Sounded("NOT_SNATCH_LAND"));
+  EXPECT_FALSE(Button(IDC_DDZ_SNATCH).visible);
+  ASSERT_TRUE(Sub(DDZ_EVT_BID, testing::BidMsg(0, 1, 255, 3, 1, 2)));
+  EXPECT_TRUE(Button(IDC_DDZ_SHOW_CARDS).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_NO).visible);
+  EXPECT_EQ(model.View().noButtonImage, IDB_DDZ_NO_SHOW);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_BID, 10));
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_BID, 5);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {5}}}));
+  ASSERT_TRUE(Sub(DDZ_EVT_BID, testing::BidMsg(1, 2, 5, 3, 2, 2, {0, 1, 0})));
+  EXPECT_TRUE(Sounded("BRIGHT_CARD"));
+  ASSERT_TRUE(Sub(DDZ_EVT_SNATCH_RESULT, testing::SnatchResultMsg(1, 5, 2, 2)));
+  EXPECT_EQ(model.View().shownMarks[Seat(1)], 1);
+  EXPECT_EQ(model.View().multiple, 2);
+
+  // Back cards to the own chair, then doubling.
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 1, 4)));
+  EXPECT_EQ(model.Banker(), 1);
+  EXPECT_EQ(model.KnownCount(1), 20);
+  EXPECT_EQ(model.OwnHandRow().GetCount(), 20);
+  EXPECT_TRUE(Button(IDC_DDZ_DOUBLE).visible && Button(IDC_DDZ_DOUBLE).enabled);
+  EXPECT_TRUE(Button(IDC_DDZ_NO_DOUBLE).visible);
+  EXPECT_FALSE(model.View().biddingBanner);
+  EXPECT_EQ(model.View().phaseValue, DDZ_PHASE_OVER);
+  EXPECT_EQ(model.View().bankerSeat, Seat(1));
+  EXPECT_EQ(Row(model.View().backRow), kBack);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_DOUBLE, 10));
+  model.OnViewMessage(UM_DDZ_DOUBLE, 1);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_DOUBLE, {0}}}));
+  EXPECT_FALSE(Button(IDC_DDZ_DOUBLE).visible);
+  ASSERT_TRUE(Sub(DDZ_EVT_DOUBLE_RESULT, testing::DoubleResultMsg(0, 1, 5)));
+  EXPECT_EQ(model.View().doubleMarks[Seat(0)], 1);
+  EXPECT_EQ(model.View().bankLevel, 5);
+
+  // The own chair leads.
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_GAME_START, testing::GameStartMsg(1, 5, 1, 0, kBack)));
+  EXPECT_TRUE(Button(IDC_DDZ_PLAY).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_PLAY).enabled);
+  EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_PASS).enabled);
+  EXPECT_FALSE(model.View().multiplePanel);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
+  EXPECT_GE(frame.activations, 1);
+
+  SelectOwn({0x03, 0x04});  // not a play
+  EXPECT_FALSE(Button(IDC_DDZ_PLAY).enabled);
+  SelectOwn({0x03});
+  EXPECT_TRUE(Button(IDC_DDZ_PLAY).enabled);
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_PLAY, 0);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_PLAY, {1, 0x03}}}));
+  EXPECT_TRUE(Sounded("OUT_CARD"));
+  EXPECT_EQ(model.KnownCount(1), 19);
+  EXPECT_EQ(model.OwnHandRow().GetCount(), 19);
+  EXPECT_EQ(Row(model.View().playedRows[Seat(1)]), Bytes{0x03});
+  EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
+
+  // The server confirms; the next chair beats it; the third passes and the turn comes back.
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 2, {0x03})));
+  EXPECT_EQ(model.KnownCount(1), 19);
+  EXPECT_EQ(model.CardCount(1), 19);
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(2, 0, {0x2A})));
+  EXPECT_EQ(model.CardCount(2), 16);
+  EXPECT_EQ(model.TableType(), DDZ_PLAY_SINGLE);
+  EXPECT_EQ(Row(model.View().playedRows[Seat(2)]), Bytes{0x2A});
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(0, 1, 0)));
+  EXPECT_EQ(model.View().passMarks[Seat(0)], 1);
+  EXPECT_TRUE(Sounded("PASS_CARD"));
+  EXPECT_TRUE(Button(IDC_DDZ_PASS).visible && Button(IDC_DDZ_PASS).enabled);
+  EXPECT_TRUE(Button(IDC_DDZ_HINT).enabled);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
+
+  // The clock runs out: the hint's cards are played.
+  frame.Clear();
+  EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+  ASSERT_EQ(frame.sent.size(), 1u);
+  ASSERT_EQ(frame.sent[0].sub, DDZ_REQ_PLAY);
+  const Bytes played(frame.sent[0].body.begin() + 1, frame.sent[0].body.end());
+  ASSERT_EQ(frame.sent[0].body[0], played.size());
+  const Bytes table = {0x2A};
+  EXPECT_TRUE(rules.PlayBeats(table.data(), played.data(), 1, BYTE(played.size())));
+  EXPECT_EQ(model.TimeOuts(), 1);
+  EXPECT_EQ(model.KnownCount(1), 19 - played.size());
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 2, played)));
+
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(2, 0, {0x32})));
+  ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(0, 1, 0)));
+  model.OnViewMessage(UM_DDZ_PASS, 0);
+  EXPECT_EQ(model.TimeOuts(), 0);
+  EXPECT_TRUE(Sent(DDZ_REQ_PASS, {}));
+  EXPECT_EQ(model.View().passMarks[Seat(1)], 1);
+  ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(1, 2, 1)));
+  EXPECT_EQ(model.TableCount(), 0);
+
+  // Nobody can beat the pair: the same chair leads after the pause.
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(2, 2, {0x2C, 0x3C})));
+  EXPECT_EQ(model.PendingLeader(), 2);
+  EXPECT_EQ(model.CardCount(2), 13);
+  EXPECT_TRUE(Sounded("MOST_CARD"));
+  EXPECT_EQ(frame.windowTimers.back(), (std::pair<unsigned, unsigned>(DDZ_TIMER_MOST_CARD, 3000)));
+  EXPECT_EQ(model.View().passMarks[Seat(0)], 1);
+  EXPECT_EQ(model.View().passMarks[Seat(1)], 1);
+  model.OnWindowTimer(DDZ_TIMER_MOST_CARD);
+  EXPECT_EQ(model.PendingLeader(), DDZ_NO_CHAIR);
+  EXPECT_EQ(model.View().passMarks[Seat(0)], 0);
+  EXPECT_TRUE(ClockSet(2, DDZ_CLOCK_PLAY, 30));
+
+  // The end: scores, tax, the remaining cards face up, the start buttons again.
+  frame.Clear();
+  const Bytes ownLeft(model.KnownHand(1), model.KnownHand(1) + model.KnownCount(1));
+  ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(5, {-10, -10, 20}, {{0x15, 0x16}, ownLeft, {}})));
+  EXPECT_EQ(frame.scoreLines, (std::vector<std::string>{" 本局结束，成绩统计：", " player0 ：-10", " player1 ：-10",
+                                                        " player2 ：20", "扣税：5"}));
+  EXPECT_TRUE(model.View().resultVisible);
+  EXPECT_EQ(model.View().resultTax, 5);
+  EXPECT_EQ(model.View().resultScores[2], 20);
+  EXPECT_STREQ(model.View().resultNames[0], "player0");
+  EXPECT_EQ(Row(model.View().handRows[Seat(0)]), (Bytes{0x15, 0x16}));
+  EXPECT_TRUE(model.View().handRows[Seat(0)].IsShowFaces());
+  EXPECT_TRUE(Sounded("GAME_LOST"));
+  EXPECT_TRUE(Button(IDC_DDZ_START).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_SORT).enabled);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_READY, 30));
+  EXPECT_GT(view.updates, 0);
+}
+
+TEST_F(DoveGame, TaxLineOnlyForTaxedServers) {
+  for (WORD type : {0, 1, 2, 3}) {
+    frame.serverType = type;
+    frame.Clear();
+    ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(9, {1, 0, -1}, {{}, {}, {}})));
+    const bool taxLine = std::find(frame.scoreLines.begin(), frame.scoreLines.end(), "扣税：9") != frame.scoreLines.end();
+    EXPECT_EQ(taxLine, type == DDZ_SERVER_TYPE_TAXED) << type;
+    EXPECT_EQ(frame.scoreLines.size(), type == DDZ_SERVER_TYPE_TAXED ? 5u : 4u);
+  }
+}
+
+TEST_F(DoveGame, EndSoundFollowsOwnScore) {
+  struct { LONG own; const char* sound; } cases[] = {{5, "GAME_WIN"}, {-5, "GAME_LOST"}, {0, "GAME_END"}};
+  for (const auto& c : cases) {
+    frame.Clear();
+    ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, c.own, 0}, {{}, {}, {}})));
+    EXPECT_TRUE(Sounded(c.sound)) << c.own;
+  }
+}
+
+TEST_F(DoveGame, GameEndFinishesRunningDeal) {
+  Deal(0);
+  FinishDealTicks(3);
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, 0, 0}, {{}, {}, {}})));
+  EXPECT_FALSE(model.Dealing());
+  EXPECT_NE(std::find(frame.killedTimers.begin(), frame.killedTimers.end(), DDZ_TIMER_DEAL), frame.killedTimers.end());
+  const std::string before = Snapshot(model);
+  model.OnWindowTimer(DDZ_TIMER_DEAL);  // a late tick changes nothing
+  EXPECT_EQ(Snapshot(model), before);
+}
+
+TEST_F(DoveGame, ShowCardsWhileDealingSendsFour) {
+  Deal(0);
+  FinishDealTicks(4);
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_BID, 5);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {4}}}));
+  EXPECT_FALSE(Button(IDC_DDZ_SHOW_CARDS).visible);
+}
+
+TEST_F(DoveGame, ReentryInShowPhaseAnswersWithBidAnswer) {
+  Hands hands = {Bytes(17, 0), kOwnHand, Bytes(17, 0)};
+  for (BYTE answer : {BYTE(5), BYTE(255)}) {
+    ASSERT_TRUE(Scene(DDZ_STATUS_BIDDING,
+                      testing::SceneBiddingMsg(3, 2, 0, {0, 0, 0}, hands, {0, 0, 0}, 2, 1, {0, 0, 0})));
+    EXPECT_TRUE(Button(IDC_DDZ_SHOW_CARDS).visible);
+    EXPECT_EQ(model.View().noButtonImage, IDB_DDZ_NO_SHOW);
+    EXPECT_EQ(model.OwnHandRow().GetCount(), 17);
+    frame.Clear();
+    model.OnViewMessage(UM_DDZ_BID, answer);
+    EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {answer}}}));
+  }
+}
+
+TEST_F(DoveGame, BiddingSceneOfOwnTurnOffersTheCall) {
+  Hands hands = {Bytes(17, 0), kOwnHand, Bytes(17, 0)};
+  ASSERT_TRUE(Scene(DDZ_STATUS_BIDDING,
+                    testing::SceneBiddingMsg(0, 2, 1, {255, 0, 0}, hands, {0, 1, 0}, 0, 1, {0, 0, 0})));
+  EXPECT_TRUE(Button(IDC_DDZ_CALL).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_NO).visible);
+  EXPECT_EQ(model.View().answers[Seat(0)], 255);
+  EXPECT_EQ(model.BidPhase(), DDZ_PHASE_CALL);
+  // The own trustee flag switches trustee on, with its line and request.
+  EXPECT_TRUE(model.Trustee());
+  EXPECT_TRUE(Button(IDC_DDZ_CANCEL_TRUSTEE).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_TRUSTEE).visible);
+  EXPECT_TRUE(Sent(DDZ_REQ_TRUSTEE, {1, 0, 1, 0}));
+  EXPECT_EQ(frame.systemLines, (std::vector<std::string>{"使用托管功能, 程序进入自动代打状态!"}));
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_BID, 30));
+  // With trustee on the answer comes at the first tick.
+  frame.Clear();
+  EXPECT_FALSE(model.OnGameClock(1, 27, DDZ_CLOCK_BID));
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID, {255}}}));
+}
+
+// Automatic answers: with trustee on at the first tick the clock allows, else at 0.
+struct tagClockCase {
+  unsigned id;
+  bool trustee;
+  unsigned waitAt;  // a tick that must not act
+  unsigned actAt;
+  WORD sub;
+  Bytes body;
+};
+
+class DoveGameClock : public DoveGame, public ::testing::WithParamInterface<tagClockCase> {};
+
+TEST_P(DoveGameClock, AnswersAtItsTick) {
+  const tagClockCase& c = GetParam();
+  if (c.id == DDZ_CLOCK_PLAY) {
+    Playing({0x05, 0x06, 0x17}, 1);
+  } else if (c.id == DDZ_CLOCK_BID) {
+    Deal(1);
+    FinishDealTicks();
+  } else {
+    Deal(1);
+    FinishDealTicks();
+    ASSERT_TRUE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 0, 3)));
+  }
+  if (c.trustee) model.OnViewMessage(UM_DDZ_TRUSTEE, 1);
+  frame.Clear();
+  EXPECT_TRUE(model.OnGameClock(1, c.waitAt, c.id));
+  EXPECT_TRUE(frame.sent.empty());
+  EXPECT_FALSE(model.OnGameClock(1, c.actAt, c.id));
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{c.sub, c.body}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, DoveGameClock,
+    ::testing::Values(tagClockCase{DDZ_CLOCK_PLAY, true, 29, 28, DDZ_REQ_PLAY, {1, 0x05}},
+                      tagClockCase{DDZ_CLOCK_PLAY, false, 1, 0, DDZ_REQ_PLAY, {1, 0x05}},
+                      tagClockCase{DDZ_CLOCK_BID, true, 28, 27, DDZ_REQ_BID, {255}},
+                      tagClockCase{DDZ_CLOCK_BID, false, 1, 0, DDZ_REQ_BID, {255}},
+                      tagClockCase{DDZ_CLOCK_DOUBLE, true, 28, 27, DDZ_REQ_DOUBLE, {0}},
+                      tagClockCase{DDZ_CLOCK_DOUBLE, false, 1, 0, DDZ_REQ_DOUBLE, {0}}),
+    [](const ::testing::TestParamInfo<tagClockCase>& info) {
+      return "Clock" + std::to_string(info.param.id) + (info.param.trustee ? "Trustee" : "Plain");
+    });
+
+TEST_F(DoveGame, OtherChairsClocksAndLookonNeverAct) {
+  Playing({0x05, 0x06, 0x17}, 0);
+  frame.Clear();
+  EXPECT_TRUE(model.OnGameClock(0, 0, DDZ_CLOCK_PLAY));
+  EXPECT_TRUE(model.OnGameClock(2, 0, DDZ_CLOCK_READY));
+  frame.lookon = true;
+  EXPECT_TRUE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+  EXPECT_TRUE(model.OnGameClock(1, 0, DDZ_CLOCK_READY));
+  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_FALSE(model.OnGameClock(1, 5, 999));
+}
+
+TEST_F(DoveGame, ReadyClockClosesTheClient) {
+  ASSERT_TRUE(Scene(DDZ_STATUS_FREE, testing::SceneFreeMsg(1)));
+  EXPECT_TRUE(model.OnGameClock(1, 10, DDZ_CLOCK_READY));
+  EXPECT_TRUE(Sounded("GAME_WARN"));
+  EXPECT_EQ(frame.closes, 0);
+  EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_READY));
+  EXPECT_EQ(frame.closes, 1);
+}
+
+
+TEST_F(DoveGame, ThirdTimeOutSwitchesTrusteeOn) {
+  Playing({0x05, 0x06, 0x07, 0x08, 0x0A, 0x0B, 0x0C, 0x0D}, 1);
+  for (int i = 0; i < 3; ++i) {
+    frame.Clear();
+    EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+    ASSERT_FALSE(frame.sent.empty());
+    const tagSent& play = frame.sent.back();
+    ASSERT_EQ(play.sub, DDZ_REQ_PLAY);
+    const Bytes played(play.body.begin() + 1, play.body.end());
+    if (i < 2) {
+      EXPECT_FALSE(model.Trustee()) << i;
+      EXPECT_EQ(model.TimeOuts(), i + 1);
+      ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 1, played)));
+      model.OnWindowTimer(DDZ_TIMER_MOST_CARD);
+    }
+  }
+  EXPECT_TRUE(model.Trustee());
+  EXPECT_EQ(model.TimeOuts(), 0);
+  EXPECT_TRUE(Sent(DDZ_REQ_TRUSTEE, {1, 0, 1, 0}));
+  EXPECT_EQ(frame.systemLines, (std::vector<std::string>{"由于您多次超时，切换为“系统托管”模式"}));
+  EXPECT_TRUE(Button(IDC_DDZ_CANCEL_TRUSTEE).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_TRUSTEE).visible);
+}
+
+TEST_F(DoveGame, PlayersPassResetsTimeOutsButAutomaticPassDoesNot) {
+  // The table holds a two: nothing in this hand beats it, so time-outs pass.
+  Playing({0x05, 0x06, 0x07, 0x08}, 1, {0x32}, 0);
+  for (int i = 0; i < 2; ++i) {
+    frame.Clear();
+    EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+    EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_PASS, {}}}));
+    ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(2, 1, 0)));
+  }
+  EXPECT_EQ(model.TimeOuts(), 2);
+  model.OnViewMessage(UM_DDZ_PASS, 0);
+  EXPECT_EQ(model.TimeOuts(), 0);
+  ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(2, 1, 0)));
+  EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+  EXPECT_FALSE(model.Trustee());
+  EXPECT_EQ(model.TimeOuts(), 1);
+}
+
+TEST_F(DoveGame, PassIgnoredWhenPassIsNotAllowed) {
+  Playing({0x05, 0x06}, 1);  // leading: pass is shown but disabled
+  EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_PASS).enabled);
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_PASS, 0);
+  model.OnViewMessage(UM_DDZ_PLAY, 0);  // nothing selected: play stays disabled
+  EXPECT_TRUE(frame.sent.empty());
+}
+
+TEST_F(DoveGame, HintSelectsOrPasses) {
+  Playing({0x05, 0x06, 0x07, 0x4E}, 1, {0x3A}, 0);
+  model.OnViewMessage(UM_DDZ_HINT, 0);
+  BYTE shot[20];
+  const WORD n = model.OwnHandRow().GetShootCards(shot, 20);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(shot[0], 0x4E);
+  EXPECT_TRUE(Button(IDC_DDZ_PLAY).enabled);
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x4F})));
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_HINT, 0);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_PASS, {}}}));
+}
+
+TEST_F(DoveGame, UnbeatableOwnPlayWaitsBeforeTheLead) {
+  Playing({0x4F, 0x4E, 0x05, 0x06}, 1);
+  SelectOwn({0x4E, 0x4F});
+  model.OnViewMessage(UM_DDZ_PLAY, 0);
+  EXPECT_TRUE(Sent(DDZ_REQ_PLAY, {2, 0x4F, 0x4E}));
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 1, {0x4F, 0x4E})));
+  EXPECT_EQ(model.BombMultiple(), 2);
+  EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
+  EXPECT_TRUE(frame.clocks.empty());
+  model.OnWindowTimer(DDZ_TIMER_MOST_CARD);
+  EXPECT_TRUE(Button(IDC_DDZ_PLAY).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_PASS).enabled);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
+}
+
+TEST_F(DoveGame, BombsDoubleFromTheScenesMultiple) {
+  Playing({0x08, 0x09}, 0, {}, 0, 4, 10);
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x05, 0x15, 0x25, 0x35})));
+  EXPECT_EQ(model.BombMultiple(), 8);
+  EXPECT_EQ(model.View().bombMultiple, 8);
+  EXPECT_EQ(model.View().bombEffects, 1u);
+  EXPECT_TRUE(Sounded("BOMB_CARD"));
+  // A rocket that arrives small joker first is still a rocket.
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(2, 0, {0x4E, 0x4F})));
+  EXPECT_EQ(model.TableType(), DDZ_PLAY_ROCKET);
+  EXPECT_EQ(model.BombMultiple(), 16);
+}
+
+TEST_F(DoveGame, ShortHandGetsShortClockAndNoWarning) {
+  Playing({0x08, 0x09, 0x0A}, 0, {}, 0, 1, 10);
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x14, 0x15, 0x16, 0x17})));
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 3));
+  frame.Clear();
+  EXPECT_TRUE(model.OnGameClock(1, 2, DDZ_CLOCK_PLAY));
+  EXPECT_FALSE(Sounded("GAME_WARN"));
+  // Holding enough cards: the long clock, and a warning at 10 s.
+  Playing({0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D}, 0, {}, 0, 1, 10);
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x14, 0x15, 0x16, 0x17})));
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
+  EXPECT_TRUE(model.OnGameClock(1, 10, DDZ_CLOCK_PLAY));
+  EXPECT_TRUE(Sounded("GAME_WARN"));
+}
+
+TEST_F(DoveGame, WarningMarkAndSoundForAnotherChairWithTwoCards) {
+  Playing({0x08, 0x09}, 0, {}, 0, 1, 3);
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13})));
+  EXPECT_EQ(model.View().warningMarks[Seat(0)], 2);
+  EXPECT_EQ(frame.sounds, (std::vector<std::string>{"WARMING_CARD"}));
+}
+
+TEST_F(DoveGame, ServerPlayForOwnChairLeavesTheOwnHand) {
+  // A play the server made for the own chair (not through the play button).
+  Playing({0x08, 0x09, 0x0A}, 1);
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 2, {0x09})));
+  EXPECT_EQ(model.KnownCount(1), 2);
+  EXPECT_EQ(Row(model.OwnHandRow()), (Bytes{0x0A, 0x08}));
+}
+
+TEST_F(DoveGame, OtherKnownHandsLoseHiddenCards) {
+  Playing({0x08}, 1, {}, 0, 1, 5);
+  ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(2, 0, {0x13, 0x23})));
+  EXPECT_EQ(model.KnownCount(2), 3);
+  EXPECT_EQ(model.View().cardCounts[Seat(2)], 3);
+  EXPECT_EQ(model.View().handRows[Seat(2)].GetCount(), 3);
+}
+
+TEST_F(DoveGame, TrusteeEventLinesForOthersAndWatchers) {
+  ASSERT_TRUE(Sub(DDZ_EVT_TRUSTEE, testing::TrusteeMsg(0, 1)));
+  EXPECT_EQ(model.View().trusteeMarks[Seat(0)], 1);
+  ASSERT_TRUE(Sub(DDZ_EVT_TRUSTEE, testing::TrusteeMsg(1, 1)));  // own: no line
+  frame.lookon = true;
+  ASSERT_TRUE(Sub(DDZ_EVT_TRUSTEE, testing::TrusteeMsg(1, 0)));
+  EXPECT_EQ(frame.systemLines,
+            (std::vector<std::string>{"[ player0 ] 玩家选择了托管", "[ player1 ] 玩家取消了托管"}));
+}
+
+TEST_F(DoveGame, TrusteeButtonTogglesOnceAndGameEndSwitchesItOff) {
+  model.OnViewMessage(UM_DDZ_TRUSTEE, 1);
+  model.OnViewMessage(UM_DDZ_TRUSTEE, 1);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_TRUSTEE, {1, 0, 1, 0}}}));
+  frame.Clear();
+  ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, 0, 0}, {{}, {}, {}})));
+  EXPECT_FALSE(model.Trustee());
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_TRUSTEE, {1, 0, 0, 0}}}));
+  EXPECT_EQ(frame.systemLines, (std::vector<std::string>{"取消托管功能. "}));
+}
+
+TEST_F(DoveGame, WatcherSeesBacksUnlessAllowed) {
+  frame.lookon = true;
+  Deal(0);
+  EXPECT_FALSE(Button(IDC_DDZ_SHOW_CARDS).visible);
+  FinishDealTicks();
+  EXPECT_FALSE(model.OwnHandRow().IsShowFaces());
+  EXPECT_FALSE(model.OwnHandRow().IsSelectable());
+  frame.allowLookon = true;
+  model.OnLookonToggled();
+  EXPECT_TRUE(model.OwnHandRow().IsShowFaces());
+  // A player always sees the own hand.
+  frame.lookon = false;
+  frame.allowLookon = false;
+  model.OnLookonToggled();
+  EXPECT_TRUE(model.OwnHandRow().IsShowFaces());
+}
+
+TEST_F(DoveGame, PlayingSceneRebuildsTheTable) {
+  Playing({0x08, 0x09, 0x0A}, 1, {0x25, 0x35}, 2, 4, 6);
+  EXPECT_EQ(model.TableType(), DDZ_PLAY_PAIR);
+  EXPECT_EQ(model.BombMultiple(), 4);
+  EXPECT_EQ(Row(model.View().playedRows[Seat(2)]), (Bytes{0x25, 0x35}));
+  EXPECT_EQ(Row(model.OwnHandRow()), (Bytes{0x0A, 0x09, 0x08}));
+  EXPECT_TRUE(Button(IDC_DDZ_PASS).visible && Button(IDC_DDZ_PASS).enabled);
+  EXPECT_TRUE(Button(IDC_DDZ_HINT).enabled);
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
+  EXPECT_EQ(model.View().cardCounts[Seat(0)], 6);
+}
+
+TEST_F(DoveGame, SortTogglesBetweenGroupsAndRank) {
+  Playing({0x08, 0x09, 0x19, 0x29}, 1);
+  model.OnViewMessage(UM_DDZ_SORT, 0);
+  Bytes row = Row(model.OwnHandRow());
+  EXPECT_EQ(CGameRules::CardRank(row.back()), 8);  // the triple of nines first
+  EXPECT_EQ(model.View().sortButtonImage, IDB_DDZ_SORT_BY_RANK);
+  model.OnViewMessage(UM_DDZ_SORT, 0);
+  EXPECT_EQ(model.View().sortButtonImage, IDB_DDZ_SORT_BY_COUNT);
+}
+
+// Every event at a size other than its own is refused and changes nothing.
+TEST_F(DoveGame, WrongSizesAreRefusedWithNothingChanged) {
+  Deal(1);
+  FinishDealTicks();
+  const std::vector<std::pair<WORD, Bytes>> valid = {
+      {DDZ_EVT_TRUSTEE, testing::TrusteeMsg(0, 1)},
+      {DDZ_EVT_DEAL, testing::DealMsg(0, {Bytes(17, 0), kOwnHand, Bytes(17, 0)})},
+      {DDZ_EVT_BID, testing::BidMsg(1, 2, 3, 3, 0, 1)},
+      {DDZ_EVT_GAME_START, testing::GameStartMsg(1, 1, 1, 0, kBack)},
+      {DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x15})},
+      {DDZ_EVT_PASS, testing::PassMsg(0, 1, 0)},
+      {DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, 0, 0}, {{}, {}, {}})},
+      {DDZ_EVT_SHOW_CARDS, testing::ShowCardsMsg(0, 1)},
+      {DDZ_EVT_SNATCH_RESULT, testing::SnatchResultMsg(0, 5, 2, 1)},
+      {DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 0, 3)},
+      {DDZ_EVT_DOUBLE_RESULT, testing::DoubleResultMsg(0, 1, 3)},
+  };
+  const std::string before = Snapshot(model);
+  frame.Clear();
+  for (const auto& [sub, body] : valid) {
+    Bytes shorter(body.begin(), body.end() - 1);
+    Bytes longer = body;
+    longer.push_back(0);
+    EXPECT_FALSE(Sub(sub, shorter)) << sub;
+    EXPECT_FALSE(Sub(sub, longer)) << sub;
+    EXPECT_FALSE(model.OnSubMessage(sub, nullptr, 0)) << sub;
+  }
+  for (WORD sub : {0, 1, 2, 3, 5, 99, 110, 0xFFFF}) EXPECT_FALSE(Sub(sub, testing::TrusteeMsg(0, 1))) << sub;
+  EXPECT_EQ(Snapshot(model), before);
+  EXPECT_EQ(frame.Emitted(), 0u);
+  // The valid bodies themselves pass, so the refusals above were for their size.
+  for (const auto& [sub, body] : valid) EXPECT_TRUE(Sub(sub, body)) << sub;
+}
+
+TEST_F(DoveGame, ScenesOfWrongSizeOrStatusAreRefused) {
+  Playing({0x08}, 1);
+  const std::string before = Snapshot(model);
+  frame.Clear();
+  const Bytes bidding = testing::SceneBiddingMsg(0, 1, 0, {0, 0, 0}, {{}, {}, {}}, {0, 0, 0}, 0, 1, {0, 0, 0});
+  EXPECT_FALSE(Scene(DDZ_STATUS_DOUBLING, bidding));  // 84 bytes for the 88-byte record
+  EXPECT_FALSE(Scene(DDZ_STATUS_PLAYING, bidding));
+  EXPECT_FALSE(Scene(DDZ_STATUS_FREE, bidding));
+  for (BYTE status : {1, 99, 103, 255}) EXPECT_FALSE(Scene(status, testing::SceneFreeMsg(1))) << int(status);
+  EXPECT_EQ(Snapshot(model), before);
+  EXPECT_EQ(frame.Emitted(), 0u);
+}
+
+TEST_F(DoveGame, PlaysBeyondAChairsCardsAreRefused) {
+  Playing({0x08}, 1, {}, 0, 1, 2);
+  const std::string before = Snapshot(model);
+  frame.Clear();
+  EXPECT_FALSE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x14, 0x15})));
+  EXPECT_FALSE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 2, {0x13, 0x14})));
+  EXPECT_EQ(Snapshot(model), before);
+  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x23})));
+}
+
+TEST_F(DoveGame, BackCardsRefusedWhenTheBankerHasNoRoom) {
+  Playing({0x08}, 1, {}, 0, 1, 20);
+  const std::string before = Snapshot(model);
+  frame.Clear();
+  EXPECT_FALSE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 0, 3)));
+  EXPECT_EQ(Snapshot(model), before);
+  EXPECT_EQ(frame.Emitted(), 0u);
+}
+
+}  // namespace
+}  // namespace dove
