@@ -1,0 +1,455 @@
+#include "lobby/rooms/win/room_page.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "common/gbk_field.h"
+#include "lobby/app/lobby_context.h"
+#include "lobby/hall/win/status_window.h"
+#include "lobby/rooms/user_list_cells.h"
+#include "lobby/rooms/win/room_page_res.h"
+#include "platform/winui/message_box.h"
+#include "platform/winui/text.h"
+
+namespace lobby {
+
+namespace {
+
+constexpr int kTitleHeight = 26;
+constexpr int kRightWidth = 300;
+constexpr COLORREF kTitleColour = RGB(0x40, 0x40, 0x40);
+constexpr COLORREF kSystemColour = RGB(0xC0, 0, 0);
+
+const char* const kPhrases[] = {
+    "快点吧我等的花儿也谢了", "大家好，很高兴见到各位！", "怎么又断线了，网络太差了...", "不要走，决战到天亮。",
+    "和你合作真是太愉快了...", "我们交个朋友，能告诉我你的联系方式吗？", "你是MM,还是GG?", "快点，花儿都凋谢了！",
+    "痛快，痛快，来十斤牛肉，八碗好酒！", "不要吵了，有什么好吵的...", "再见了，我会想念大家的！BYE",
+};
+
+}  // namespace
+
+tagRoomIdentity CRoomPage::IdentityOf(const tagRoomPageSetup& setup) {
+  tagRoomIdentity identity = {};
+  identity.dwUserID = setup.dwUserID;
+  std::memcpy(identity.szPasswordDigest, setup.szPasswordDigest, sizeof(identity.szPasswordDigest));
+  identity.serial = setup.serial;
+  identity.dwServerAddr = setup.server.dwServerAddr;
+  identity.wServerPort = setup.server.wServerPort;
+  identity.wKindID = setup.kind.wKindID;
+  identity.wServerID = setup.server.wServerID;
+  gbk::CopyToField(identity.szKindName, setup.kind.szKindName);
+  gbk::CopyToField(identity.szServerName, setup.server.szServerName);
+  std::memcpy(identity.szProgram, setup.kind.szProcessName, sizeof(identity.szProgram));
+  identity.szProgram[sizeof(identity.szProgram) - 1] = '\0';
+  return identity;
+}
+
+CRoomPage::CRoomPage(const tagRoomPageSetup& setup, HWND frame, IFrameShell* shell)
+    : CDialog(IDD_ROOM_PAGE),
+      setup_(setup),
+      frame_(frame),
+      shell_(shell),
+      sink_(*this),
+      socketLoader_(IID_ITcpConnection, VER_TCP_CONNECTION, "CreateTCPSocket", "Sonteral"),
+      host_(setup.lobbyFolder),
+      model_(CRoomModel::tagPorts{this, this, this, &channel_, this, &gridWnd_}, IdentityOf(setup), setup.options),
+      channel_(host_, *this, model_.GetRoster()),
+      channelSink_(channel_) {
+  gridWnd_.AttachGrid(&model_.GetGrid());
+  channel_.SetOwnUserID(setup.dwUserID);
+}
+
+CRoomPage::~CRoomPage() {
+  closing_ = true;
+  if (connection_ != nullptr) connection_->Close();
+  channel_.StopGameClient();
+  channel_.Detach();
+  mapping_.Close();
+  if (m_hWnd != nullptr) DestroyWindow();
+  socketLoader_.UnloadComponent();
+}
+
+bool CRoomPage::InitRoomPage() {
+  LoadLibraryW(L"riched20.dll");
+  if (!Create(frame_)) return false;
+  if (!socketLoader_.LoadComponent()) return false;
+  auto* connection = socketLoader_.Get<ITcpConnection>();
+  if (connection == nullptr || !connection->SetSink(static_cast<IUnknownEx*>(&sink_))) return false;
+  connection_ = connection;
+  if (!mapping_.Create(setup_.server.dwServerAddr, setup_.server.wServerPort, frame_, m_hWnd)) return false;
+  channel_.Attach(mapping_.Block(), mapping_.Token());
+  UpdateClientInfo();
+  return true;
+}
+
+void CRoomPage::UpdateClientInfo() {
+  tagClientRoomInfo info = {};
+  std::memcpy(info.szProgram, setup_.kind.szProcessName, sizeof(info.szProgram));
+  info.szProgram[sizeof(info.szProgram) - 1] = '\0';
+  info.wKindID = setup_.kind.wKindID;
+  info.wServerID = setup_.server.wServerID;
+  info.wServerType = model_.GetServerType();
+  info.wChairCount = model_.GetGrid().GetChairCount();
+  info.cbHideUserInfo = model_.GetHideUserInfo() == 1 ? 1 : 0;
+  info.dwRoomConfig = model_.GetConfigValue();
+  gbk::CopyToField(info.szKindName, setup_.kind.szKindName);
+  gbk::CopyToField(info.szServerName, setup_.server.szServerName);
+  channel_.SetRoomInfo(info);
+}
+
+bool CRoomPage::OnInitDialog() {
+  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
+  // Received text is only ever shown as text.
+  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_INPUT, CB_LIMITTEXT, 127, 0);
+  for (const char* phrase : kPhrases)
+    SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_INPUT, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(winui::GbkToWide(phrase).c_str()));
+  const LRESULT all = SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_ADDSTRING, 0,
+                                          reinterpret_cast<LPARAM>(winui::GbkToWide("所有人").c_str()));
+  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_SETITEMDATA, WPARAM(all), 0);
+  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_SETCURSEL, WPARAM(all), 0);
+  gridWnd_.CreateTableGrid(m_hWnd);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  LayoutControls(client.right, client.bottom);
+  return false;
+}
+
+void CRoomPage::LayoutControls(int cx, int cy) {
+  if (cx <= 0 || cy <= 0 || !gridWnd_.IsWindow()) return;
+  const int right = cx > kRightWidth * 2 ? kRightWidth : cx / 3;
+  const int split = cx - right;
+  auto place = [&](int id, int x, int y, int w, int h) {
+    MoveWindow(GetDlgItem(id), x, y, w > 0 ? w : 0, h > 0 ? h : 0, TRUE);
+  };
+  place(IDC_ROOM_FIND, split - 210, 2, 60, 22);
+  place(IDC_ROOM_AUTO_SEAT, split - 140, 2, 60, 22);
+  place(IDC_ROOM_LEAVE, split - 70, 2, 60, 22);
+  MoveWindow(gridWnd_, 0, kTitleHeight, split - 6, cy - kTitleHeight, TRUE);
+  place(IDC_ROOM_SPLITTER_V, split - 6, 0, 6, cy);
+  const int listHeight = cy * 2 / 5;
+  place(IDC_ROOM_USER_LIST, split, 0, right, listHeight);
+  place(IDC_ROOM_SPLITTER_H, split, listHeight, right, 4);
+  place(IDC_ROOM_CHAT_OUTPUT, split, listHeight + 4, right, cy - listHeight - 4 - 58);
+  const int smallY = cy - 54;
+  place(IDC_ROOM_EMOTICON, split, smallY, 40, 20);
+  place(IDC_ROOM_COLOUR, split + 42, smallY, 40, 20);
+  place(IDC_ROOM_CLEAR, split + 84, smallY, 40, 20);
+  place(IDC_ROOM_BUGLE, split + 126, smallY, 40, 20);
+  const int rowY = cy - 30;
+  place(IDC_ROOM_CHAT_TARGET, split, rowY, 70, 200);
+  place(IDC_ROOM_CHAT_INPUT, split + 72, rowY, right - 72 - 52, 200);
+  place(IDC_ROOM_SEND, cx - 50, rowY, 48, 22);
+}
+
+void CRoomPage::OnSize(UINT, int width, int height) { LayoutControls(width, height); }
+
+void CRoomPage::OnPaint(CPaintDC& dc) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  RECT title{0, 0, client.right > kRightWidth ? client.right - kRightWidth : client.right, kTitleHeight};
+  FillRect(dc, &title, GetSysColorBrush(COLOR_BTNFACE));
+  char text[160];
+  model_.FormatTitle(text, sizeof(text));
+  title.left = 10;
+  title.top = 5;
+  title.right = title.right > 218 ? title.right - 218 : title.left;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kTitleColour);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  DrawTextW(dc, winui::GbkToWide(text).c_str(), -1, &title, DT_SINGLELINE | DT_LEFT | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+}
+
+void CRoomPage::RepaintTitle() {
+  if (m_hWnd == nullptr) return;
+  RECT title{0, 0, 2000, kTitleHeight};
+  InvalidateRect(m_hWnd, &title, TRUE);
+}
+
+bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
+  switch (id) {
+    case IDC_ROOM_SEND:
+    case IDOK: SendChatInput(); return true;
+    case IDC_ROOM_AUTO_SEAT: model_.OnAutoSeat(); return true;
+    case IDC_ROOM_LEAVE: CloseRoom(); return true;
+    case IDC_ROOM_CLEAR: SetDlgItemText(IDC_ROOM_CHAT_OUTPUT, ""); return true;
+    case IDC_ROOM_CHAT_TARGET:
+      if (code == CBN_SELCHANGE) {
+        const LRESULT sel = SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_GETCURSEL, 0, 0);
+        const DWORD userId = sel < 0 ? 0 : DWORD(SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_GETITEMDATA, WPARAM(sel), 0));
+        model_.SetChatTarget(userId != 0 ? model_.GetRoster().SearchUserByUserID(userId) : nullptr);
+      }
+      return true;
+    case IDCANCEL: return true;  // a child page: Escape closes nothing
+    default: return CDialog::OnCommand(id, code, control);
+  }
+}
+
+void CRoomPage::SendChatInput() {
+  std::string text = GetDlgItemText(IDC_ROOM_CHAT_INPUT);
+  if (text.size() > 127) text.resize(127);
+  if (model_.SendChatLine(text.c_str()) == enChatSend::Sent) SetDlgItemText(IDC_ROOM_CHAT_INPUT, "");
+  SetFocus(GetDlgItem(IDC_ROOM_CHAT_INPUT));
+}
+
+LRESULT CRoomPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COPYDATA: {
+      const bool taken = channelSink_.OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, taken ? TRUE : FALSE);
+      return taken ? TRUE : FALSE;
+    }
+    case WM_ERASEBKGND: return FALSE;
+    default: break;
+  }
+  return CDialog::WindowProc(msg, wParam, lParam);
+}
+
+// ---- Connection -----------------------------------------------------------------------------
+
+void* CRoomPage::CSocketSink::QueryInterface(const GUID& iid, DWORD version) {
+  if (InterfaceMatches(iid, version, IID_ISocketEvents, VER_SOCKET_EVENTS)) return static_cast<ISocketEvents*>(this);
+  if (AsksForUnknown(iid, version)) return static_cast<IUnknownEx*>(this);
+  return nullptr;
+}
+
+bool CRoomPage::CSocketSink::OnRead(DWORD command, const void* data, WORD size, IUnknownEx*) {
+  const WORD main = LOWORD(command), sub = HIWORD(command);
+  const bool result = page_.model_.OnSocketRead(main, sub, data, size);
+  if (main == RS_GROUP_CONFIG) page_.UpdateClientInfo();
+  return result;
+}
+
+bool CRoomPage::Connect(DWORD address, WORD port) { return connection_ != nullptr && connection_->Connect(address, port) == 0; }
+
+bool CRoomPage::Send(WORD main, WORD sub, const void* body, WORD size) {
+  return connection_ != nullptr && connection_->Send(main, sub, body, size);
+}
+
+void CRoomPage::Close() {
+  if (connection_ != nullptr) connection_->Close();
+}
+
+void CRoomPage::CloseRoomPage() {
+  if (closing_) return;
+  closing_ = true;
+  // The component reports nothing for a close of its own: the room stops its client itself.
+  if (connection_ != nullptr) connection_->Close();
+  model_.OnSocketShut(RS_SHUT_BY_LOBBY);
+  channel_.StopGameClient();
+  channel_.Detach();
+  mapping_.Close();
+  if (m_hWnd != nullptr) ShowWindow(SW_HIDE);
+}
+
+// ---- View -----------------------------------------------------------------------------------
+
+void CRoomPage::ShowMessage(const char* text) {
+  winui::ShowMessageBox(m_hWnd, text, setup_.server.szServerName, MB_OK | MB_ICONINFORMATION);
+}
+
+bool CRoomPage::AskYesNo(const char* text) {
+  return winui::ShowMessageBox(m_hWnd, text, setup_.server.szServerName, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// The password dialog of a locked table is not built yet: the seat is refused as if cancelled.
+bool CRoomPage::AskTablePassword(char*, WORD) { return false; }
+
+void CRoomPage::HideWaitWindow() { StatusHolder().HideWaitStatus(static_cast<IFrameRoom*>(this)); }
+
+void CRoomPage::ActivateRoom() {
+  if (shell_ != nullptr) shell_->BringRoomForward(this);
+}
+
+void CRoomPage::CloseRoom() {
+  // Later: the room may be inside its own connection's event.
+  if (closeAsked_ || closing_) return;
+  closeAsked_ = true;
+  ::PostMessageW(frame_, WM_CLOSE_ROOM, reinterpret_cast<WPARAM>(static_cast<IFrameRoom*>(this)), 0);
+}
+
+void CRoomPage::DownloadGameClient() {
+  if (shell_ != nullptr) shell_->FetchGameClient(setup_.kind.szKindName, setup_.kind.wKindID);
+}
+
+bool CRoomPage::LoadTableSkin(const char* folder, tagTableGeometry* geometry) {
+  if (!gridWnd_.Skin().LoadTableSkin(setup_.lobbyFolder.c_str(), folder, geometry)) return false;
+  gridWnd_.SetGeometry(*geometry);
+  RECT client;
+  GetClientRect(gridWnd_, &client);
+  model_.GetGrid().Resize(client.right, client.bottom);
+  return true;
+}
+
+void CRoomPage::SetListColumns(const tagListColumn* columns, WORD count) {
+  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  if (list == nullptr) return;
+  while (ListView_DeleteColumn(list, 0)) {
+  }
+  for (WORD i = 0; i < count && i < 31; ++i) {
+    std::wstring title = winui::GbkToWide(std::string(columns[i].szTitle, strnlen(columns[i].szTitle, sizeof(columns[i].szTitle))));
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = columns[i].wWidth;
+    column.pszText = title.data();
+    ::SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+int CRoomPage::FindUserRow(IUserEntry* user) const {
+  LVFINDINFOW find{};
+  find.flags = LVFI_PARAM;
+  find.lParam = reinterpret_cast<LPARAM>(user);
+  return int(::SendMessageW(GetDlgItem(IDC_ROOM_USER_LIST), LVM_FINDITEMW, WPARAM(-1), reinterpret_cast<LPARAM>(&find)));
+}
+
+void CRoomPage::FillUserRow(int row, IUserEntry* user) {
+  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  const WORD count = model_.GetColumnCount();
+  for (WORD i = 0; i < count && i < 31; ++i) {
+    std::wstring text = winui::GbkToWide(UserListCellText(model_.GetColumns()[i].wColumnID, *user->GetUserRecord()));
+    LVITEMW item{};
+    item.iSubItem = i;
+    item.pszText = text.data();
+    ::SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void CRoomPage::OnUserAdded(IUserEntry* user) {
+  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  if (list == nullptr || user == nullptr || model_.GetColumnCount() == 0) return;
+  int row = FindUserRow(user);
+  if (row < 0) {
+    // The own user keeps the first row.
+    const bool own = user->GetUserID() == setup_.dwUserID;
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = own ? 0 : int(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.lParam = reinterpret_cast<LPARAM>(user);
+    row = int(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (row < 0) return;
+  }
+  FillUserRow(row, user);
+  RepaintTitle();
+}
+
+void CRoomPage::OnUserUpdated(IUserEntry* user) {
+  const int row = user != nullptr ? FindUserRow(user) : -1;
+  if (row >= 0) FillUserRow(row, user);
+}
+
+void CRoomPage::OnUserDeleted(IUserEntry* user) {
+  const int row = user != nullptr ? FindUserRow(user) : -1;
+  if (row >= 0) SendDlgItemMessageW(m_hWnd, IDC_ROOM_USER_LIST, LVM_DELETEITEM, WPARAM(row), 0);
+  if (user != nullptr) {
+    HWND combo = GetDlgItem(IDC_ROOM_CHAT_TARGET);
+    const int n = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = n - 1; i > 0; --i)
+      if (DWORD(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == user->GetUserID()) {
+        if (::SendMessageW(combo, CB_GETCURSEL, 0, 0) == i) ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        ::SendMessageW(combo, CB_DELETESTRING, WPARAM(i), 0);
+      }
+  }
+  RepaintTitle();
+}
+
+void CRoomPage::OnChatTargetChanged(DWORD userId, const char* name) {
+  HWND combo = GetDlgItem(IDC_ROOM_CHAT_TARGET);
+  const int n = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i)
+    if (DWORD(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == userId) {
+      ::SendMessageW(combo, CB_SETCURSEL, WPARAM(i), 0);
+      return;
+    }
+  const LRESULT added = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(winui::GbkToWide(name).c_str()));
+  if (added < 0) return;
+  ::SendMessageW(combo, CB_SETITEMDATA, WPARAM(added), userId);
+  ::SendMessageW(combo, CB_SETCURSEL, WPARAM(added), 0);
+}
+
+void CRoomPage::OnWhisper(const tagChatLine& line) {
+  IUserEntry* sender = model_.GetRoster().SearchUserByUserID(line.dwSenderID);
+  if (sender == nullptr) return;
+  char head[96];
+  std::snprintf(head, sizeof(head), "[ %s ] 悄悄对你说：", sender->GetUserName());
+  AppendChat(head, line.crColor, false);
+  AppendChat(line.szText, line.crColor, true);
+}
+
+// ---- Chat output ----------------------------------------------------------------------------
+
+void CRoomPage::AppendChat(const char* text, COLORREF color, bool endLine) {
+  HWND edit = GetDlgItem(IDC_ROOM_CHAT_OUTPUT);
+  if (edit == nullptr || text == nullptr) return;
+  std::wstring wide = winui::GbkToWide(text);
+  if (endLine) wide += L"\r\n";
+  const LRESULT end = ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
+  ::SendMessageW(edit, EM_SETSEL, WPARAM(end), LPARAM(end));
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = color;
+  ::SendMessageW(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  // EM_REPLACESEL takes the characters as they are: nothing in them is read as rich text.
+  ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+  ::SendMessageW(edit, WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+void CRoomPage::SystemLine(const char* text) {
+  AppendChat("系统消息：", kSystemColour, false);
+  AppendChat(text, kSystemColour, true);
+}
+
+void CRoomPage::NoticeLine(const char* text, COLORREF color, bool endLine) { AppendChat(text, color, endLine); }
+
+void CRoomPage::ChatLine(const char* sender, const char* text, COLORREF color) {
+  char head[64];
+  std::snprintf(head, sizeof(head), "[ %s ] 说：", sender);
+  AppendChat(head, RGB(0, 0, 0x80), false);
+  AppendChat(text, color, true);
+}
+
+void CRoomPage::DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color, IUserEntry*) {
+  char head[112];
+  std::snprintf(head, sizeof(head), "[ %s ] 对 [ %s ] 说：", sender, target);
+  AppendChat(head, RGB(0, 0, 0x80), false);
+  AppendChat(text, color, true);
+}
+
+// ---- Factory --------------------------------------------------------------------------------
+
+tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell) {
+  tagRoomParts parts;
+  if (server.m_pListKind == nullptr) return parts;
+  CLobbyContext& context = LobbyContext();
+  tagRoomPageSetup setup = {};
+  setup.server = server.m_ListServer;
+  setup.kind = server.m_pListKind->m_ListKind;
+  setup.dwUserID = context.m_ownUser.dwUserID;
+  std::memcpy(setup.szPasswordDigest, context.m_ownUser.szPassword, sizeof(setup.szPasswordDigest));
+  setup.szPasswordDigest[sizeof(setup.szPasswordDigest) - 1] = '\0';
+  CLobbyContext::GetMachineSerial(&setup.serial);
+  setup.lobbyFolder = winui::GbkToWide(context.m_workFolder);
+  if (setup.lobbyFolder.empty() || setup.lobbyFolder.back() != L'\\') setup.lobbyFolder += L'\\';
+  setup.options = {};
+  setup.options.crChat = RGB(0, 0, 0);
+  auto page = std::make_unique<CRoomPage>(setup, frame, shell);
+  if (!page->InitRoomPage()) return parts;
+  CRoomPage* raw = page.release();
+  parts.room = raw;
+  parts.window = raw->GetSafeHwnd();
+  parts.connect = [raw] { return raw->ConnectGameServer(); };
+  parts.release = [raw] { delete raw; };
+  return parts;
+}
+
+}  // namespace lobby

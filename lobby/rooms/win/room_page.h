@@ -1,0 +1,156 @@
+// One game room in the main frame (dialog 130): the room model on its own connection to the
+// game server, the table grid window, the user list, the room chat (plain text only) and the
+// game client's channel with its rendezvous block. The frame makes pages through the factory
+// below and releases them later through a posted message.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/component_loader.h"
+#include "lobby/channel/win/client_process.h"
+#include "lobby/frame/win/lobby_frame.h"
+#include "lobby/rooms/room_model.h"
+#include "lobby/tables/win/table_grid_wnd.h"
+#include "platform/sonteral/sonteral.h"
+#include "platform/winui/dialog.h"
+
+namespace lobby {
+
+// Posted to the main frame: wParam is the IFrameRoom that asks to be closed.
+constexpr UINT WM_CLOSE_ROOM = WM_USER + 11;
+
+// What a room page takes from the lobby when it is made.
+struct tagRoomPageSetup {
+  tagListServer server;
+  tagListKind kind;
+  DWORD dwUserID;
+  char szPasswordDigest[LS_DIGEST_LEN];
+  tagMachineSerial serial;
+  std::wstring lobbyFolder;  // the program's folder, with a trailing backslash
+  tagRoomOptions options;
+};
+
+class CRoomPage final : public CDialog,
+                        public IFrameRoom,
+                        public IRoomServerPort,
+                        public IRoomViewPort,
+                        public IRoomChatPort,
+                        public IRoomClockPort,
+                        public IRoomLinkPort {
+ public:
+  CRoomPage(const tagRoomPageSetup& setup, HWND frame, IFrameShell* shell);
+  ~CRoomPage() override;
+
+  // Makes the hidden page window, the block and the connection component; false when any fails.
+  bool InitRoomPage();
+  bool ConnectGameServer() { return model_.ConnectGameServer(); }
+
+  CRoomModel& Model() { return model_; }
+  CGameClientChannel& Channel() { return channel_; }
+
+  // IFrameRoom.
+  WORD RoomKindId() const override { return setup_.kind.wKindID; }
+  WORD RoomServerId() const override { return setup_.server.wServerID; }
+  const char* RoomKindName() const override { return setup_.kind.szKindName; }
+  bool ConfirmLeaveRoom() override { return model_.ConfirmLeaveRoom(); }
+  void CloseRoomPage() override;
+
+  // IRoomServerPort.
+  bool Connect(DWORD address, WORD port) override;
+  bool Send(WORD main, WORD sub, const void* body, WORD size) override;
+  void Close() override;
+
+  // IRoomViewPort.
+  void ShowMessage(const char* text) override;
+  bool AskYesNo(const char* text) override;
+  bool AskTablePassword(char* buffer, WORD size) override;
+  void HideWaitWindow() override;
+  void ShowRoomWindow() override {}
+  void ActivateRoom() override;
+  void CloseRoom() override;
+  void RepaintTitle() override;
+  void SetServerUserCount(int) override {}
+  void SetKindOnlineCount(WORD, DWORD) override {}
+  void SetOnlineTotal(DWORD) override {}
+  void DownloadGameClient() override;
+  void SetOwnMemberOrder(BYTE) override {}
+  void SetListColumns(const tagListColumn* columns, WORD count) override;
+  void OnConfigFinish(const char*, WORD) override { UpdateClientInfo(); }
+  bool LoadTableSkin(const char* folder, tagTableGeometry* geometry) override;
+  void OnUserAdded(IUserEntry* user) override;
+  void OnUserUpdated(IUserEntry* user) override;
+  void OnUserDeleted(IUserEntry* user) override;
+  void OnChatTargetChanged(DWORD userId, const char* name) override;
+  bool HasCustomFace(DWORD, DWORD) override { return true; }
+  void FetchCustomFace(DWORD, DWORD) override {}
+  BYTE GetRelation(DWORD) override { return RELATION_NONE; }
+  void FlashChair(WORD table, WORD chair) override { gridWnd_.FlashChair(table, chair); }
+  void OnWhisper(const tagChatLine& line) override;
+
+  // IRoomChatPort: every text is inserted as plain text.
+  void SystemLine(const char* text) override;
+  void NoticeLine(const char* text, COLORREF color, bool endLine) override;
+  void ChatLine(const char* sender, const char* text, COLORREF color) override;
+  void DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color,
+                        IUserEntry* targetUser) override;
+
+  // IRoomClockPort.
+  DWORD GetTickCount() override { return ::GetTickCount(); }
+  int Random() override { return rand(); }
+
+  // IRoomLinkPort (the channel).
+  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override { Send(main, sub, body, size); }
+  void RequestSitDown(WORD table, WORD chair) override { model_.RequestSitDown(table, chair); }
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  void OnSize(UINT type, int width, int height) override;
+  void OnPaint(CPaintDC& dc) override;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  class CSocketSink final : public ISocketEvents {
+   public:
+    explicit CSocketSink(CRoomPage& page) : page_(page) {}
+    void COMPONENT_CALL Release() override {}
+    void* COMPONENT_CALL QueryInterface(const GUID& iid, DWORD version) override;
+    void COMPONENT_CALL OnLink(int error, IUnknownEx*) override { page_.model_.OnSocketLink(error); }
+    void COMPONENT_CALL OnShut(BYTE reason, IUnknownEx*) override { page_.model_.OnSocketShut(reason); }
+    bool COMPONENT_CALL OnRead(DWORD command, const void* data, WORD size, IUnknownEx*) override;
+
+   private:
+    CRoomPage& page_;
+  };
+
+  static tagRoomIdentity IdentityOf(const tagRoomPageSetup& setup);
+  void UpdateClientInfo();
+  void AppendChat(const char* text, COLORREF color, bool endLine);
+  void SendChatInput();
+  void LayoutControls(int cx, int cy);
+  int FindUserRow(IUserEntry* user) const;
+  void FillUserRow(int row, IUserEntry* user);
+
+  tagRoomPageSetup setup_;
+  HWND frame_;
+  IFrameShell* shell_;
+  CSocketSink sink_;
+  CComponentLoader socketLoader_;
+  ITcpConnection* connection_ = nullptr;
+  CClientHost host_;
+  CBridgeMapping mapping_;
+  CTableGridWnd gridWnd_;
+  CRoomModel model_;
+  CGameClientChannel channel_;
+  CClientChannelSink channelSink_;
+  bool closing_ = false;
+  bool closeAsked_ = false;
+};
+
+// The frame's room factory: makes, initialises and hands over a room page for a server; the
+// shell is the frame the page asks to activate it and to fetch its game.
+tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell);
+
+}  // namespace lobby
