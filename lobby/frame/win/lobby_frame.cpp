@@ -8,6 +8,7 @@
 #include "lobby/app/lobby_context.h"
 #include "lobby/app/res/lobby_resource.h"
 #include "lobby/hall/win/status_window.h"
+#include "lobby/rooms/win/room_page.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -456,9 +457,8 @@ int CLobbyFrame::ShowMessage(const char* text, unsigned style) {
 void CLobbyFrame::FetchGameClient(const char* kindName, WORD kindId) { LobbyContext().FetchGameClient(kindName, kindId); }
 
 IFrameRoom* CLobbyFrame::CreateRoom(const CListServer& server) {
-  // The room page plugs in here; until it does no room can be made.
-  if (!roomFactory_) return nullptr;
-  tagRoomParts parts = roomFactory_(server, m_hWnd);
+  // The room page unless the owner plugged in another.
+  tagRoomParts parts = roomFactory_ ? roomFactory_(server, m_hWnd) : MakeRoomPage(server, m_hWnd, this);
   if (parts.room == nullptr) {
     if (parts.release) parts.release();
     return nullptr;
@@ -530,6 +530,10 @@ LRESULT CLobbyFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_RELEASE_ROOM:
       ReleaseRoom(reinterpret_cast<IFrameRoom*>(wParam));
+      return 0;
+    case WM_CLOSE_ROOM:
+      // Only a room the frame still holds.
+      if (FindRoom(reinterpret_cast<IFrameRoom*>(wParam)) != nullptr) CloseRoom(reinterpret_cast<IFrameRoom*>(wParam));
       return 0;
     case WM_RECHECK_KIND:
       LobbyContext().m_serverList.RecheckKindInstalled(WORD(wParam));
