@@ -469,6 +469,7 @@ bool CTableGameModel::OnDeal(const void* data, WORD size) {
   m_view.handRows[0].SetShowFaces(false);
   m_view.handRows[2].SetShowFaces(false);
   m_firstBidder = r.wFirstBidder;
+  m_bidPhase = DDZ_PHASE_CALL;
   for (WORD c = 0; c < DDZ_CHAIRS; ++c) {
     m_cardCounts[c] = m_knownCounts[c] = DDZ_DEALT_CARDS;
     std::memset(m_hands[c], 0, DDZ_MAX_CARDS);
@@ -522,7 +523,7 @@ void CTableGameModel::DealTick() {
   }
   m_frame.PlayGameSound("DISPATCH_CARD");
   if (m_dealLeft == 0) {
-    FinishDeal();
+    FinishDeal(true);
     m_frame.PlayGameSound("GAME_START");
     if (m_firstBidder < DDZ_CHAIRS)
       m_frame.SetGameTimer(m_firstBidder, DDZ_CLOCK_BID, kLongClock);
@@ -530,8 +531,9 @@ void CTableGameModel::DealTick() {
   Redraw();
 }
 
-// The deal's end, at its last tick or at once when the game ends first.
-void CTableGameModel::FinishDeal() {
+// The deal's end, at its last tick (which offers the first bid) or at once when the game ends
+// first.
+void CTableGameModel::FinishDeal(bool offerBid) {
   m_frame.KillWindowTimer(DDZ_TIMER_DEAL);
   m_dealLeft = 0;
   m_dealShown = 0;
@@ -540,7 +542,7 @@ void CTableGameModel::FinishDeal() {
     SetSeatCount(c);
     SetHandRow(c);
   }
-  if (MyTurn(m_firstBidder) && m_bidPhase == DDZ_PHASE_CALL) {
+  if (offerBid && MyTurn(m_firstBidder) && m_bidPhase == DDZ_PHASE_CALL) {
     m_frame.ActiveKaldris();
     ShowButton(IDC_DDZ_ONE_SCORE, false);
     ShowButton(IDC_DDZ_TWO_SCORE, false);
@@ -636,7 +638,7 @@ bool CTableGameModel::OnShowCards(const void* data, WORD size) {
 
 bool CTableGameModel::OnBackCards(const void* data, WORD size) {
   tagDdzBackCards r;
-  if (!CheckBackCards(data, size, r)) return false;
+  if (!CheckBackCards(data, size, r) || r.wBanker >= DDZ_CHAIRS) return false;
   const WORD b = r.wBanker;
   // The banker's known hand takes the three back cards: it must hold room for them.
   if (m_knownCounts[b] + DDZ_BACK_CARDS > DDZ_MAX_CARDS) return false;
@@ -678,7 +680,7 @@ bool CTableGameModel::OnDoubleResult(const void* data, WORD size) {
 
 bool CTableGameModel::OnGameStart(const void* data, WORD size) {
   tagDdzGameStart r;
-  if (!CheckGameStart(data, size, r)) return false;
+  if (!CheckGameStart(data, size, r) || r.wBanker >= DDZ_CHAIRS) return false;
   const WORD b = r.wBanker;
   m_bombMultiple = 1;
   m_tableType = DDZ_PLAY_INVALID;
@@ -722,7 +724,7 @@ bool CTableGameModel::OnGameStart(const void* data, WORD size) {
 
 bool CTableGameModel::OnPlayEvent(const void* data, WORD size) {
   tagDdzPlayEvent r;
-  if (!CheckPlay(data, size, r)) return false;
+  if (!CheckPlay(data, size, r) || r.head.wPlayChair >= DDZ_CHAIRS) return false;
   const WORD chair = r.head.wPlayChair;
   const WORD current = r.head.wCurrentPlayer;
   const BYTE n = r.head.cbCount;
@@ -851,7 +853,7 @@ bool CTableGameModel::OnGameEnd(const void* data, WORD size) {
   m_frame.KillGameTimer(DDZ_CLOCK_PLAY);
   m_frame.KillGameTimer(DDZ_CLOCK_BID);
   m_bidPhase = DDZ_PHASE_CALL;
-  if (m_dealLeft > 0) FinishDeal();
+  if (m_dealLeft > 0) FinishDeal(false);
   for (WORD id : {IDC_DDZ_PLAY, IDC_DDZ_PASS, IDC_DDZ_ONE_SCORE, IDC_DDZ_TWO_SCORE, IDC_DDZ_CALL, IDC_DDZ_NO,
                   IDC_DDZ_HINT, IDC_DDZ_SNATCH, IDC_DDZ_SHOW_CARDS, IDC_DDZ_DOUBLE, IDC_DDZ_NO_DOUBLE})
     ShowButton(id, false);

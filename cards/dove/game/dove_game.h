@@ -212,7 +212,7 @@ class CTableGameModel {
   bool OnScenePlaying(const void* data, WORD size);
 
   void DealTick();
-  void FinishDeal();
+  void FinishDeal(bool offerBid);
   void MostCardTimer();
   void PassTurn(bool byPlayer);
   void TimeOutAction();

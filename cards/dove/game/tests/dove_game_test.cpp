@@ -276,12 +276,15 @@ TEST_F(DoveGame, EndSoundFollowsOwnScore) {
 }
 
 TEST_F(DoveGame, GameEndFinishesRunningDeal) {
-  Deal(0);
+  Deal(1);
   FinishDealTicks(3);
   frame.Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, 0, 0}, {{}, {}, {}})));
   EXPECT_FALSE(model.Dealing());
   EXPECT_NE(std::find(frame.killedTimers.begin(), frame.killedTimers.end(), DDZ_TIMER_DEAL), frame.killedTimers.end());
+  // The first bidder's call is not offered once the game is over.
+  EXPECT_FALSE(Button(IDC_DDZ_CALL).visible);
+  EXPECT_EQ(frame.activations, 0);
   const std::string before = Snapshot(model);
   model.OnWindowTimer(DDZ_TIMER_DEAL);  // a late tick changes nothing
   EXPECT_EQ(Snapshot(model), before);
