@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+
+#include "wire/user_records.h"
 
 namespace {
 
@@ -141,3 +144,27 @@ TEST(PeerConfig, RefusesBadRoomEntries) {
 }
 
 }  // namespace
+
+// The demo configuration served by the play script: every room server belongs to a listed
+// server of the same kind, and its users sit in real chairs, one user a chair.
+TEST(PeerConfig, DemoRoomsAreConsistent) {
+  tagPeerConfig config;
+  std::string error;
+  ASSERT_TRUE(LoadPeerConfig(DEMO_CONFIG, &config, &error)) << error;
+  ASSERT_GE(config.rooms.size(), 2u);
+  for (const tagPeerRoom& room : config.rooms) {
+    bool listed = false;
+    for (const tagListServer& server : config.servers)
+      listed |= server.wServerPort == room.port && server.wServerID == room.serverId && server.wKindID == room.kindId;
+    EXPECT_TRUE(listed) << "room " << room.port;
+    std::set<std::pair<WORD, WORD>> taken;
+    for (const tagPeerRoomUser& user : room.users) {
+      if (user.table == INVALID_TABLE) continue;
+      EXPECT_LT(user.table, room.tables) << user.name;
+      EXPECT_LT(user.chair, room.chairs) << user.name;
+      if (user.status != PLAYER_WATCHING) {
+        EXPECT_TRUE(taken.insert({user.table, user.chair}).second) << user.name;
+      }
+    }
+  }
+}
