@@ -143,7 +143,6 @@ class TovarinRooms : public TovarinLogon {
       int count = 0;
       for (HWND g; (g = drive::FindControlByClass(frame_, L"PelmirantTableGrid", count)) != nullptr; ++count)
         if (IsWindowVisible(g)) grid = g;
-      lastCount_ = count;
       return count == index + 1 && grid != nullptr;
     }, 20000);
     if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"room_entry_failed.png");
@@ -171,7 +170,6 @@ class TovarinRooms : public TovarinLogon {
   }
 
   HWND frame_ = nullptr;
-  int lastCount_ = 0;
 };
 
 void SaveShot(HWND hwnd, const wchar_t* name) {
@@ -183,7 +181,7 @@ TEST_F(TovarinRooms, TakingAChairStartsTheClientThatTalksThroughTheRoom) {
   StartRoomPeer();
   LogOnWithClientLog();
   HWND grid = EnterRoom("测试房1", 0);
-  ASSERT_NE(grid, nullptr) << Boxes() << lastCount_ << drive::ReadUnixFile(base_ + ".record") << peer_.ReadLog();
+  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
   HWND page = GetParent(grid);
   // The room logs on with the account's digest, then the users arrive and the tables fill.
   ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000));
@@ -274,6 +272,47 @@ TEST_F(TovarinRooms, TheRoomLosingItsLinkClosesTheClient) {
   EXPECT_GE(IndexOf(ClientLog(), "close 1"), 0) << drive::ReadUnixFile(base_ + ".client");
   EXPECT_TRUE(WaitFor([&] { return Boxes().find("由于网络问题，您已经与服务器断开连接，请重新连接") != std::string::npos; }, 10000))
       << Boxes();
+}
+
+TEST_F(TovarinRooms, ChatIsPlainTextAndLeavingTheRoomClosesItsClient) {
+  StartRoomPeer();
+  LogOnWithClientLog();
+  HWND grid = EnterRoom("测试房1", 0);
+  ASSERT_NE(grid, nullptr) << Boxes();
+  HWND page = GetParent(grid);
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 2 202 56 "); }, 10000)) << "served";
+
+  // A line that looks like rich text goes out and comes back as the characters typed.
+  const std::wstring line = L"{\\rtf1 \\b 粗体}";
+  ASSERT_TRUE(drive::SetControlText(drive::FindControl(page, 1043), line));
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(page, 1046), true));
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    return drive::GetControlText(drive::FindControl(page, 1004), shown) && shown.find(line) != std::wstring::npos;
+  }, 10000)) << winui::WideToUtf8(shown);
+  EXPECT_NE(shown.find(L"[ demo ] 说："), std::wstring::npos) << winui::WideToUtf8(shown);
+  std::wstring input;
+  ASSERT_TRUE(drive::GetControlText(drive::FindControl(page, 1043), input));
+  EXPECT_TRUE(input.empty()) << "a sent line leaves the input";
+
+  ClickChair2(grid, 0);
+  ASSERT_TRUE(WaitFor([&] { return IndexOf(ClientLog(), "ch 4 1 0 1") >= 0; }, 30000)) << drive::ReadUnixFile(base_ + ".client");
+  const DWORD clientPid = ProcessIdByName(L"frame_test_client.exe");
+  ASSERT_NE(clientPid, 0u);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, clientPid);
+  ASSERT_NE(process, nullptr);
+  // The room's own leave button: the client is told to close and the room goes.
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(page, 1052), true));
+  EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+  CloseHandle(process);
+  EXPECT_GE(IndexOf(ClientLog(), "close 1"), 0) << drive::ReadUnixFile(base_ + ".client");
+  EXPECT_TRUE(WaitFor([&] { return drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0) == nullptr; }, 10000))
+      << "the room page is released";
+  EXPECT_TRUE(WaitFor([&] {
+    for (const std::string& l : Record())
+      if (l.rfind("2 closed", 0) == 0) return true;
+    return false;
+  }, 10000)) << drive::ReadUnixFile(base_ + ".record");
 }
 
 TEST_F(TovarinRooms, AFourthRoomIsRefused) {
