@@ -22,6 +22,8 @@ class IFrameRoom {
   // Asked before an open room is closed; false keeps it.
   virtual bool ConfirmLeaveRoom() = 0;
   virtual void CloseRoomPage() = 0;
+  // The skin has switched: the room takes its pictures again (a room without any need not).
+  virtual void UpdateRoomSkin() {}
 };
 
 // Slots keep rooms by key: the room page's address.

@@ -9,6 +9,7 @@
 #include "lobby/app/res/lobby_resource.h"
 #include "lobby/hall/win/status_window.h"
 #include "lobby/rooms/win/room_page.h"
+#include "platform/vastrel/skin_manager.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -16,15 +17,62 @@ namespace lobby {
 
 namespace {
 
-// Border widths and heights of the plain frame (the skin pictures would give them).
-constexpr int kTop = 100, kBottom = 8, kLeft = 6, kRight = 6;
-constexpr int kPanelTop = 4, kPanelBottom = 4;
-constexpr int kSplitterX = 240, kSplitterWidth = 6;
-constexpr int kTabWidth = 80, kTabHeight = 24;
+// Sizes of the plain frame's buttons, used where a picture does not load.
+constexpr int kPlainTabWidth = 80, kPlainTabHeight = 24;
+constexpr int kPlainCaptionWidth = 28, kPlainCaptionHeight = 20;
+constexpr int kPlainWebWidth = 60, kPlainWebHeight = 24;
+constexpr int kPlainTextWidth = 62, kPlainTextHeight = 22;
+constexpr int kLeftTabWidth = 70, kLeftTabHeight = 24;
 constexpr int kMinWidth = 1024, kMinHeight = 720;
 
 constexpr COLORREF kCaptionColour = RGB(36, 96, 160);
 constexpr COLORREF kBackColour = RGB(214, 232, 248);
+
+// The frame's buttons in their order of creation. `mark`: the picture carries the button's
+// sign, so its text is only shown on the plain face.
+struct tagButtonInfo {
+  int id;
+  const char* text;
+  bool visible;
+  bool mark;
+};
+constexpr tagButtonInfo kButtons[] = {
+    {IDC_FRAME_MINIMIZE, "_", true, true},
+    {IDC_FRAME_MAXIMIZE, "□", true, true},
+    {IDC_FRAME_CLOSE, "×", true, true},
+    {IDC_FRAME_SKIN, "换肤", false, true},
+    {IDC_FRAME_WEB1, "首页", true, false},
+    {IDC_FRAME_FACE, "头像", true, false},
+    {IDC_FRAME_WEB3, "", false, false},
+    {IDC_FRAME_WEB4, "社区", true, false},
+    {IDC_FRAME_WEB5, "", false, false},
+    {IDC_FRAME_WEB6, "", false, false},
+    {IDC_FRAME_HALL_TAB, "鹭台", true, false},
+    {IDC_FRAME_PERSONAL, "个人设置", true, true},
+    {IDC_FRAME_SWITCH, "切换帐号", true, true},
+    {IDC_FRAME_OPTIONS, "系统设置", true, true},
+    {IDC_FRAME_ROOM_TAB0, "", false, false},
+    {IDC_FRAME_ROOM_TAB1, "", false, false},
+    {IDC_FRAME_ROOM_TAB2, "", false, false},
+    {IDC_LEFT_TAB_SERVERS, "游戏", true, false},
+    {IDC_LEFT_TAB_FRIENDS, "好友", true, false},
+};
+
+int ButtonIndex(int id) {
+  for (int i = 0; i < int(sizeof(kButtons) / sizeof(kButtons[0])); ++i)
+    if (kButtons[i].id == id) return i;
+  return -1;
+}
+
+int WidthOf(const CSkinButton* button, int plain) {
+  if (button == nullptr || button->Image().IsNull()) return plain;
+  return button->Image().GetWidth() / SKIN_BUTTON_STATES;
+}
+
+int HeightOf(const CSkinButton* button, int plain) {
+  if (button == nullptr || button->Image().IsNull()) return plain;
+  return button->Image().GetHeight();
+}
 
 }  // namespace
 
@@ -48,13 +96,91 @@ bool CLobbyFrame::CreateFrame() {
   return Create(args);
 }
 
-HWND CLobbyFrame::MakeButton(int id, const char* text, bool visible) {
-  const std::wstring wide = winui::GbkToWide(text);
-  HWND button = CreateWindowExW(0, L"BUTTON", wide.c_str(), WS_CHILD | BS_PUSHBUTTON | (visible ? WS_VISIBLE : 0), 0, 0,
-                                0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleW(nullptr), nullptr);
-  ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  return button;
+CSkinButton* CLobbyFrame::Button(int id) {
+  const int index = ButtonIndex(id);
+  return index >= 0 && index < kButtonCount && buttons_[index].GetSafeHwnd() != nullptr ? &buttons_[index] : nullptr;
+}
+
+const CSkinButton* CLobbyFrame::Button(int id) const { return const_cast<CLobbyFrame*>(this)->Button(id); }
+
+void CLobbyFrame::SetButtonSkin(int id, int entry) {
+  CSkinButton* button = Button(id);
+  const int index = ButtonIndex(id);
+  if (button == nullptr || index < 0) return;
+  const UINT picture = skin_.PictureId(entry);
+  const bool loaded = skin_.Module() != nullptr && picture != 0 && button->SetButtonImage(picture, skin_.Module());
+  if (!loaded) button->ClearButtonImage();
+  // Page tabs carry the room's name; the others their own text unless the picture has the sign.
+  const bool pageTab = id == IDC_FRAME_HALL_TAB || (id >= IDC_FRAME_ROOM_TAB0 && id <= IDC_FRAME_ROOM_TAB2);
+  if (!pageTab) {
+    const char* text = loaded && kButtons[index].mark ? "" : kButtons[index].text;
+    ::SetWindowTextW(button->GetSafeHwnd(), winui::GbkToWide(text).c_str());
+  }
+}
+
+void CLobbyFrame::ApplyFrameSkin() {
+  const CLobbyContext& context = LobbyContext();
+  skin_.LoadFrameSkin(CCaskelManager::GetResourceModule(), context.m_frameSkin);
+  for (const tagButtonInfo& info : kButtons)
+    SetButtonSkin(info.id, FrameButtonSkinEntry(info.id, maximized_, leftTab_ != 0 ? leftTab_ : IDC_LEFT_TAB_SERVERS));
+  UpdatePageTabs();
+  SetSplitterPicture();
+  Relayout();
+}
+
+void CLobbyFrame::SwitchSkin() {
+  CLobbyContext& context = LobbyContext();
+  ISkinLibrary* skins = context.Skins();
+  if (skins == nullptr || !skins->SwitchSkin(2)) return;
+  // The records name the pictures of the skin in use: fill them again for the new one.
+  skins->FillHallSkin(&context.m_hallSkin);
+  skins->FillRoomSkin(&context.m_roomSkin);
+  skins->FillListSkin(&context.m_listSkin);
+  skins->FillPanelSkin(&context.m_panelSkin);
+  skins->FillFrameSkin(&context.m_frameSkin);
+  skins->FillControlSkin(&context.m_controlSkin);
+  skins->FillChatSkin(&context.m_chatSkin);
+  if (hall_ != nullptr) hall_->UpdateHallSkin();
+  panel_.UpdateInfoPanelSkin();
+  for (tagRoomWindow& room : roomWindows_)
+    if (room.room != nullptr) room.room->UpdateRoomSkin();
+  ApplyFrameSkin();
+  RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CLobbyFrame::UpdatePageTabs() {
+  auto look = [&](int id, bool inFront) {
+    CSkinButton* tab = Button(id);
+    if (tab == nullptr) return;
+    const tagPageTabLook l = PageTabLook(inFront);
+    const UINT picture = skin_.PictureId(l.nEntry);
+    if (skin_.Module() == nullptr || picture == 0 || !tab->SetButtonImage(picture, skin_.Module()))
+      tab->ClearButtonImage();
+    tab->SetTextColor(tab->Image().IsNull() ? RGB(0, 0, 0) : COLORREF(l.crText));
+  };
+  look(IDC_FRAME_HALL_TAB, front_ == nullptr);
+  for (int i = 0; i < RS_ROOM_SLOTS; ++i) {
+    IFrameRoom* room = RoomOfKey(slots_.GetSlot(i));
+    look(IDC_FRAME_ROOM_TAB0 + i, room != nullptr && room == front_);
+  }
+}
+
+void CLobbyFrame::OnSplitterButton(CSkinSplitter*) {
+  collapsed_ = !collapsed_;
+  SelectLeftTab(leftTab_);
+  ApplyFrameSkin();
+}
+
+void CLobbyFrame::OnSplitterEvent(CSkinSplitter*, UINT, int position) {
+  splitterState_.bPlaced = true;
+  splitterState_.nLeft = position;
+  if (collapsed_) {
+    collapsed_ = false;
+    SelectLeftTab(leftTab_);
+    ApplyFrameSkin();
+    return;
+  }
+  Relayout();
 }
 
 bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
@@ -75,23 +201,13 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
   panel_.CreatePanel(m_hWnd);
   if (!tree_.Create(m_hWnd, IDC_SERVER_TREE)) return false;
   friends_.Create(m_hWnd, IDC_FRIEND_TREE);
-  MakeButton(IDC_FRAME_MINIMIZE, "_");
-  MakeButton(IDC_FRAME_MAXIMIZE, "□");
-  MakeButton(IDC_FRAME_CLOSE, "×");
-  MakeButton(IDC_FRAME_SKIN, "换肤", false);
-  MakeButton(IDC_FRAME_WEB1, "首页");
-  MakeButton(IDC_FRAME_FACE, "头像");
-  MakeButton(IDC_FRAME_WEB3, "", false);
-  MakeButton(IDC_FRAME_WEB4, "社区");
-  MakeButton(IDC_FRAME_WEB5, "", false);
-  MakeButton(IDC_FRAME_WEB6, "", false);
-  MakeButton(IDC_FRAME_HALL_TAB, "鹭台");
-  MakeButton(IDC_FRAME_PERSONAL, "个人设置");
-  MakeButton(IDC_FRAME_SWITCH, "切换帐号");
-  MakeButton(IDC_FRAME_OPTIONS, "系统设置");
-  for (int i = 0; i < RS_ROOM_SLOTS; ++i) MakeButton(IDC_FRAME_ROOM_TAB0 + i, "", false);
-  MakeButton(IDC_LEFT_TAB_SERVERS, "游戏");
-  MakeButton(IDC_LEFT_TAB_FRIENDS, "好友");
+  static_assert(sizeof(kButtons) / sizeof(kButtons[0]) <= kButtonCount);
+  for (int i = 0; i < int(sizeof(kButtons) / sizeof(kButtons[0])); ++i)
+    buttons_[i].Create(m_hWnd, UINT(kButtons[i].id), kButtons[i].text, 0, 0, 0, 0, kButtons[i].visible ? WS_VISIBLE : 0);
+  // The splitter is kept hidden: its button picture only gives the left panel's edge.
+  splitter_.Create(m_hWnd, IDC_FRAME_SPLITTER, true, RECT{0, 0, 0, 0});
+  splitter_.SetSplitterSink(this);
+  ::ShowWindow(splitter_.GetSafeHwnd(), SW_HIDE);
 
   tree_.InitServerTree(this);
   LobbyContext().m_serverList.SetListSink(&tree_.Model());
@@ -115,7 +231,7 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
     info.cbSize = sizeof(info);
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = m_hWnd;
-    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(tip.id));
+      info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(tip.id));
     info.lpszText = text.data();
     if (tooltip_ != nullptr) ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
@@ -124,6 +240,7 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
                                       LobbyContext().m_ownUser, LOBBY_DEFAULT_LOGON_HOST);
   if (!hall_->CreatePage(m_hWnd)) return false;
   ShowHallPage();
+  ApplyFrameSkin();
 
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -141,44 +258,75 @@ void CLobbyFrame::ShowLobbyFrame() {
   panel_.RefreshPanel();
 }
 
+void CLobbyFrame::Relayout() {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  LayoutFrame(client.right, client.bottom);
+}
+
 void CLobbyFrame::LayoutFrame(int cx, int cy) {
   if (hall_ == nullptr || !hall_->IsWindow() || cx <= 0 || cy <= 0) return;
-  const int P = panel_.GetPanelHeight();
-  const int splitterRight = collapsed_ ? kSplitterWidth : kSplitterX + kSplitterWidth;
-  HDWP defer = BeginDeferWindowPos(32);
+  tagFrameMetrics m;
+  skin_.FillMetrics(m);
+  m.nUserPanelHeight = panel_.GetPanelHeight();
+  m.nSplitterButtonWidth = splitter_.ButtonImage().IsNull() ? 0 : splitter_.ButtonImage().GetWidth();
+  const CSkinButton* hallTab = Button(IDC_FRAME_HALL_TAB);
+  m.nHallTabWidth = WidthOf(hallTab, kPlainTabWidth);
+  m.nHallTabHeight = HeightOf(hallTab, kPlainTabHeight);
+  m.nWeb1Width = WidthOf(Button(IDC_FRAME_WEB1), kPlainWebWidth);
+  tagFrameLayout l;
+  if (!::LayoutFrame(m, cx, cy, collapsed_, splitterState_, l)) return;
+  metrics_ = m;
+  splitter_.SetSplitterRange(l.nSplitterMin, l.nSplitterMax);
+
+  HDWP defer = BeginDeferWindowPos(40);
   auto place = [&](HWND hwnd, int x, int y, int w, int h) {
     if (hwnd != nullptr && defer != nullptr)
       defer = DeferWindowPos(defer, hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(panel_.GetSafeHwnd(), 2 * kLeft + 4, kTop - 78, 280, P);
-  const int viewY = kPanelTop + kTop + P - 50;
-  const int viewH = cy - 2 * (kPanelBottom + kPanelTop + 48) - kTop - kBottom - P;
-  for (HWND view : {tree_.GetSafeHwnd(), friends_.GetSafeHwnd()}) place(view, kLeft, viewY + 26, splitterRight - kLeft, viewH - 26);
-  place(GetDlgItem(IDC_LEFT_TAB_SERVERS), kLeft, viewY, 70, 24);
-  place(GetDlgItem(IDC_LEFT_TAB_FRIENDS), kLeft + 72, viewY, 70, 24);
-  const int tabY = kTop - 24;
-  const int tabX = kRight + 20 * kLeft + 99;
-  place(GetDlgItem(IDC_FRAME_HALL_TAB), tabX, tabY, kTabWidth, kTabHeight);
-  for (int i = 0; i < RS_ROOM_SLOTS; ++i)
-    place(GetDlgItem(IDC_FRAME_ROOM_TAB0 + i), (i + 1) * kTabWidth + 20 * kLeft + kRight + 99, tabY, kTabWidth,
-          kTabHeight);
-  const int pageY = tabY + kTabHeight;
-  const int pageH = cy - kBottom - tabY - kTabHeight + 1;
+  auto placeRect = [&](HWND hwnd, const tagFrameRect& r) { place(hwnd, r.x, r.y, r.cx, r.cy); };
+  // A button keeps its picture's size; without one it takes the plain face's.
+  auto placeButton = [&](int id, const tagFrameRect& at, int plainW, int plainH) {
+    const CSkinButton* button = Button(id);
+    if (button != nullptr) place(button->GetSafeHwnd(), at.x, at.y, WidthOf(button, plainW), HeightOf(button, plainH));
+  };
+  placeRect(splitter_.GetSafeHwnd(), l.splitter);
+  placeRect(panel_.GetSafeHwnd(), l.userPanel);
+  if (!collapsed_) {
+    // The left tabs head the left view.
+    const int tabH = std::max(HeightOf(Button(IDC_LEFT_TAB_SERVERS), kLeftTabHeight), 1);
+    const int tabW = WidthOf(Button(IDC_LEFT_TAB_SERVERS), kLeftTabWidth);
+    placeButton(IDC_LEFT_TAB_SERVERS, {l.leftView.x, l.leftView.y, 0, 0}, kLeftTabWidth, kLeftTabHeight);
+    placeButton(IDC_LEFT_TAB_FRIENDS, {l.leftView.x + tabW + 2, l.leftView.y, 0, 0}, kLeftTabWidth, kLeftTabHeight);
+    for (HWND view : {tree_.GetSafeHwnd(), friends_.GetSafeHwnd()})
+      place(view, l.leftView.x, l.leftView.y + tabH + 2, l.leftView.cx, l.leftView.cy - tabH - 2);
+  }
+  placeRect(GetDlgItem(IDC_FRAME_HALL_TAB), l.hallTab);
+  for (int i = 0; i < RS_ROOM_SLOTS && i < FRAME_ROOM_TABS; ++i)
+    placeRect(GetDlgItem(IDC_FRAME_ROOM_TAB0 + i), l.roomTabs[i]);
   HWND page = front_ != nullptr ? nullptr : hall_->GetSafeHwnd();
   if (tagRoomWindow* room = front_ != nullptr ? FindRoom(front_) : nullptr) page = room->window;
-  place(page, splitterRight, pageY, cx - kRight - splitterRight, pageH);
-  place(GetDlgItem(IDC_FRAME_MINIMIZE), cx - 105, 0, 28, 20);
-  place(GetDlgItem(IDC_FRAME_MAXIMIZE), cx - 75, 0, 28, 20);
-  place(GetDlgItem(IDC_FRAME_CLOSE), cx - 45, 0, 28, 20);
-  place(GetDlgItem(IDC_FRAME_SKIN), cx - 132, 3, 24, 20);
-  place(captionAd_.GetSafeHwnd(), cx - kRight - 400, 30, 300, 52);
-  place(hallAd_.GetSafeHwnd(), kLeft, cy - kPanelTop - kBottom - 156, splitterRight - kLeft, 160);
-  place(GetDlgItem(IDC_FRAME_WEB1), kRight + 20 * kLeft + 144, 26, 60, 24);
-  place(GetDlgItem(IDC_FRAME_FACE), 20 * kLeft + 60 + kRight + 162, 26, 60, 24);
-  place(GetDlgItem(IDC_FRAME_WEB4), kRight + 2 * (10 * kLeft + 60) + 182, 26, 60, 24);
-  // Text buttons of the plain frame are wider than the skin's pictures.
+  placeRect(page, l.page);
+  placeButton(IDC_FRAME_MINIMIZE, l.minimize, kPlainCaptionWidth, kPlainCaptionHeight);
+  placeButton(IDC_FRAME_MAXIMIZE, l.maximize, kPlainCaptionWidth, kPlainCaptionHeight);
+  placeButton(IDC_FRAME_CLOSE, l.close, kPlainCaptionWidth, kPlainCaptionHeight);
+  placeButton(IDC_FRAME_SKIN, l.skinSwitch, 24, kPlainCaptionHeight);
+  placeRect(captionAd_.GetSafeHwnd(), l.captionAd);
+  placeRect(hallAd_.GetSafeHwnd(), l.hallAd);
+  placeButton(IDC_FRAME_WEB1, l.web1, kPlainWebWidth, kPlainWebHeight);
+  placeButton(IDC_FRAME_FACE, l.face, kPlainWebWidth, kPlainWebHeight);
+  placeButton(IDC_FRAME_WEB4, l.web4, kPlainWebWidth, kPlainWebHeight);
   const int textButtons[] = {IDC_FRAME_PERSONAL, IDC_FRAME_OPTIONS, IDC_FRAME_SWITCH};
-  for (int i = 0; i < 3; ++i) place(GetDlgItem(textButtons[i]), 10 + i * 66, kTop - 28, 62, 22);
+  const tagFrameRect textAt[] = {l.personal, l.options, l.switchAccount};
+  for (int i = 0; i < 3; ++i) {
+    const CSkinButton* button = Button(textButtons[i]);
+    if (button != nullptr && !button->Image().IsNull()) {
+      placeButton(textButtons[i], textAt[i], kPlainTextWidth, kPlainTextHeight);
+    } else {
+      // Text buttons of the plain frame are wider than the skin's pictures.
+      place(GetDlgItem(textButtons[i]), 10 + i * 66, textAt[i].y, kPlainTextWidth, kPlainTextHeight);
+    }
+  }
   if (defer != nullptr) EndDeferWindowPos(defer);
   Invalidate(true);
 }
@@ -188,23 +336,30 @@ void CLobbyFrame::OnSize(UINT, int width, int height) { LayoutFrame(width, heigh
 bool CLobbyFrame::OnEraseBkgnd(HDC dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
-  CBrush back(CreateSolidBrush(kBackColour));
+  CBrush back(CreateSolidBrush(CCaskelManager::GetColour(SKIN_COLOUR_BACK, kBackColour)));
   FillRect(dc, &client, back.Get());
-  CBrush caption(CreateSolidBrush(kCaptionColour));
-  const RECT top{0, 0, client.right, kTop - 24};
-  FillRect(dc, &top, caption.Get());
+  if (!skin_.HasFrameBorder()) {
+    CBrush caption(CreateSolidBrush(kCaptionColour));
+    const RECT top{0, 0, client.right, metrics_.nTop - 24};
+    FillRect(dc, &top, caption.Get());
+  }
   return true;
 }
 
 void CLobbyFrame::OnPaint(CPaintDC& dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
+  const int T = metrics_.nTop, B = metrics_.nBottom, L = metrics_.nLeft;
+  const int splitRight = collapsed_ ? 0 : splitterState_.nLeft + FrameSplitterWidth(metrics_.nSplitterButtonWidth);
   if (!collapsed_) {
-    CBrush line(CreateSolidBrush(RGB(120, 160, 200)));
-    const RECT left{kLeft - 1, panel_.GetPanelHeight() + kTop - 46, kSplitterX + kSplitterWidth + 1,
-                    client.bottom - kBottom};
-    FrameRect(dc, &left, line.Get());
+    const RECT left{L, panel_.GetPanelHeight() + T - 46, splitRight, client.bottom - B};
+    if (!skin_.HasPanelBorder() || !CSkinAide::DrawEncircleFrame(dc, left, skin_.PanelBorder(), skin_.PanelInfo())) {
+      CBrush line(CreateSolidBrush(RGB(120, 160, 200)));
+      const RECT outline{left.left - 1, left.top, left.right + 1, left.bottom};
+      FrameRect(dc, &outline, line.Get());
+    }
   }
+  if (skin_.HasFrameBorder()) CSkinAide::DrawEncircleFrame(dc, client, skin_.FrameBorder(), skin_.FrameInfo());
   CRgn region(CreateRoundRectRgn(0, 0, client.right + 1, client.bottom + 1, 5, 4));
   if (region && SetWindowRgn(m_hWnd, region.Get(), FALSE)) region.Release();
 }
@@ -214,20 +369,20 @@ LRESULT CLobbyFrame::HitTest(POINT screen) const {
   GetWindowRect(m_hWnd, &window);
   const int x = screen.x - window.left, y = screen.y - window.top;
   const int width = window.right - window.left, height = window.bottom - window.top;
-  const int E = kRight;
-  if (x <= E) return y <= kTop - 24 ? HTTOPLEFT : y < height - E ? HTLEFT : HTBOTTOMLEFT;
-  if (x >= width - E) return y <= kTop - 24 ? HTTOPRIGHT : y < height - E ? HTRIGHT : HTBOTTOMRIGHT;
+  const int E = metrics_.nRight, captionBottom = metrics_.nTop - 24;
+  if (x <= E) return y <= captionBottom ? HTTOPLEFT : y < height - E ? HTLEFT : HTBOTTOMLEFT;
+  if (x >= width - E) return y <= captionBottom ? HTTOPRIGHT : y < height - E ? HTRIGHT : HTBOTTOMRIGHT;
   if (y <= E) return HTTOP;
   if (y >= height - E) return HTBOTTOM;
   return HTCLIENT;
 }
 
 void CLobbyFrame::OnLButtonDown(UINT, POINT pt) {
-  if (!maximized_ && pt.y <= kTop - 24) PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+  if (!maximized_ && pt.y <= metrics_.nTop - 24) PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
 }
 
 void CLobbyFrame::OnLButtonDblClk(UINT, POINT pt) {
-  if (pt.y > kTop - 24) return;
+  if (pt.y > metrics_.nTop - 24) return;
   if (maximized_)
     RestoreFrame();
   else
@@ -237,10 +392,12 @@ void CLobbyFrame::OnLButtonDblClk(UINT, POINT pt) {
 void CLobbyFrame::MaximizeFrame() {
   if (maximized_) return;
   GetWindowRect(m_hWnd, &restoreRect_);
-  SetDlgItemText(IDC_FRAME_MAXIMIZE, "■");
+  maximized_ = true;
+  SetButtonSkin(IDC_FRAME_MAXIMIZE, FrameButtonSkinEntry(IDC_FRAME_MAXIMIZE, true, leftTab_));
+  if (const CSkinButton* button = Button(IDC_FRAME_MAXIMIZE); button != nullptr && button->Image().IsNull())
+    SetDlgItemText(IDC_FRAME_MAXIMIZE, "■");
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  maximized_ = true;
   SetWindowPos(m_hWnd, nullptr, work.left - 2, work.top - 2, work.right - work.left + 4, work.bottom - work.top + 4,
                SWP_NOZORDER);
 }
@@ -248,7 +405,7 @@ void CLobbyFrame::MaximizeFrame() {
 void CLobbyFrame::RestoreFrame() {
   if (!maximized_) return;
   maximized_ = false;
-  SetDlgItemText(IDC_FRAME_MAXIMIZE, "□");
+  SetButtonSkin(IDC_FRAME_MAXIMIZE, FrameButtonSkinEntry(IDC_FRAME_MAXIMIZE, false, leftTab_));
   SetWindowPos(m_hWnd, nullptr, restoreRect_.left, restoreRect_.top, restoreRect_.right - restoreRect_.left,
                restoreRect_.bottom - restoreRect_.top, SWP_NOZORDER);
 }
@@ -267,12 +424,17 @@ void CLobbyFrame::ToggleBossKey() {
 }
 
 void CLobbyFrame::SelectLeftTab(int tab) {
+  const int tabShow = collapsed_ ? SW_HIDE : SW_SHOW;
+  ::ShowWindow(GetDlgItem(IDC_LEFT_TAB_SERVERS), tabShow);
+  ::ShowWindow(GetDlgItem(IDC_LEFT_TAB_FRIENDS), tabShow);
   if (collapsed_) {
     ::ShowWindow(tree_.GetSafeHwnd(), SW_HIDE);
     ::ShowWindow(friends_.GetSafeHwnd(), SW_HIDE);
     return;
   }
   leftTab_ = tab;
+  SetButtonSkin(IDC_LEFT_TAB_SERVERS, FrameButtonSkinEntry(IDC_LEFT_TAB_SERVERS, maximized_, tab));
+  SetButtonSkin(IDC_LEFT_TAB_FRIENDS, FrameButtonSkinEntry(IDC_LEFT_TAB_FRIENDS, maximized_, tab));
   ::ShowWindow(tree_.GetSafeHwnd(), tab == IDC_LEFT_TAB_SERVERS ? SW_SHOW : SW_HIDE);
   ::ShowWindow(friends_.GetSafeHwnd(), tab == IDC_LEFT_TAB_FRIENDS ? SW_SHOW : SW_HIDE);
 }
@@ -287,9 +449,16 @@ void CLobbyFrame::ShowHallPage() {
   ::SetWindowTextW(m_hWnd, winui::GbkToWide(kHallCaption).c_str());
   collapsed_ = false;
   SelectLeftTab(leftTab_ != 0 ? leftTab_ : IDC_LEFT_TAB_SERVERS);
-  RECT client;
-  GetClientRect(m_hWnd, &client);
-  LayoutFrame(client.right, client.bottom);
+  SetSplitterPicture();
+  UpdatePageTabs();
+  Relayout();
+}
+
+void CLobbyFrame::SetSplitterPicture() {
+  if (splitter_.GetSafeHwnd() == nullptr) return;
+  const UINT picture = skin_.PictureId(collapsed_ ? FRAME_SKIN_SPLITTER_COLLAPSED : FRAME_SKIN_SPLITTER_EXPANDED);
+  if (skin_.Module() == nullptr || picture == 0 || !splitter_.SetButtonImage(picture, skin_.Module()))
+    splitter_.SetButtonImage(0, nullptr);
 }
 
 CLobbyFrame::tagRoomWindow* CLobbyFrame::FindRoom(IFrameRoom* room) {
@@ -311,9 +480,8 @@ void CLobbyFrame::ActivateRoom(IFrameRoom* room) {
     front_ = room;
     collapsed_ = true;
     SelectLeftTab(leftTab_);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    LayoutFrame(client.right, client.bottom);
+    SetSplitterPicture();
+    Relayout();
   }
   UpdateRoomTabs();
 }
@@ -329,6 +497,7 @@ void CLobbyFrame::UpdateRoomTabs() {
       ::ShowWindow(tab, SW_HIDE);
     }
   }
+  UpdatePageTabs();
 }
 
 void CLobbyFrame::CloseRoom(IFrameRoom* room) {
@@ -401,10 +570,7 @@ bool CLobbyFrame::OnCommand(WORD id, WORD code, HWND control) {
       else
         CloseRoom(front_);
       return true;
-    case IDC_FRAME_SKIN:
-      if (ISkinLibrary* skins = LobbyContext().Skins()) skins->SwitchSkin(2);
-      Invalidate(true);
-      return true;
+    case IDC_FRAME_SKIN: SwitchSkin(); return true;
     case IDC_FRAME_WEB1:
       ShowHallPage();
       hall_->NavigateHallBrowser(LOBBY_SERVICE_SITE "/FrameButton1.asp", true);

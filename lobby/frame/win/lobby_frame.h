@@ -7,12 +7,16 @@
 #include <functional>
 #include <memory>
 
+#include "lobby/frame/frame_layout.h"
 #include "lobby/frame/frame_rooms.h"
+#include "lobby/frame/win/frame_skin.h"
 #include "lobby/frame/win/friend_tree.h"
 #include "lobby/frame/win/user_info_panel.h"
 #include "lobby/hall/win/hall_page.h"
 #include "lobby/serverlist/win/server_tree.h"
 #include "platform/orvane/web_browser.h"
+#include "platform/vastrel/skin_button.h"
+#include "platform/vastrel/skin_splitter.h"
 #include "platform/winui/wnd.h"
 
 namespace lobby {
@@ -34,7 +38,8 @@ struct tagRoomParts {
 };
 using RoomFactory = std::function<tagRoomParts(const CListServer& server, HWND frame)>;
 
-class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvents, public IFrameShell {
+class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvents, public IFrameShell,
+                          public ISplitterSink {
  public:
   CLobbyFrame(ILogonForm& form, const IProfileStore& profile);
   ~CLobbyFrame() override;
@@ -58,6 +63,12 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void MaximizeFrame();
   void RestoreFrame();
   void ToggleBossKey();
+  // Pictures of the frame record, the buttons' pictures, the layout and a repaint.
+  void ApplyFrameSkin();
+  // Command 1003: the skin library switches to skin 2 and every window takes its pictures again.
+  void SwitchSkin();
+  const CFrameSkin& Skin() const { return skin_; }
+  const CSkinButton* Button(int id) const;
 
   // IHallHost.
   void OnHallLogonState(bool loggedOn) override { panel_.SetLogonState(loggedOn); }
@@ -71,6 +82,10 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void OnTreeRightDBClick(CListEntry*, HTREEITEM, CServerListTree*) override {}
   void OnTreeSelectChanged(CListEntry*, HTREEITEM, CServerListTree*) override {}
   void OnTreeItemExpanded(CListEntry*, HTREEITEM, CServerListTree*) override {}
+
+  // ISplitterSink.
+  void OnSplitterButton(CSkinSplitter* splitter) override;
+  void OnSplitterEvent(CSkinSplitter* splitter, UINT controlId, int position) override;
 
   // IFrameShell.
   int ShowMessage(const char* text, unsigned style) override;
@@ -109,7 +124,13 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void ReleaseRoom(IFrameRoom* room);
   tagRoomWindow* FindRoom(IFrameRoom* room);
   LRESULT HitTest(POINT screen) const;
-  HWND MakeButton(int id, const char* text, bool visible = true);
+  void Relayout();
+  CSkinButton* Button(int id);
+  // The button takes picture `entry` of the frame record; the plain face (with its text) when the
+  // picture does not load.
+  void SetButtonSkin(int id, int entry);
+  void UpdatePageTabs();
+  void SetSplitterPicture();
 
   ILogonForm& form_;
   const IProfileStore& profile_;
@@ -125,6 +146,12 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   RoomFactory roomFactory_;
   std::function<void()> onClosing_;
   std::function<void(HWND)> onOptions_;
+  CSkinSplitter splitter_;
+  CFrameSkin skin_;
+  static constexpr int kButtonCount = 20;
+  CSkinButton buttons_[kButtonCount];
+  tagSplitterState splitterState_;
+  tagFrameMetrics metrics_;
   HWND tooltip_ = nullptr;
   bool maximized_ = false;
   bool collapsed_ = false;

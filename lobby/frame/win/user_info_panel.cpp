@@ -2,6 +2,7 @@
 
 #include "lobby/app/lobby_context.h"
 #include "lobby/frame/user_panel.h"
+#include "platform/vastrel/skin_manager.h"
 #include "platform/winui/text.h"
 
 bool CUserInfoPanel::CreatePanel(HWND parent) {
@@ -12,7 +13,28 @@ bool CUserInfoPanel::CreatePanel(HWND parent) {
   args.width = 280;
   args.height = GetPanelHeight();
   args.controlId = 272;
-  return Create(args);
+  if (!Create(args)) return false;
+  UpdateInfoPanelSkin();
+  return true;
+}
+
+void CUserInfoPanel::UpdateInfoPanelSkin() {
+  LoadPanelSkin(CCaskelManager::GetResourceModule(), lobby::LobbyContext().m_panelSkin);
+}
+
+void CUserInfoPanel::LoadPanelSkin(HINSTANCE module, const tagPanelSkin& record) {
+  for (int i = 0; i < PANEL_SKIN_PICTURES; ++i) {
+    m_pictures[i].Destroy();
+    if (module != nullptr && record.dwResource[i] != 0) m_pictures[i].LoadFromResource(module, record.dwResource[i]);
+  }
+  const CSkinImage& left = m_pictures[PANEL_SKIN_LEFT];
+  m_height = left.IsNull() || left.GetHeight() <= 0 ? kPlainHeight : left.GetHeight();
+  if (IsWindow()) {
+    RECT r;
+    GetClientRect(m_hWnd, &r);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, r.right > 0 ? r.right : 280, m_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Invalidate(true);
+  }
 }
 
 void CUserInfoPanel::SetLogonState(bool loggedOn) {
@@ -21,29 +43,46 @@ void CUserInfoPanel::SetLogonState(bool loggedOn) {
   if (IsWindow()) Invalidate(true);
 }
 
+void CUserInfoPanel::DrawBand(HDC dc, const RECT& client) const {
+  const CSkinImage& left = m_pictures[PANEL_SKIN_LEFT];
+  const CSkinImage& middle = m_pictures[PANEL_SKIN_MIDDLE];
+  const CSkinImage& right = m_pictures[PANEL_SKIN_RIGHT];
+  if (left.IsNull() || middle.IsNull() || right.IsNull()) {
+    CBrush back(CreateSolidBrush(RGB(48, 110, 170)));
+    FillRect(dc, &client, back.Get());
+    return;
+  }
+  const int width = client.right;
+  left.BitBlt(dc, 0, 0);
+  const int tiles = UserPanelMiddleTiles(width, left.GetWidth(), middle.GetWidth(), right.GetWidth());
+  for (int i = 0; i < tiles; ++i) middle.BitBlt(dc, left.GetWidth() + i * middle.GetWidth(), 0);
+  right.BitBlt(dc, width - right.GetWidth(), 0);
+}
+
 bool CUserInfoPanel::OnEraseBkgnd(HDC dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
   CMemoryDC memory(dc, client.right, client.bottom);
   if (!memory.Valid()) return true;
-  CBrush back(CreateSolidBrush(RGB(48, 110, 170)));
-  FillRect(memory, &client, back.Get());
+  DrawBand(memory, client);
   if (loggedOn_) {
     const tagOwnUserBlock& own = lobby::LobbyContext().m_ownUser;
     IFaceResource* faces = lobby::LobbyContext().Faces();
     bool drawn = false;
     if (faces != nullptr && own.dwCustomFaceVer != 0)
       drawn = faces->DrawCustomFace(memory, 5, 5, own.dwUserID, own.dwCustomFaceVer, 36, 36) != FALSE;
+    const CSkinImage& face = m_pictures[PANEL_SKIN_FACE];
+    if (!drawn && !face.IsNull()) drawn = face.StretchBlt(memory, 5, 5, 36, 36);
     if (!drawn && faces != nullptr) drawn = faces->DrawUserFace(memory, 5, 5, own.wFaceID, own.dwUserID, 0, 0) != FALSE;
     if (!drawn) {
-      CBrush face(CreateSolidBrush(RGB(250, 220, 160)));
+      CBrush plain(CreateSolidBrush(RGB(250, 220, 160)));
       const RECT r{5, 5, 41, 41};
-      FillRect(memory, &r, face.Get());
+      FillRect(memory, &r, plain.Get());
     }
     const std::wstring text = winui::GbkToWide(UserPanelText(own.szAccount, own.cbMemberOrder));
     SetBkMode(memory, TRANSPARENT);
     SetTextColor(memory, RGB(255, 255, 255));
-    CSelectObject font(memory, GetStockObject(DEFAULT_GUI_FONT));
+    CSelectObject font(memory, CCaskelManager::GetDefaultFont());
     RECT textRect{60, 2, client.right, 24};
     DrawTextW(memory, text.c_str(), int(text.size()), &textRect, DT_SINGLELINE | DT_VCENTER | DT_WORD_ELLIPSIS);
   }

@@ -1,21 +1,37 @@
 // The own user panel above the left views: the own face and "account[member title]" once
-// somebody is logged on, the panel picture alone before.
+// somebody is logged on, the panel pictures alone before. Its four pictures come from the
+// panel skin record; without them it draws the plain band.
 #pragma once
 
+#include "lobby/frame/frame_layout.h"
+#include "platform/components/component_interfaces.h"
+#include "platform/vastrel/skin_image.h"
 #include "platform/winui/wnd.h"
 
 class CUserInfoPanel final : public CWnd {
  public:
+  static constexpr int kPlainHeight = 46;
+
   bool CreatePanel(HWND parent);
-  int GetPanelHeight() const { return 46; }
+  // The left picture's height, the plain band's without it.
+  int GetPanelHeight() const { return m_height; }
   void SetLogonState(bool loggedOn);
   bool LoggedOn() const { return loggedOn_; }
   void RefreshPanel() { Invalidate(true); }
+  // Takes the four pictures of the lobby's panel record again (also on a skin switch).
+  void UpdateInfoPanelSkin();
+  // The same from a given module and record.
+  void LoadPanelSkin(HINSTANCE module, const tagPanelSkin& record);
+  const CSkinImage& Picture(int entry) const { return m_pictures[entry >= 0 && entry < PANEL_SKIN_PICTURES ? entry : 0]; }
 
  protected:
   bool OnEraseBkgnd(HDC dc) override;
   void OnPaint(CPaintDC&) override {}
 
  private:
+  void DrawBand(HDC dc, const RECT& client) const;
+
   bool loggedOn_ = false;
+  CSkinImage m_pictures[PANEL_SKIN_PICTURES];
+  int m_height = kPlainHeight;
 };

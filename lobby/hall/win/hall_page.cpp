@@ -6,6 +6,7 @@
 #include "lobby/app/lobby_context.h"
 #include "lobby/app/res/lobby_resource.h"
 #include "lobby/hall/win/status_window.h"
+#include "platform/vastrel/skin_manager.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -16,6 +17,16 @@ CHallPage::CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& pro
       logon_(*this, form, *this, profile, serverList, tree, ownUser, defaultHost),
       sink_(*this),
       socketLoader_(IID_ITcpConnection, VER_TCP_CONNECTION, "CreateTCPSocket", "Sonteral") {}
+
+namespace {
+
+// Border widths of the plain page, drawn without its picture.
+constexpr tagEncircleInfo kPlainBorder{28, 2, 2, 2};
+constexpr int kPlainButtonWidth = 60;
+constexpr int kButtonIds[] = {IDC_HALL_BACK, IDC_HALL_FORWARD, IDC_HALL_PORTAL, IDC_HALL_REFRESH};
+const char* const kButtonTexts[] = {"后退", "前进", "主页", "刷新"};
+
+}  // namespace
 
 CHallPage::~CHallPage() {
   web_.DestroyBrowser();
@@ -31,6 +42,8 @@ bool CHallPage::OnInitDialog() {
   // Where the system has no web engine the panel stays an empty pane; the lobby goes on.
   web_.Create(m_hWnd, IDC_HALL_WEB, RECT{0, 0, 0, 0});
   NavigateHallBrowser(LOBBY_SERVICE_SITE, false);
+  for (int i = 0; i < kSkinButtons; ++i) buttons_[i].Attach(GetDlgItem(kButtonIds[i]));
+  UpdateHallSkin();
   logon_.BeginLogon();
   ready_ = true;
   RECT client;
@@ -39,15 +52,69 @@ bool CHallPage::OnInitDialog() {
   return false;
 }
 
+const CSkinButton* CHallPage::Button(int id) const {
+  for (int i = 0; i < kSkinButtons; ++i)
+    if (kButtonIds[i] == id && buttons_[i].GetSafeHwnd() != nullptr) return &buttons_[i];
+  return nullptr;
+}
+
+void CHallPage::UpdateHallSkin() { LoadHallSkin(CCaskelManager::GetResourceModule(), lobby::LobbyContext().m_hallSkin); }
+
+void CHallPage::LoadHallSkin(HINSTANCE module, const tagHallSkin& record) {
+  for (int i = 0; i < HALL_SKIN_PICTURES; ++i) {
+    pictures_[i].Destroy();
+    if (module != nullptr && record.dwResource[i] != 0) pictures_[i].LoadFromResource(module, record.dwResource[i]);
+  }
+  border_.ImageFrame.Destroy();
+  hasBorder_ = false;
+  const UINT borderId = record.dwResource[HALL_SKIN_BORDER];
+  if (module != nullptr && borderId != 0 && border_.ImageFrame.LoadFromResource(module, borderId))
+    hasBorder_ = CSkinAide::GetEncircleInfo(border_.ImageFrame, borderInfo_);
+  if (!hasBorder_) {
+    border_.ImageFrame.Destroy();
+    borderInfo_ = kPlainBorder;
+  }
+  for (int i = 0; i < kSkinButtons; ++i) {
+    CSkinButton& button = buttons_[i];
+    if (button.GetSafeHwnd() == nullptr) continue;
+    const int entry = HallButtonSkinEntry(kButtonIds[i]);
+    const UINT picture = entry >= 0 ? UINT(record.dwResource[entry]) : 0;
+    const bool loaded = module != nullptr && picture != 0 && button.SetButtonImage(picture, module);
+    if (!loaded) button.ClearButtonImage();
+    // The pictures carry the buttons' signs; the plain face needs the text.
+    ::SetWindowTextW(button.GetSafeHwnd(), winui::GbkToWide(loaded ? "" : kButtonTexts[i]).c_str());
+  }
+  Relayout();
+  if (IsWindow()) RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CHallPage::Relayout() {
+  if (!IsWindow()) return;
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  Layout(client.right, client.bottom);
+}
+
 void CHallPage::Layout(int cx, int cy) {
-  if (!ready_ || cx <= 0 || cy <= 0) return;
-  // Border widths of the page picture; the plain page has a thin frame.
-  const int T = 28, B = 2, L = 2, R = 2;
-  web_.MoveWindow(L, T, cx - R - L, cy - B - T);
-  const int order[] = {IDC_HALL_BACK, IDC_HALL_FORWARD, IDC_HALL_PORTAL, IDC_HALL_REFRESH, IDC_HALL_STOP};
-  const int w = 60;
-  for (int i = 0; i < 5; ++i)
-    if (HWND button = GetDlgItem(order[i])) MoveWindow(button, i * w + 10, 1, w - 4, 24, TRUE);
+  if (!ready_) return;
+  const CSkinButton* first = Button(IDC_HALL_BACK);
+  const bool pictured = first != nullptr && !first->Image().IsNull();
+  const int w = pictured ? first->Image().GetWidth() / SKIN_BUTTON_STATES : kPlainButtonWidth;
+  tagHallLayout layout;
+  if (!LayoutHallPage(borderInfo_.nTBorder, borderInfo_.nBBorder, borderInfo_.nLBorder, borderInfo_.nRBorder, w, cx,
+                      cy, layout))
+    return;
+  web_.MoveWindow(layout.web.x, layout.web.y, layout.web.cx, layout.web.cy);
+  const int order[HALL_BUTTONS] = {IDC_HALL_BACK, IDC_HALL_FORWARD, IDC_HALL_PORTAL, IDC_HALL_REFRESH, IDC_HALL_STOP};
+  for (int i = 0; i < HALL_BUTTONS; ++i) {
+    HWND button = GetDlgItem(order[i]);
+    if (button == nullptr) continue;
+    const CSkinButton* skinned = Button(order[i]);
+    if (skinned != nullptr && !skinned->Image().IsNull())
+      SetWindowPos(button, nullptr, layout.nButtonX[i], layout.nButtonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+      MoveWindow(button, layout.nButtonX[i], layout.nButtonY, kPlainButtonWidth - 4, 24, TRUE);
+  }
 }
 
 void CHallPage::OnSize(UINT, int width, int height) { Layout(width, height); }
@@ -55,7 +122,7 @@ void CHallPage::OnSize(UINT, int width, int height) { Layout(width, height); }
 bool CHallPage::OnEraseBkgnd(HDC dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
-  CBrush back(CreateSolidBrush(RGB(236, 244, 252)));
+  CBrush back(CreateSolidBrush(CCaskelManager::GetColour(SKIN_COLOUR_BACK, RGB(236, 244, 252))));
   FillRect(dc, &client, back.Get());
   return true;
 }
@@ -63,6 +130,7 @@ bool CHallPage::OnEraseBkgnd(HDC dc) {
 void CHallPage::OnPaint(CPaintDC& dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
+  if (hasBorder_ && CSkinAide::DrawEncircleFrame(dc, client, border_, borderInfo_)) return;
   CBrush line(CreateSolidBrush(RGB(120, 160, 200)));
   FrameRect(dc, &client, line.Get());
 }

@@ -7,9 +7,13 @@
 #include <string>
 
 #include "common/component_loader.h"
+#include "lobby/hall/hall_layout.h"
 #include "lobby/hall/hall_logon.h"
+#include "platform/components/component_interfaces.h"
 #include "platform/orvane/web_browser.h"
 #include "platform/sonteral/sonteral.h"
+#include "platform/vastrel/skin_aide.h"
+#include "platform/vastrel/skin_button.h"
 #include "platform/winui/dialog.h"
 
 // What the hall asks of the frame around it.
@@ -64,6 +68,15 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
 
   void NavigateHallBrowser(const char* address, bool enable);
 
+  // The page's pictures and its buttons' from the lobby's hall record (also on a skin switch).
+  void UpdateHallSkin();
+  // The same from a given module and record; a picture that does not load keeps the plain look.
+  void LoadHallSkin(HINSTANCE module, const tagHallSkin& record);
+  bool HasBorder() const { return hasBorder_; }
+  const tagEncircleImage& Border() const { return border_; }
+  const tagEncircleInfo& BorderInfo() const { return borderInfo_; }
+  const CSkinButton* Button(int id) const;
+
  protected:
   bool OnInitDialog() override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
@@ -89,6 +102,7 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   };
 
   void Layout(int cx, int cy);
+  void Relayout();
 
   IHallHost& host_;
   CHallLogon logon_;
@@ -97,4 +111,11 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   ITcpConnection* connection_ = nullptr;
   CHtmlBrower web_;
   bool ready_ = false;
+  // Buttons 101, 104, 103, 102 in the order they stand; 105 stays a plain button.
+  static constexpr int kSkinButtons = 4;
+  CSkinButton buttons_[kSkinButtons];
+  CSkinImage pictures_[HALL_SKIN_PICTURES];
+  tagEncircleImage border_;
+  tagEncircleInfo borderInfo_{};
+  bool hasBorder_ = false;
 };
