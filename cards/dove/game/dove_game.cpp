@@ -1,5 +1,6 @@
 #include "cards/dove/game/dove_game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -697,8 +698,19 @@ bool CTableGameModel::OnGameStart(const void* data, WORD size) {
   m_view.bombMultiple = 1;
   SetSeatCount(b);
   if (Lookon()) {
-    std::memcpy(m_hands[b] + DDZ_DEALT_CARDS, r.cbBackCards, DDZ_BACK_CARDS);
-    m_knownCounts[b] = DDZ_MAX_CARDS;
+    // The back-cards event may have added them already (the hand is sorted since): add only
+    // those still missing, so no card is lost or shown twice.
+    BYTE* hand = m_hands[b];
+    BYTE& known = m_knownCounts[b];
+    for (BYTE card : r.cbBackCards) {
+      if (std::find(hand, hand + known, card) != hand + known) continue;
+      if (known < DDZ_MAX_CARDS) {
+        hand[known++] = card;
+      } else {
+        BYTE* hidden = std::find(hand, hand + known, cards::CARD_FACE_DOWN);
+        if (hidden != hand + known) *hidden = card;
+      }
+    }
     SortKnown(b);
     SetHandRow(b);
   }

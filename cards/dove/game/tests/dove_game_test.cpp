@@ -597,6 +597,82 @@ TEST_F(DoveGame, SortTogglesBetweenGroupsAndRank) {
   EXPECT_EQ(model.View().sortButtonImage, IDB_DDZ_SORT_BY_COUNT);
 }
 
+TEST_F(DoveGame, BrightStartSendsItsRequestThenReady) {
+  ASSERT_TRUE(Scene(DDZ_STATUS_FREE, testing::SceneFreeMsg(1)));
+  frame.Clear();
+  model.OnViewMessage(UM_DDZ_BRIGHT_START, 0);
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BRIGHT_START, {}}}));
+  EXPECT_EQ(frame.readies, 1);
+  EXPECT_TRUE(Sounded("BRIGHT_CARD"));
+  EXPECT_FALSE(Button(IDC_DDZ_BRIGHT_START).visible);
+  EXPECT_TRUE(model.View().multiplePanel);
+}
+
+TEST_F(DoveGame, ShownCardsAndTheirRefusal) {
+  Deal(0);
+  FinishDealTicks();
+  ASSERT_TRUE(Sub(DDZ_EVT_SHOW_CARDS, testing::ShowCardsMsg(2, 1)));
+  EXPECT_EQ(model.View().shownMarks[Seat(2)], 1);
+  EXPECT_EQ(model.View().multiple, 8);
+  // In the show phase a refusal marks the chair as not shown and keeps its cards hidden.
+  ASSERT_TRUE(Sub(DDZ_EVT_SNATCH_RESULT, testing::SnatchResultMsg(0, 255, 4, 2)));
+  EXPECT_EQ(model.View().answers[Seat(0)], 255);
+  EXPECT_EQ(model.View().answerPhases[Seat(0)], 2);
+  EXPECT_FALSE(model.View().handRows[Seat(0)].IsShowFaces());
+  EXPECT_EQ(model.View().multiple, 8);
+  ASSERT_TRUE(Sub(DDZ_EVT_SNATCH_RESULT, testing::SnatchResultMsg(0, 5, 4, 2)));
+  EXPECT_TRUE(model.View().handRows[Seat(0)].IsShowFaces());
+  EXPECT_EQ(model.View().multiple, 4);
+}
+
+TEST_F(DoveGame, DoublingSceneOffersTheDouble) {
+  Hands hands = {Bytes(17, 0), kOwnHand, Bytes(20, 0)};
+  ASSERT_TRUE(Scene(DDZ_STATUS_DOUBLING, testing::SceneDoublingMsg(2, 3, 4, kBack, hands, {0, 0, 0}, 0, {1, 0, 0},
+                                                                   {0, 0, 0})));
+  EXPECT_TRUE(Button(IDC_DDZ_DOUBLE).visible);
+  EXPECT_FALSE(Button(IDC_DDZ_DOUBLE).enabled);
+  EXPECT_TRUE(Button(IDC_DDZ_NO_DOUBLE).visible);
+  EXPECT_EQ(model.Banker(), 2);
+  EXPECT_EQ(model.View().bankerSeat, Seat(2));
+  EXPECT_EQ(model.View().doubleMarks[Seat(0)], 1);
+  EXPECT_EQ(model.View().cardCounts[Seat(2)], 20);
+  EXPECT_EQ(Row(model.View().backRow), kBack);
+  EXPECT_TRUE(model.OwnHandRow().IsSelectable());
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_DOUBLE, 30));
+  frame.Clear();
+  EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_DOUBLE));
+  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_DOUBLE, {0}}}));
+}
+
+TEST_F(DoveGame, WatcherLearnsTheBankersBackCardsAtGameStart) {
+  frame.lookon = true;
+  frame.allowLookon = true;
+  Deal(0);
+  FinishDealTicks();
+  ASSERT_TRUE(Sub(DDZ_EVT_GAME_START, testing::GameStartMsg(1, 3, 1, 0, kBack)));
+  EXPECT_EQ(model.KnownCount(1), 20);
+  const Bytes row = Row(model.OwnHandRow());
+  for (BYTE c : kBack) EXPECT_NE(std::find(row.begin(), row.end(), c), row.end());
+  // A watcher gets no buttons and never plays.
+  EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
+  EXPECT_FALSE(model.OwnHandRow().IsSelectable());
+  EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
+}
+
+TEST_F(DoveGame, WatcherKeepsEachBackCardOnceAfterBackCardsAndGameStart) {
+  frame.lookon = true;
+  frame.allowLookon = true;
+  Deal(0);
+  FinishDealTicks();
+  ASSERT_TRUE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(0, kBack, 1, 3)));
+  ASSERT_TRUE(Sub(DDZ_EVT_GAME_START, testing::GameStartMsg(1, 3, 1, 0, kBack)));
+  EXPECT_EQ(model.KnownCount(1), 20);
+  Bytes expected = kOwnHand;
+  expected.insert(expected.end(), kBack.begin(), kBack.end());
+  const Bytes row = Row(model.OwnHandRow());
+  EXPECT_TRUE(std::is_permutation(row.begin(), row.end(), expected.begin(), expected.end()));
+}
+
 // Every event at a size other than its own is refused and changes nothing.
 TEST_F(DoveGame, WrongSizesAreRefusedWithNothingChanged) {
   Deal(1);
