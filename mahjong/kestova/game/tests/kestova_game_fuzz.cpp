@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mahjong/kestova/game/tests/fake_ports.h"
+#include "mahjong/kestova/game/tests/messages.h"
 
 using namespace kestova;
 using namespace kestova::testing;
@@ -26,6 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   frame.lookon = (data[0] & 4) != 0;
   frame.allowLookon = (data[0] & 8) != 0;
   CKestovaGame game(frame, view);
+  // Most inputs start from a dealt round, so that the stream reaches the turns and claims.
+  if ((data[0] & 0x10) == 0) {
+    const CBytes idle = IdleScene(0, 10);
+    game.OnSceneMessage(MJ_STATUS_IDLE, frame.lookon, idle.data(), idle.size());
+    game.RequestStart();
+    const CBytes start = RoundStart(0, 0, 0x50, {0x01, 0x01, 0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x31},
+                                    1, 2, {{2, 0}, {0, 0}, {0, 20}, {0, 0}});
+    game.OnSubMessage(MJ_EVT_ROUND_START, start.data(), start.size());
+    game.OnDiceDone();
+    game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+  }
   std::size_t at = 1;
   // Each step: a selector byte, a length byte, then that many bytes of body.
   while (at + 2 <= size) {

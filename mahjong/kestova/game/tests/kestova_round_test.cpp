@@ -311,5 +311,46 @@ TEST_F(KestovaRound, DrawsMoveToTheNextSectionWhenOneIsUsedUp) {
   EXPECT_EQ(21, game.Display().seats[3].wallTail);  // chair 2 sits left of own chair 1
 }
 
+struct tagMarkCase {
+  const char* name;
+  BYTE tailTaken;
+  int tailSeatMark;
+  BYTE tailSeatShow;
+  int previousSeatMark;  // the view seat before the tail chair's
+};
+void PrintTo(const tagMarkCase& c, std::ostream* os) { *os << c.name; }
+
+class KestovaDealMarks : public CTableFixture, public ::testing::WithParamInterface<tagMarkCase> {};
+
+TEST_P(KestovaDealMarks, TheDealMarksTheWallFromTheTailEnd) {
+  const tagMarkCase& c = GetParam();
+  frame.me = 0;
+  // Tail chair 3 sits at view seat 1; the seat before it is 0.
+  ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(0, 0, 0, kBankerHand, 1, 3, {{0, 0}, {0, 0}, {0, 0}, {0, c.tailTaken}})));
+  game.OnDiceDone();
+  game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+  EXPECT_EQ(c.tailSeatMark, game.Display().seats[1].wallMark);
+  EXPECT_EQ(c.tailSeatShow, game.Display().seats[1].wallShowCi);
+  EXPECT_EQ(c.previousSeatMark, game.Display().seats[0].wallMark);
+  EXPECT_EQ(c.tailTaken, game.Display().seats[1].wallTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KestovaDealMarks,
+                         ::testing::Values(tagMarkCase{"first_place", 1, 16, 1, -1},   // p 0: (0-1)/2 rounds toward zero
+                                           tagMarkCase{"mid_section", 8, 22, 1, -1},   // p 7
+                                           tagMarkCase{"edge_of_16", 19, 32, 1, -1},   // p 18: 34-18 = 16
+                                           tagMarkCase{"beyond", 20, -1, 1, 0}),       // p 19: 2*9-18
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KestovaRound, LookonToggleTurnsTheWatchedHandFaceUp) {
+  frame.lookon = true;
+  frame.allowLookon = true;
+  game.OnLookonToggled();
+  EXPECT_TRUE(game.Display().handFaceUp);
+  frame.allowLookon = false;
+  game.OnLookonToggled();
+  EXPECT_FALSE(game.Display().handFaceUp);
+}
+
 }  // namespace
 }  // namespace kestova::testing
