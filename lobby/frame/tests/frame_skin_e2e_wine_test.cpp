@@ -129,6 +129,18 @@ class TovarinSkin : public TovarinLogon {
     RECT r;
     GetWindowRect(panel, &r);
     EXPECT_EQ(r.bottom - r.top, left.GetHeight());
+    // The hall page is in front: its tab shows the active page tab, and the server tab the
+    // active left tab beside the inactive friends tab (their texts cover a part of them).
+    const double hallActive = ButtonMatch(frame, 1038, SkinResourceId(skin, SKIN_FRAME_BASE, 32), L"hall-tab");
+    const double hallInactive = ButtonMatch(frame, 1038, SkinResourceId(skin, SKIN_FRAME_BASE, 31), L"hall-tab");
+    EXPECT_GT(hallActive, 0.6);
+    EXPECT_GT(hallActive, hallInactive + 0.3);
+    const double serversOn = ButtonMatch(frame, 21015, SkinResourceId(skin, SKIN_FRAME_BASE, 23), L"servers-tab");
+    const double serversOff = ButtonMatch(frame, 21015, SkinResourceId(skin, SKIN_FRAME_BASE, 24), L"servers-tab");
+    const double friendsOff = ButtonMatch(frame, 21016, SkinResourceId(skin, SKIN_FRAME_BASE, 26), L"friends-tab");
+    const double friendsOn = ButtonMatch(frame, 21016, SkinResourceId(skin, SKIN_FRAME_BASE, 25), L"friends-tab");
+    EXPECT_GT(serversOn, serversOff + 0.3);
+    EXPECT_GT(friendsOff, friendsOn + 0.3);
     // The caption buttons carry their signs in the picture, not as text.
     std::wstring text = L"?";
     ASSERT_TRUE(drive::GetControlText(drive::FindControl(frame, 1000), text));
