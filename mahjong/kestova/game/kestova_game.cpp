@@ -69,6 +69,9 @@ void CKestovaGame::ResetGameState() {
   show_.ciTile = MJ_NO_CI_TILE;
   show_.trusteeImage = MJ_TRUSTEE_IMAGE_OFF;
   show_.hoveredOption = -1;
+  // The table's rules outlive a reset.
+  show_.limited = limited_ != 0;
+  show_.roundsLeft = roundsLeft_;
   for (tagSeatShow& seat : show_.seats) seat.wallMark = -1;
 }
 
@@ -83,10 +86,16 @@ tagSeatShow* CKestovaGame::SeatOf(WORD chair) {
   return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
 }
 
+// The live record's name when the chair has one, else the name kept from the round; a name
+// that fills its field without an end is cut, never read past.
 const char* CKestovaGame::NameOf(WORD chair) const {
   if (!IsChair(chair)) return "";
-  if (const tagUserData* user = frame_.GetUserData(chair)) return user->szUserName[0] != 0 ? user->szUserName : names_[chair];
-  return names_[chair];
+  const tagUserData* user = frame_.GetUserData(chair);
+  if (user == nullptr || user->szUserName[0] == 0) return names_[chair];
+  char* name = liveNames_[chair];
+  std::memcpy(name, user->szUserName, sizeof(liveNames_[chair]) - 1);
+  name[sizeof(liveNames_[chair]) - 1] = 0;
+  return name;
 }
 
 void CKestovaGame::CopyNames() {

@@ -271,6 +271,8 @@ class CKestovaGame {
   BYTE actionTile_ = 0;
   WORD dice_ = 0;
   char names_[4][32] = {};
+  // One per chair, so that a line may name two chairs.
+  mutable char liveNames_[4][32] = {};
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
   BYTE turnClocksRun_ = 0;

@@ -211,6 +211,13 @@ TEST_F(KestovaFields, ChatLinesOfTheTableNotices) {
   EXPECT_EQ(1, game.GetExitRequester());
 }
 
+TEST_F(KestovaFields, NameFillingItsFieldIsCutNotOverRead) {
+  std::memset(frame.users[2].szUserName, 'A', sizeof(frame.users[2].szUserName));
+  EXPECT_TRUE(Sub(MJ_EVT_TRUSTEE, Trustee(1, 2)));
+  ASSERT_EQ(1u, frame.chat.size());
+  EXPECT_EQ("玩家[" + std::string(31, 'A') + "]选择了托管功能.", frame.chat[0]);
+}
+
 TEST_F(KestovaFields, PictureTaskAndTaskDoneReachTheView) {
   frame.me = 1;
   EXPECT_TRUE(Sub(MJ_EVT_PICTURE, Picture(3, 17)));
