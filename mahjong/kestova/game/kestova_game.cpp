@@ -327,7 +327,7 @@ bool CKestovaGame::OnSubMessage(WORD sub, const void* data, WORD size) {
       tagPictureNote n;
       read(n);
       const WORD seat = Seat(n.wChair);
-      if (seat == MJ_NO_SEAT) return false;
+      if (seat == MJ_NO_SEAT || n.dwPicture < 1 || n.dwPicture > MJ_PICTURE_COUNT) return false;
       view_.ShowPicture(seat, n.dwPicture);
       return true;
     }

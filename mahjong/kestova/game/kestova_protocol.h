@@ -57,6 +57,8 @@ constexpr WORD MJ_REQ_EXIT = 11;
 // Phrase ids from here up name the phrase sounds; there are eleven.
 constexpr DWORD MJ_FIRST_PHRASE = 1551;
 constexpr DWORD MJ_LAST_PHRASE = 1561;
+// Pictures "ID_QB1" to "ID_QB28".
+constexpr DWORD MJ_PICTURE_COUNT = 28;
 
 struct tagRoundStartNote {
   BYTE cbSecondDie;

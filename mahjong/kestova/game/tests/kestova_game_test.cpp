@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         tagFieldCase{"trustee_chair_4", MJ_EVT_TRUSTEE, [] { return Trustee(1, 4); }},
         tagFieldCase{"trustee_state_2", MJ_EVT_TRUSTEE, [] { return Trustee(2, 1); }},
         tagFieldCase{"picture_chair_none", MJ_EVT_PICTURE, [] { return Picture(0xFFFF, 3); }},
+        tagFieldCase{"picture_0", MJ_EVT_PICTURE, [] { return Picture(1, 0); }},
+        tagFieldCase{"picture_29", MJ_EVT_PICTURE, [] { return Picture(1, 29); }},
         tagFieldCase{"challenge_chair_4", MJ_EVT_BANKER_CHALLENGE, [] { return Challenge(1, 4); }},
         tagFieldCase{"turn_time_0", MJ_EVT_TURN_TIME, [] { return TurnTime(0); }},
         tagFieldCase{"turn_time_100", MJ_EVT_TURN_TIME, [] { return TurnTime(100); }},

@@ -342,6 +342,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, KestovaDealMarks,
                                            tagMarkCase{"beyond", 20, -1, 1, 0}),       // p 19: 2*9-18
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(KestovaRound, WatcherReEntersWithTheHandHiddenUnlessAllowed) {
+  frame.me = 2;
+  frame.lookon = true;
+  ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, PlayScene(0, 0xFFFF, {0x05, 0x05, 0x06}, 0, MJ_ACT_PENG, 0x05)));
+  const tagKestovaDisplay& show = game.Display();
+  EXPECT_FALSE(show.handFaceUp);
+  EXPECT_FALSE(show.handActive);
+  EXPECT_FALSE(show.exitButton);
+  EXPECT_EQ(0, show.claimButtons);
+  EXPECT_EQ(3, show.handCount);
+  EXPECT_EQ(0, CountTimerSets(MJ_CLOCK_TURN));
+  EXPECT_TRUE(frame.sent.empty());
+}
+
 TEST_F(KestovaRound, LookonToggleTurnsTheWatchedHandFaceUp) {
   frame.lookon = true;
   frame.allowLookon = true;
