@@ -90,7 +90,8 @@ class TovarinRooms : public TovarinLogon {
         "roomuser 9101 3001 4001 1 1 0 0 0 0 3 120 10 5 1 0 carl\n"
         "roomuser 9101 3002 4002 2 0 0 0 0 1 2 -30 2 6 0 1 dora\n"
         "roomuser 9101 3003 4003 4 0 0 0 0 0 4 5 1 1 0 0 erin\n"
-        "roomuser 9101 3004 4004 5 1 0 0 3 2 2 40 3 3 0 0 fred\n"
+        "roomuser 9101 3004 4004 5 1 0 0 3 0 2 40 3 3 0 0 fred\n"
+        "roomlock 9101 3 sesame\n"
         "roomstep 9101 send 100 1 010203\n"
         "roomstep 9101 expect 100 2 030201\n"
         "roomstep 9101 send 100 5 aabb\n";
@@ -313,6 +314,26 @@ TEST_F(TovarinRooms, ChatIsPlainTextAndLeavingTheRoomClosesItsClient) {
       if (l.rfind("2 closed", 0) == 0) return true;
     return false;
   }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+}
+
+TEST_F(TovarinRooms, ALockedTableAsksForItsPassword) {
+  StartRoomPeer();
+  LogOnWithClientLog();
+  HWND grid = EnterRoom("测试房1", 0);
+  ASSERT_NE(grid, nullptr) << Boxes();
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 2 202 56 "); }, 10000)) << "served";
+  Sleep(500);
+  ClickChair2(grid, 3);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = VisibleWindowOf(lobby_.dwProcessId, L"#32770", L"设置密码")) != nullptr; }, 10000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  SaveShot(dialog, L"room_table_password.png");
+  ASSERT_TRUE(drive::SetControlText(drive::FindControl(dialog, 1087), L"sesame"));
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(dialog, IDOK), true));
+  // The request carries the password; the locked table then seats the user.
+  EXPECT_TRUE(WaitFor([&] { return Recorded(" 2 1 12 03000200077365736" "16d6500"); }, 10000))
+      << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_TRUE(WaitFor([&] { return IndexOf(ClientLog(), "ch 4 1 0 1") >= 0; }, 30000)) << drive::ReadUnixFile(base_ + ".client");
 }
 
 TEST_F(TovarinRooms, AFourthRoomIsRefused) {

@@ -12,6 +12,7 @@
 #include "lobby/hall/win/status_window.h"
 #include "lobby/rooms/user_list_cells.h"
 #include "lobby/rooms/win/room_page_res.h"
+#include "lobby/rooms/win/table_password_dialog.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -260,8 +261,10 @@ bool CRoomPage::AskYesNo(const char* text) {
   return winui::ShowMessageBox(m_hWnd, text, setup_.server.szServerName, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// The password dialog of a locked table is not built yet: the seat is refused as if cancelled.
-bool CRoomPage::AskTablePassword(char*, WORD) { return false; }
+bool CRoomPage::AskTablePassword(char* buffer, WORD size) {
+  CTablePasswordDialog dialog(buffer, size);
+  return dialog.DoModal(m_hWnd) == IDOK;
+}
 
 void CRoomPage::HideWaitWindow() { StatusHolder().HideWaitStatus(static_cast<IFrameRoom*>(this)); }
 

@@ -18,3 +18,8 @@
 #define IDC_ROOM_CHAT_TARGET 1068
 #define IDC_ROOM_SPLITTER_V 1039
 #define IDC_ROOM_SPLITTER_H 1086
+
+// Dialog 182: the password of a locked table.
+#define IDD_TABLE_PASSWORD 182
+#define IDC_TABLE_PASSWORD_EDIT 1087
+#define IDC_TABLE_PASSWORD_LABEL 1088
