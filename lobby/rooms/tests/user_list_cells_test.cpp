@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "lobby/users/user_roster.h"
 
@@ -59,5 +62,64 @@ INSTANTIATE_TEST_SUITE_P(
         tagCellCase{"score", 211, nullptr, "120"}, tagCellCase{"play count", 212, nullptr, "3"},
         tagCellCase{"aux 1", 210, nullptr, "7"}, tagCellCase{"aux 2", 209, nullptr, "8"},
         tagCellCase{"unknown id", 999, nullptr, ""}));
+
+}  // namespace
+
+namespace {
+
+tagUserData Named(const char* name, BYTE master = 0, BYTE relation = RELATION_NONE, BYTE member = 0) {
+  tagUserData user = Sample();
+  std::strcpy(user.szUserName, name);
+  user.cbAdminLevel = master;
+  user.cbRelation = relation;
+  user.cbVipLevel = member;
+  return user;
+}
+
+// Sorted the way the list sorts: a strict order, so std::sort may use it.
+std::vector<std::string> SortedNames(std::vector<tagUserData> users, const char* own, WORD column, BYTE direction) {
+  std::stable_sort(users.begin(), users.end(), [&](const tagUserData& a, const tagUserData& b) {
+    return CompareUserRows(a, std::strcmp(a.szUserName, own) == 0, b, std::strcmp(b.szUserName, own) == 0, column,
+                           direction) < 0;
+  });
+  std::vector<std::string> names;
+  for (const tagUserData& u : users) names.push_back(u.szUserName);
+  return names;
+}
+
+TEST(UserListOrder, ByNameMastersThenFriendsThenMembersThenNamesInBothDirections) {
+  const std::vector<tagUserData> users = {Named("zed"), Named("amy"), Named("max", 0, RELATION_NONE, 2),
+                                          Named("kim", 0, RELATION_NONE, 4), Named("fay", 0, RELATION_FRIEND),
+                                          Named("boss", 2), Named("me")};
+  EXPECT_EQ(SortedNames(users, "me", 3, 1),
+            (std::vector<std::string>{"me", "boss", "fay", "kim", "max", "amy", "zed"}));
+  EXPECT_EQ(SortedNames(users, "me", 3, 0),
+            (std::vector<std::string>{"me", "boss", "fay", "kim", "max", "zed", "amy"}));
+}
+
+TEST(UserListOrder, TheOwnUserStaysFirstInEveryColumnAndDirection) {
+  std::vector<tagUserData> users = {Named("amy"), Named("me"), Named("zed")};
+  users[0].lPoints = 900;
+  users[1].lPoints = -5;
+  users[2].lPoints = 40;
+  for (WORD column : {WORD(1), WORD(3), WORD(211), WORD(204), WORD(207), WORD(205)})
+    for (BYTE direction : {BYTE(0), BYTE(1)})
+      EXPECT_EQ(SortedNames(users, "me", column, direction).front(), "me") << column << " " << int(direction);
+  EXPECT_EQ(SortedNames(users, "me", 211, 1), (std::vector<std::string>{"me", "zed", "amy"}));
+  EXPECT_EQ(SortedNames(users, "me", 211, 0), (std::vector<std::string>{"me", "amy", "zed"}));
+}
+
+TEST(UserListOrder, RatesCompareWithoutDividingByZeroAndUnorderedColumnsTie) {
+  tagUserData none = Named("none"), half = Named("half"), all = Named("all");
+  none.lWins = none.lLosses = none.lDraws = none.lEscapes = 0;
+  half.lWins = 1, half.lLosses = 1;
+  all.lWins = 3, all.lLosses = 0;
+  EXPECT_LT(CompareUserRows(none, false, half, false, 204, 1), 0);
+  EXPECT_LT(CompareUserRows(half, false, all, false, 204, 1), 0);
+  EXPECT_GT(CompareUserRows(half, false, all, false, 204, 0), 0);
+  EXPECT_EQ(CompareUserRows(half, false, half, false, 211, 1), 0) << "equal values are equal";
+  for (WORD column : {WORD(205), WORD(206), WORD(210), WORD(999)})
+    EXPECT_EQ(CompareUserRows(none, false, all, false, column, 1), 0) << column;
+}
 
 }  // namespace

@@ -83,6 +83,7 @@ bool CRoomPage::InitRoomPage() {
   connection_ = connection;
   if (!mapping_.Create(setup_.server.dwServerAddr, setup_.server.wServerPort, frame_, m_hWnd)) return false;
   channel_.Attach(mapping_.Block(), mapping_.Token());
+  gridWnd_.SetFaceResource(LobbyContext().Faces());
   UpdateClientInfo();
   return true;
 }
@@ -342,12 +343,44 @@ void CRoomPage::OnUserAdded(IUserEntry* user) {
     if (row < 0) return;
   }
   FillUserRow(row, user);
+  SortUserRows(model_.GetColumns()[0].wColumnID);
   RepaintTitle();
+}
+
+int CALLBACK CRoomPage::CompareRows(LPARAM a, LPARAM b, LPARAM sort) {
+  const CRoomPage* page = reinterpret_cast<const CRoomPage*>(sort);
+  auto* userA = reinterpret_cast<IUserEntry*>(a);
+  auto* userB = reinterpret_cast<IUserEntry*>(b);
+  if (page == nullptr || userA == nullptr || userB == nullptr) return 0;
+  return CompareUserRows(*userA->GetUserRecord(), userA->GetUserID() == page->setup_.dwUserID, *userB->GetUserRecord(),
+                         userB->GetUserID() == page->setup_.dwUserID, page->sortColumn_, page->sortDirection_);
+}
+
+void CRoomPage::SortUserRows(WORD columnId) {
+  sortColumn_ = columnId;
+  ::SendMessageW(GetDlgItem(IDC_ROOM_USER_LIST), LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
+                 reinterpret_cast<LPARAM>(&CRoomPage::CompareRows));
+}
+
+bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
+  if (header != nullptr && header->idFrom == IDC_ROOM_USER_LIST && header->code == LVN_COLUMNCLICK) {
+    // Sort by the clicked column in the current direction, then turn the direction round.
+    const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
+    if (column >= 0 && column < model_.GetColumnCount()) {
+      SortUserRows(model_.GetColumns()[column].wColumnID);
+      sortDirection_ = sortDirection_ == 0 ? 1 : 0;
+    }
+    result = 0;
+    return true;
+  }
+  return CDialog::OnNotify(header, result);
 }
 
 void CRoomPage::OnUserUpdated(IUserEntry* user) {
   const int row = user != nullptr ? FindUserRow(user) : -1;
-  if (row >= 0) FillUserRow(row, user);
+  if (row < 0) return;
+  FillUserRow(row, user);
+  SortUserRows(model_.GetColumns()[0].wColumnID);
 }
 
 void CRoomPage::OnUserDeleted(IUserEntry* user) {

@@ -107,6 +107,7 @@ class CRoomPage final : public CDialog,
  protected:
   bool OnInitDialog() override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
+  bool OnNotify(NMHDR* header, LRESULT& result) override;
   void OnSize(UINT type, int width, int height) override;
   void OnPaint(CPaintDC& dc) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -131,6 +132,8 @@ class CRoomPage final : public CDialog,
   void SendChatInput();
   void LayoutControls(int cx, int cy);
   int FindUserRow(IUserEntry* user) const;
+  void SortUserRows(WORD columnId);
+  static int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM sort);
   void FillUserRow(int row, IUserEntry* user);
 
   tagRoomPageSetup setup_;
@@ -145,6 +148,8 @@ class CRoomPage final : public CDialog,
   CRoomModel model_;
   CGameClientChannel channel_;
   CClientChannelSink channelSink_;
+  BYTE sortDirection_ = 0;
+  WORD sortColumn_ = 0;
   bool closing_ = false;
   bool closeAsked_ = false;
 };

@@ -156,15 +156,22 @@ void CTableGridWnd::PaintTable(HDC dc, WORD table) {
       if (user == nullptr) continue;
       tagLayoutRect face;
       if (!grid_->GetFaceRect(chair, &face)) continue;
-      // The face: a plain disc in a colour of the user's face number (the face component draws
-      // real faces where it is loaded).
       const tagUserData* record = user->GetUserRecord();
       RECT faceRect{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
-      HBRUSH brush = CreateSolidBrush(RGB(64 + (record->wAvatar * 53) % 160, 96 + (record->wAvatar * 31) % 128, 200));
-      HGDIOBJ old = SelectObject(dc, brush);
-      Ellipse(dc, faceRect.left, faceRect.top, faceRect.right, faceRect.bottom);
-      SelectObject(dc, old);
-      DeleteObject(brush);
+      if (faces_ != nullptr) {
+        HBRUSH back = CreateSolidBrush(skin_.Background());
+        RECT whole{face.left, face.top, face.right, face.bottom};
+        FillRect(dc, &whole, back);
+        DeleteObject(back);
+        faces_->DrawUserFace(dc, face.left + 1, face.top + 1, record->wAvatar, record->dwAccountNo, record->dwAvatarStamp, 0);
+      } else {
+        // Without the face component: a plain disc in a colour of the user's face number.
+        HBRUSH brush = CreateSolidBrush(RGB(64 + (record->wAvatar * 53) % 160, 96 + (record->wAvatar * 31) % 128, 200));
+        HGDIOBJ old = SelectObject(dc, brush);
+        Ellipse(dc, faceRect.left, faceRect.top, faceRect.right, faceRect.bottom);
+        SelectObject(dc, old);
+        DeleteObject(brush);
+      }
       if (!item->IsPlaying() && record->cbState == PLAYER_READY)
         skin_.Ready().TransparentDraw(dc, layout.ptReady[chair].x, layout.ptReady[chair].y, kKey);
       const tagLayoutRect& n = layout.rcName[chair];

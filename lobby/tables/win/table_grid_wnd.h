@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "lobby/tables/table_grid.h"
+#include "platform/components/component_interfaces.h"
 #include "platform/vastrel/skin_image.h"
 #include "platform/winui/wnd.h"
 
@@ -36,6 +37,8 @@ class CTableGridWnd final : public CWnd, public ITableGridView {
   bool CreateTableGrid(HWND parent);
   CTableSkin& Skin() { return skin_; }
   void SetGeometry(const tagTableGeometry& geometry) { geometry_ = geometry; }
+  // The face component that draws users' faces; without one a face is a plain disc.
+  void SetFaceResource(IFaceResource* faces) { faces_ = faces; }
   // The 342 ms flash of a chair (or a table, chair TG_NONE).
   void FlashChair(WORD table, WORD chair);
 
@@ -62,6 +65,7 @@ class CTableGridWnd final : public CWnd, public ITableGridView {
   CTableGrid* grid_ = nullptr;
   CTableSkin skin_;
   tagTableGeometry geometry_ = {};
+  IFaceResource* faces_ = nullptr;
   HFONT font_ = nullptr;
   bool overChair_ = false;
 };
