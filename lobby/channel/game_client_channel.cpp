@@ -304,6 +304,10 @@ bool CGameClientChannel::OnClientMessage(WORD main, WORD sub, const void* body, 
 
 enRelayResult CGameClientChannel::OnGameGroupMessage(WORD main, WORD sub, const void* body, WORD size) {
   if (!IsGameGroup(main) || size > BR_RELAY_MAX_BODY || (size > 0 && body == nullptr)) return enRelayResult::Refused;
+  // The room's prop and gift tables, kept for every client the room starts later. Only from the
+  // property group: a game's own sub of the same number is not a table.
+  if (main == BR_GAME_MAIN_PROPERTY && sub == BR_SUB_PROP_TABLE) AppendPropTable(body, size);
+  if (main == BR_GAME_MAIN_PROPERTY && sub == BR_SUB_GIFT_TABLE) AppendGiftTable(body, size);
   if (clientWnd_ != 0) {
     SendRelayDown(main, sub, body, size);
     return enRelayResult::Relayed;

@@ -574,3 +574,17 @@ TEST_F(GameClientChannelTest, RoomPortSendsTheRosterRecords) {
   const std::vector<BYTE> vip{3, 0, 0, 0, 55, 0, 0, 0};
   EXPECT_EQ(host.sent[3].body, vip);
 }
+
+// The server's tables reach each client the room starts, whether or not one ran when they came.
+TEST_F(GameClientChannelTest, ServerTablesAreKeptForLaterClients) {
+  std::vector<BYTE> props(93 * 88, 7), gifts(20, 9);
+  EXPECT_EQ(channel.OnGameGroupMessage(102, 553, props.data(), 92 * 88), enRelayResult::Dropped);  // before the own user
+  EXPECT_EQ(channel.OnGameGroupMessage(102, 553, props.data(), 88), enRelayResult::Dropped);
+  EXPECT_EQ(channel.OnGameGroupMessage(102, 500, gifts.data(), 20), enRelayResult::Dropped);
+  EXPECT_EQ(channel.OnGameGroupMessage(100, 500, gifts.data(), 20), enRelayResult::Dropped);  // a game's own sub
+  EXPECT_EQ(channel.OnGameGroupMessage(102, 553, props.data(), 100), enRelayResult::Dropped);  // not whole records
+  AddUser(kOwnId, kOwnTable, 1, PLAYER_SEATED);
+  StartAndAnnounce();
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"2/1", "add:100", "4/1", "relay:102/553:8096", "relay:102/553:88",
+                                               "relay:102/500:20"}));
+}
