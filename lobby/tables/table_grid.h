@@ -111,6 +111,8 @@ class CTableGrid {
   void SetRoomReady(BYTE ready);
   bool IsReady() const { return ready_ != 0; }
   bool IsSingleView() const { return single_ && ready_ && geometry_.bSingleTableSkin; }
+  // The room hides user information: the server assigns the seats.
+  bool IsSingleTableMode() const { return single_ != 0; }
 
   void Resize(LONG width, LONG height);
   WORD GetColumns() const { return columns_; }

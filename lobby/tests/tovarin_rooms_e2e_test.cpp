@@ -84,7 +84,8 @@ class TovarinRooms : public TovarinLogon {
       const std::string port = std::to_string(9101 + i);
       conf += "server " + std::to_string(i + 1) + " 101 " + std::to_string(1001 + i) + " 0 " + port + " " + address_ +
               " 5 测试房" + std::to_string(i + 1) + "\n";
-      conf += "room " + port + " 101 " + std::to_string(1001 + i) + " 6 4 1 0 77\n";
+      // The fourth room hides user information: the server assigns seats.
+      conf += "room " + port + " 101 " + std::to_string(1001 + i) + " 6 4 1 " + (i == 3 ? "1" : "0") + " 77\n";
     }
     conf +=
         "roomuser 9101 3001 4001 1 1 0 0 0 0 3 120 10 5 1 0 carl\n"
@@ -334,6 +335,25 @@ TEST_F(TovarinRooms, ALockedTableAsksForItsPassword) {
   EXPECT_TRUE(WaitFor([&] { return Recorded(" 2 1 12 03000200077365736" "16d6500"); }, 10000))
       << drive::ReadUnixFile(base_ + ".record");
   EXPECT_TRUE(WaitFor([&] { return IndexOf(ClientLog(), "ch 4 1 0 1") >= 0; }, 30000)) << drive::ReadUnixFile(base_ + ".client");
+}
+
+TEST_F(TovarinRooms, InARoomThatHidesUsersTheServerChoosesTheSeat) {
+  StartRoomPeer();
+  LogOnWithClientLog();
+  HWND grid = EnterRoom("测试房4", 0);
+  ASSERT_NE(grid, nullptr) << Boxes();
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 2 202 56 "); }, 10000)) << "served";
+  Sleep(500);
+  SaveShot(grid, L"room_hidden_tables.png");
+  // Only table 0 takes clicks here.
+  ClickChair2(grid, 1);
+  Sleep(700);
+  EXPECT_FALSE(Recorded(" 2 1 ")) << drive::ReadUnixFile(base_ + ".record");
+  ClickChair2(grid, 0);
+  // No seat is named; the server's choice starts the client at table 0.
+  EXPECT_TRUE(WaitFor([&] { return Recorded(" 2 1 6 ffffffff0100"); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_TRUE(WaitFor([&] { return IndexOf(ClientLog(), "ch 4 1 0 1") >= 0; }, 30000)) << drive::ReadUnixFile(base_ + ".client");
+  EXPECT_GE(IndexOf(ClientLog(), "enter 10001 0 0"), 0) << drive::ReadUnixFile(base_ + ".client");
 }
 
 TEST_F(TovarinRooms, AFourthRoomIsRefused) {

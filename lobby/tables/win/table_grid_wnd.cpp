@@ -146,46 +146,63 @@ void CTableGridWnd::OnSize(UINT, int width, int height) {
 void CTableGridWnd::PaintTable(HDC dc, WORD table) {
   const CTableItem* item = grid_->GetTableItem(table);
   if (item == nullptr) return;
-  const CSkinImage& picture = item->IsPlaying() ? skin_.Playing() : skin_.Normal();
-  picture.BitBlt(dc, 0, 0);
+  const bool single = grid_->IsSingleTableMode();
+  const bool playingPicture = item->IsPlaying() || (single && table != 0);
+  (playingPicture ? skin_.Playing() : skin_.Normal()).BitBlt(dc, 0, 0);
   const tagTableLayout& layout = geometry_.layout;
   SetTextColor(dc, layout.crName);
-  if (grid_->IsReady()) {
-    for (WORD chair = 0; chair < item->GetChairCount() && chair < TF_MAX_CHAIRS; ++chair) {
-      IUserEntry* user = item->GetChairUser(chair);
-      if (user == nullptr) continue;
-      tagLayoutRect face;
-      if (!grid_->GetFaceRect(chair, &face)) continue;
-      const tagUserData* record = user->GetUserRecord();
-      RECT faceRect{face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
-      if (faces_ != nullptr) {
-        HBRUSH back = CreateSolidBrush(skin_.Background());
-        RECT whole{face.left, face.top, face.right, face.bottom};
-        FillRect(dc, &whole, back);
-        DeleteObject(back);
-        faces_->DrawUserFace(dc, face.left + 1, face.top + 1, record->wAvatar, record->dwAccountNo, record->dwAvatarStamp, 0);
-      } else {
-        // Without the face component: a plain disc in a colour of the user's face number.
-        HBRUSH brush = CreateSolidBrush(RGB(64 + (record->wAvatar * 53) % 160, 96 + (record->wAvatar * 31) % 128, 200));
-        HGDIOBJ old = SelectObject(dc, brush);
-        Ellipse(dc, faceRect.left, faceRect.top, faceRect.right, faceRect.bottom);
-        SelectObject(dc, old);
-        DeleteObject(brush);
-      }
-      if (!item->IsPlaying() && record->cbState == PLAYER_READY)
-        skin_.Ready().TransparentDraw(dc, layout.ptReady[chair].x, layout.ptReady[chair].y, kKey);
-      const tagLayoutRect& n = layout.rcName[chair];
-      RECT nameRect{n.left, n.top, n.right, n.bottom};
-      const std::wstring name = winui::GbkToWide(user->GetUserName());
-      const UINT format = NameFormat(layout.dwNameAlign[chair]);
-      if (layout.dwNameAlign[chair] & 0x60) {
-        RECT measure = nameRect;
-        DrawTextW(dc, name.c_str(), -1, &measure, format | DT_CALCRECT);
-        const LONG spare = (nameRect.bottom - nameRect.top) - (measure.bottom - measure.top);
-        if (spare > 0) nameRect.top += (layout.dwNameAlign[chair] & 0x20) ? spare / 2 : spare;
-      }
-      DrawTextW(dc, name.c_str(), -1, &nameRect, format);
+  auto drawName = [&](WORD chair, const char* text) {
+    const tagLayoutRect& n = layout.rcName[chair];
+    RECT nameRect{n.left, n.top, n.right, n.bottom};
+    const std::wstring name = winui::GbkToWide(text);
+    const UINT format = NameFormat(layout.dwNameAlign[chair]);
+    if (layout.dwNameAlign[chair] & 0x60) {
+      RECT measure = nameRect;
+      DrawTextW(dc, name.c_str(), -1, &measure, format | DT_CALCRECT);
+      const LONG spare = (nameRect.bottom - nameRect.top) - (measure.bottom - measure.top);
+      if (spare > 0) nameRect.top += (layout.dwNameAlign[chair] & 0x20) ? spare / 2 : spare;
     }
+    DrawTextW(dc, name.c_str(), -1, &nameRect, format);
+  };
+  auto fillFace = [&](const tagLayoutRect& face) {
+    HBRUSH back = CreateSolidBrush(skin_.Background());
+    RECT whole{face.left, face.top, face.right, face.bottom};
+    FillRect(dc, &whole, back);
+    DeleteObject(back);
+  };
+  for (WORD chair = 0; grid_->IsReady() && chair < item->GetChairCount() && chair < TF_MAX_CHAIRS; ++chair) {
+    tagLayoutRect face;
+    if (!grid_->GetFaceRect(chair, &face)) continue;
+    if (single) {
+      // The server seats the users: table 0 invites, the others show numbered built-in faces.
+      if (table != 0 && faces_ != nullptr) {
+        const int count = faces_->GetFaceCount(0, 0, 0);
+        if (count > 0) {
+          fillFace(face);
+          const long index = (long(table - 1) * item->GetChairCount() + chair) % count;
+          faces_->DrawUserFace(dc, face.left + 1, face.top + 1, WORD(index), 0, 0, 0);
+        }
+      }
+      drawName(chair, table == 0 ? "点击加入" : "分配位置");
+      continue;
+    }
+    IUserEntry* user = item->GetChairUser(chair);
+    if (user == nullptr) continue;
+    const tagUserData* record = user->GetUserRecord();
+    if (faces_ != nullptr) {
+      fillFace(face);
+      faces_->DrawUserFace(dc, face.left + 1, face.top + 1, record->wAvatar, record->dwAccountNo, record->dwAvatarStamp, 0);
+    } else {
+      // Without the face component: a plain disc in a colour of the user's face number.
+      HBRUSH brush = CreateSolidBrush(RGB(64 + (record->wAvatar * 53) % 160, 96 + (record->wAvatar * 31) % 128, 200));
+      HGDIOBJ old = SelectObject(dc, brush);
+      Ellipse(dc, face.left + 1, face.top + 1, face.right - 1, face.bottom - 1);
+      SelectObject(dc, old);
+      DeleteObject(brush);
+    }
+    if (!item->IsPlaying() && record->cbState == PLAYER_READY)
+      skin_.Ready().TransparentDraw(dc, layout.ptReady[chair].x, layout.ptReady[chair].y, kKey);
+    drawName(chair, user->GetUserName());
   }
   if (item->GetHoverChair() != TG_NONE) {
     tagLayoutRect face;
