@@ -1,6 +1,7 @@
 #include "lobby/rooms/win/room_page.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <richedit.h>
 
 #include <cstdio>
@@ -117,6 +118,25 @@ bool CRoomPage::OnInitDialog() {
                                           reinterpret_cast<LPARAM>(winui::GbkToWide("所有人").c_str()));
   SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_SETITEMDATA, WPARAM(all), 0);
   SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_SETCURSEL, WPARAM(all), 0);
+  // The buttons' tooltips; the control watches the buttons' mouse messages itself.
+  HWND tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
+  static const struct {
+    int id;
+    const char* tip;
+  } kTips[] = {{IDC_ROOM_AUTO_SEAT, "自动寻找游戏位置"}, {IDC_ROOM_SEND, "发送"},      {IDC_ROOM_EMOTICON, "表情"},
+               {IDC_ROOM_COLOUR, "颜色"},                {IDC_ROOM_CLEAR, "清屏"},     {IDC_ROOM_FIND, "查找用户"},
+               {IDC_ROOM_LEAVE, "退出房间"},             {IDC_ROOM_BUGLE, "小喇叭"}};
+  for (const auto& tip : kTips) {
+    std::wstring text = winui::GbkToWide(tip.tip);
+    TOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(tip.id));
+    info.lpszText = text.data();
+    if (tooltip != nullptr) ::SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
   gridWnd_.CreateTableGrid(m_hWnd);
   RECT client;
   GetClientRect(m_hWnd, &client);
@@ -183,6 +203,22 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
     case IDC_ROOM_AUTO_SEAT: model_.OnAutoSeat(); return true;
     case IDC_ROOM_LEAVE: CloseRoom(); return true;
     case IDC_ROOM_CLEAR: SetDlgItemText(IDC_ROOM_CHAT_OUTPUT, ""); return true;
+    case IDC_ROOM_COLOUR: {
+      // The own chat colour for the lines this room sends.
+      static COLORREF custom[16] = {};
+      tagRoomOptions options = setup_.options;
+      CHOOSECOLORW choose{};
+      choose.lStructSize = sizeof(choose);
+      choose.hwndOwner = m_hWnd;
+      choose.rgbResult = options.crChat;
+      choose.lpCustColors = custom;
+      choose.Flags = CC_FULLOPEN | CC_RGBINIT;
+      if (ChooseColorW(&choose)) {
+        setup_.options.crChat = choose.rgbResult;
+        model_.SetOptions(setup_.options);
+      }
+      return true;
+    }
     case IDC_ROOM_CHAT_TARGET:
       if (code == CBN_SELCHANGE) {
         const LRESULT sel = SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_GETCURSEL, 0, 0);

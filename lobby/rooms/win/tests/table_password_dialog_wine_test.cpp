@@ -51,7 +51,9 @@ TEST_P(TablePasswordDialog, AnswersAsTheUserChose) {
     SendMessageW(GetDlgItem(dialog, IDC_TABLE_PASSWORD_EDIT), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(winui::GbkToWide(c.typed).c_str()));
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(c.ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
-    // An empty password keeps the dialog open; the user gives up.
+    // An empty password keeps the dialog open; the user gives up. A dialog that ended goes
+    // away once its loop has seen the end.
+    for (int i = 0; i < 40 && IsWindow(dialog); ++i) Sleep(25);
     if (IsWindow(dialog)) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   CTablePasswordDialog dialog(buffer, c.bufferSize);
