@@ -100,13 +100,15 @@ bool CLobbyApp::InitInstance() {
   cls.background = nullptr;
   if (!CWnd::RegisterWindowClass(cls)) return false;
 
-  m_frame = std::make_unique<CLobbyFrame>(m_logonForm, m_store);
+  m_frame = std::make_unique<CLobbyFrame>(m_logonForm, m_store, m_settings);
   m_frame->SetCloseHandler([this] { m_settings.SaveGlobalSettings(); });
   m_frame->SetOptionsHandler([this](HWND frame) {
     // Without a room in front there is no kind or server whose table rules could be set.
     CSystemOptionModel model(m_settings, nullptr, nullptr);
     CSystemOptionDialog dialog(model, nullptr, frame);
-    if (dialog.DoModal(frame) == IDOK) m_settings.SaveGlobalSettings();
+    if (dialog.DoModal(frame) != IDOK) return;
+    m_settings.SaveGlobalSettings();
+    m_frame->ReloadRoomOptions();
   });
   if (!m_frame->CreateFrame()) return false;
   if (CHallPage* hall = m_frame->HallPage()) m_logonForm.SetOwnerWindow(hall->GetSafeHwnd());

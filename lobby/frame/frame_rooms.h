@@ -24,6 +24,10 @@ class IFrameRoom {
   virtual void CloseRoomPage() = 0;
   // The skin has switched: the room takes its pictures again (a room without any need not).
   virtual void UpdateRoomSkin() {}
+  // The options were changed: the room takes them again and re-sends its seat rules.
+  virtual void ReloadRoomOptions() {}
+  // The boss key: the room's game client hides (true) or shows its window.
+  virtual void HideGameClient(bool) {}
 };
 
 // Slots keep rooms by key: the room page's address.

@@ -76,8 +76,8 @@ int HeightOf(const CSkinButton* button, int plain) {
 
 }  // namespace
 
-CLobbyFrame::CLobbyFrame(ILogonForm& form, const IProfileStore& profile)
-    : form_(form), profile_(profile), tree_(LobbyContext().m_programFiles) {}
+CLobbyFrame::CLobbyFrame(ILogonForm& form, const IProfileStore& profile, CGlobalSettings& settings)
+    : form_(form), profile_(profile), settings_(settings), tree_(LobbyContext().m_programFiles) {}
 
 CLobbyFrame::~CLobbyFrame() {
   captionAd_.DestroyBrowser();
@@ -411,7 +411,8 @@ void CLobbyFrame::RestoreFrame() {
 }
 
 void CLobbyFrame::ToggleBossKey() {
-  if (::IsWindowVisible(m_hWnd)) {
+  const bool hide = ::IsWindowVisible(m_hWnd) != FALSE;
+  if (hide) {
     ShowWindow(SW_MINIMIZE);
     ShowWindow(SW_HIDE);
   } else {
@@ -421,6 +422,11 @@ void CLobbyFrame::ToggleBossKey() {
     BringWindowToTop(m_hWnd);
     SetForegroundWindow(m_hWnd);
   }
+  for (const tagRoomWindow& r : roomWindows_) r.room->HideGameClient(hide);
+}
+
+void CLobbyFrame::ReloadRoomOptions() {
+  for (const tagRoomWindow& r : roomWindows_) r.room->ReloadRoomOptions();
 }
 
 void CLobbyFrame::SelectLeftTab(int tab) {
@@ -624,7 +630,7 @@ void CLobbyFrame::FetchGameClient(const char* kindName, WORD kindId) { LobbyCont
 
 IFrameRoom* CLobbyFrame::CreateRoom(const CListServer& server) {
   // The room page unless the owner plugged in another.
-  tagRoomParts parts = roomFactory_ ? roomFactory_(server, m_hWnd) : MakeRoomPage(server, m_hWnd, this);
+  tagRoomParts parts = roomFactory_ ? roomFactory_(server, m_hWnd) : MakeRoomPage(server, m_hWnd, this, settings_);
   if (parts.room == nullptr) {
     if (parts.release) parts.release();
     return nullptr;

@@ -13,6 +13,7 @@
 #include "lobby/frame/win/friend_tree.h"
 #include "lobby/frame/win/user_info_panel.h"
 #include "lobby/hall/win/hall_page.h"
+#include "lobby/options/global_settings.h"
 #include "lobby/serverlist/win/server_tree.h"
 #include "platform/orvane/web_browser.h"
 #include "platform/vastrel/skin_button.h"
@@ -41,7 +42,7 @@ using RoomFactory = std::function<tagRoomParts(const CListServer& server, HWND f
 class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvents, public IFrameShell,
                           public ISplitterSink {
  public:
-  CLobbyFrame(ILogonForm& form, const IProfileStore& profile);
+  CLobbyFrame(ILogonForm& form, const IProfileStore& profile, CGlobalSettings& settings);
   ~CLobbyFrame() override;
 
   bool CreateFrame();
@@ -63,6 +64,8 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void MaximizeFrame();
   void RestoreFrame();
   void ToggleBossKey();
+  // After the options were confirmed: every open room takes them again.
+  void ReloadRoomOptions();
   // Pictures of the frame record, the buttons' pictures, the layout and a repaint.
   void ApplyFrameSkin();
   // Command 1003: the skin library switches to skin 2 and every window takes its pictures again.
@@ -134,6 +137,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
 
   ILogonForm& form_;
   const IProfileStore& profile_;
+  CGlobalSettings& settings_;
   CServerListTree tree_;
   CFriendTreeCtrl friends_;
   CUserInfoPanel panel_;

@@ -11,6 +11,7 @@
 #include "common/gbk_field.h"
 #include "lobby/app/lobby_context.h"
 #include "lobby/hall/win/status_window.h"
+#include "lobby/rooms/room_options.h"
 #include "lobby/rooms/user_list_cells.h"
 #include "lobby/rooms/win/room_page_res.h"
 #include "lobby/rooms/win/table_password_dialog.h"
@@ -214,7 +215,9 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
       choose.lpCustColors = custom;
       choose.Flags = CC_FULLOPEN | CC_RGBINIT;
       if (ChooseColorW(&choose)) {
+        // Kept in the options store too, so a later reload of the options does not undo it.
         setup_.options.crChat = choose.rgbResult;
+        if (setup_.settings != nullptr) setup_.settings->m_crChatTX = choose.rgbResult;
         model_.SetOptions(setup_.options);
       }
       return true;
@@ -274,6 +277,13 @@ bool CRoomPage::Send(WORD main, WORD sub, const void* body, WORD size) {
 
 void CRoomPage::Close() {
   if (connection_ != nullptr) connection_->Close();
+}
+
+void CRoomPage::ReloadRoomOptions() {
+  if (setup_.settings == nullptr) return;
+  setup_.options = RoomOptionsFrom(*setup_.settings, setup_.kindRules, setup_.serverSettings);
+  model_.SetOptions(setup_.options);
+  model_.ResendSeatRules();
 }
 
 void CRoomPage::CloseRoomPage() {
@@ -499,7 +509,7 @@ void CRoomPage::DirectedChatLine(const char* sender, const char* target, const c
 
 // ---- Factory --------------------------------------------------------------------------------
 
-tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell) {
+tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell, CGlobalSettings& settings) {
   tagRoomParts parts;
   if (server.m_pListKind == nullptr) return parts;
   CLobbyContext& context = LobbyContext();
@@ -512,8 +522,10 @@ tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* sh
   CLobbyContext::GetMachineSerial(&setup.serial);
   setup.lobbyFolder = winui::GbkToWide(context.m_workFolder);
   if (setup.lobbyFolder.empty() || setup.lobbyFolder.back() != L'\\') setup.lobbyFolder += L'\\';
-  setup.options = {};
-  setup.options.crChat = RGB(0, 0, 0);
+  setup.settings = &settings;
+  setup.kindRules = settings.FindKindRules(server.m_pListKind);
+  setup.serverSettings = settings.FindServerSettings(&server);
+  setup.options = RoomOptionsFrom(settings, setup.kindRules, setup.serverSettings);
   auto page = std::make_unique<CRoomPage>(setup, frame, shell);
   if (!page->InitRoomPage()) return parts;
   CRoomPage* raw = page.release();

@@ -11,6 +11,7 @@
 #include "common/component_loader.h"
 #include "lobby/channel/win/client_process.h"
 #include "lobby/frame/win/lobby_frame.h"
+#include "lobby/options/global_settings.h"
 #include "lobby/rooms/room_model.h"
 #include "lobby/tables/win/table_grid_wnd.h"
 #include "platform/sonteral/sonteral.h"
@@ -30,6 +31,10 @@ struct tagRoomPageSetup {
   tagMachineSerial serial;
   std::wstring lobbyFolder;  // the program's folder, with a trailing backslash
   tagRoomOptions options;
+  // The lobby's options store and the rules the room's options come from (owned by the store).
+  CGlobalSettings* settings;
+  const CKindRuleSettings* kindRules;
+  const CServerSettings* serverSettings;
 };
 
 class CRoomPage final : public CDialog,
@@ -56,6 +61,8 @@ class CRoomPage final : public CDialog,
   const char* RoomKindName() const override { return setup_.kind.szKindName; }
   bool ConfirmLeaveRoom() override { return model_.ConfirmLeaveRoom(); }
   void CloseRoomPage() override;
+  void ReloadRoomOptions() override;
+  void HideGameClient(bool hide) override { channel_.ToggleClientWindow(hide ? 1 : 0); }
 
   // IRoomServerPort.
   bool Connect(DWORD address, WORD port) override;
@@ -156,6 +163,6 @@ class CRoomPage final : public CDialog,
 
 // The frame's room factory: makes, initialises and hands over a room page for a server; the
 // shell is the frame the page asks to activate it and to fetch its game.
-tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell);
+tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell, CGlobalSettings& settings);
 
 }  // namespace lobby

@@ -1,0 +1,146 @@
+// Tovarin.exe in a room of the native test peer: the seat rules the room sends come from the
+// options in the profile, and the boss key hides the game client's window with the frame and
+// shows it again.
+#include "lobby/tests/tovarin_e2e.h"
+
+#include <tlhelp32.h>
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kBossHotKeyId = 256;
+// Chair 2 of table 0 in the generated skin.
+constexpr POINT kChair2Centre{94 + 25, 143 + 25};
+
+DWORD ProcessIdByName(const wchar_t* name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  DWORD pid = 0;
+  for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+    if (lstrcmpiW(entry.szExeFile, name) == 0) pid = entry.th32ProcessID;
+  CloseHandle(snapshot);
+  return pid;
+}
+
+void SetProfileInt(const std::wstring& section, const wchar_t* name, DWORD value) {
+  HKEY key = nullptr;
+  const std::wstring path = std::wstring(kLobbyKey) + L"\\" + section;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+class RoomOptionsE2e : public TovarinLogon {
+ protected:
+  void TearDown() override {
+    if (DWORD pid = ProcessIdByName(L"frame_test_client.exe")) {
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+        TerminateProcess(process, 9);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+      }
+    }
+    TovarinLogon::TearDown();
+  }
+
+  void StartRoomPeer() {
+    const std::string conf =
+        "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
+        "type 1 1 测试游戏\n"
+        "kind 1 1 101 6.0.1.2 20 frame_test_client.exe 测试棋\n"
+        "server 1 101 1001 0 9101 " + address_ + " 5 测试房1\n"
+        "room 9101 101 1001 6 4 1 0 77\n";
+    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(conf.c_str(), f);
+    std::fclose(f);
+    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
+                                     "--record", base_ + ".record", "--lifetime", "150"};
+    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+  }
+
+  std::string Record() const { return drive::ReadUnixFile(base_ + ".record"); }
+
+  HWND EnterRoom() {
+    HWND tree = drive::FindControl(frame_, 1019);
+    if (tree == nullptr) return nullptr;
+    CRemoteTree remote(tree, lobby_.dwProcessId);
+    HTREEITEM kind = remote.Find("测试棋");
+    if (kind == nullptr) return nullptr;
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
+    HTREEITEM server = remote.Find("测试房1");
+    if (server == nullptr) return nullptr;
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
+    RECT rect{};
+    if (!remote.ItemRect(server, &rect)) return nullptr;
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree, &centre);
+    SetForegroundWindow(frame_);
+    Sleep(200);
+    SetCursorPos(centre.x, centre.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(60);
+    SendInput(2, inputs, sizeof(INPUT));
+    HWND grid = nullptr;
+    WaitFor([&] {
+      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
+      return grid != nullptr && IsWindowVisible(grid);
+    }, 20000);
+    return grid;
+  }
+
+  HWND frame_ = nullptr;
+};
+
+TEST_F(RoomOptionsE2e, StoredRulesAreSentAndTheBossKeyHidesAndShowsTheClient) {
+  StartRoomPeer();
+  // Same-IP rule on, and a minimum win rate of 45% for the kind; the flee rate keeps its default.
+  SetProfileInt(L"GlobalOption", L"AutoHideServerList", 1);
+  SetProfileInt(L"测试棋", L"LimitWin", 1);
+  SetProfileInt(L"测试棋", L"WinRate", 4500);
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom();
+  ASSERT_NE(grid, nullptr) << Boxes() << Record();
+
+  // Password off, win limit on, flee and score off, same IP on; 4500 and 5000 little-endian.
+  EXPECT_TRUE(WaitFor([&] { return Record().find(" 2 202 56 000100000100" "9411" "8813") != std::string::npos; },
+                      10000))
+      << Record();
+
+  RECT client{};
+  GetClientRect(grid, &client);
+  const int margin = (client.right % 240) / 4;
+  drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(margin + kChair2Centre.x, kChair2Centre.y));
+  drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(margin + kChair2Centre.x, kChair2Centre.y));
+  DWORD clientPid = 0;
+  HWND clientWnd = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    clientPid = ProcessIdByName(L"frame_test_client.exe");
+    return clientPid != 0 && (clientWnd = VisibleWindowOf(clientPid, nullptr, nullptr)) != nullptr;
+  }, 30000)) << Record() << Boxes();
+  // The client's hello has to have reached the room before it can be told anything.
+  Sleep(1500);
+
+  drive::PostWindowMessage(frame_, WM_HOTKEY, kBossHotKeyId, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(frame_) && !IsWindowVisible(clientWnd); }, 10000))
+      << "frame " << IsWindowVisible(frame_) << " client " << IsWindowVisible(clientWnd);
+  drive::PostWindowMessage(frame_, WM_HOTKEY, kBossHotKeyId, 0);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(frame_) && IsWindowVisible(clientWnd); }, 10000))
+      << "frame " << IsWindowVisible(frame_) << " client " << IsWindowVisible(clientWnd);
+}
+
+}  // namespace
