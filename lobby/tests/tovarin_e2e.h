@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,30 @@ inline const char* kConfig =
 
 inline constexpr const wchar_t* kProfileRoot = L"Software\\PelmirantGame";
 inline constexpr const wchar_t* kLobbyKey = L"Software\\PelmirantGame\\Tovarin";
+
+// The process id of a running program by its file name, 0 when none runs.
+inline DWORD ProcessIdByName(const wchar_t* name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  DWORD pid = 0;
+  for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+    if (lstrcmpiW(entry.szExeFile, name) == 0) pid = entry.th32ProcessID;
+  CloseHandle(snapshot);
+  return pid;
+}
+
+// Ends a test game client a test left running, so the next test starts without it.
+inline void EndTestClient() {
+  if (DWORD pid = ProcessIdByName(L"frame_test_client.exe")) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+      TerminateProcess(process, 9);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
 
 inline bool WaitFor(const std::function<bool()>& condition, DWORD ms) {
   const DWORD start = GetTickCount();

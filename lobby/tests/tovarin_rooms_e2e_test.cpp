@@ -5,7 +5,6 @@
 // link (the client is told to close) and the limit of three rooms.
 #include "lobby/tests/tovarin_e2e.h"
 
-#include <tlhelp32.h>
 
 #include "wire/channel.h"
 
@@ -47,28 +46,10 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& prefix) {
   return -1;
 }
 
-DWORD ProcessIdByName(const wchar_t* name) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  DWORD pid = 0;
-  for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
-    if (lstrcmpiW(entry.szExeFile, name) == 0) pid = entry.th32ProcessID;
-  CloseHandle(snapshot);
-  return pid;
-}
-
 class TovarinRooms : public TovarinLogon {
  protected:
   void TearDown() override {
-    if (DWORD pid = ProcessIdByName(L"frame_test_client.exe")) {
-      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-        TerminateProcess(process, 9);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-      }
-    }
+    EndTestClient();
     DeleteFileW(drive::WindowsPathOf(base_ + ".client").c_str());
     SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", nullptr);
     TovarinLogon::TearDown();

@@ -3,7 +3,6 @@
 // shows it again.
 #include "lobby/tests/tovarin_e2e.h"
 
-#include <tlhelp32.h>
 
 namespace {
 
@@ -12,18 +11,6 @@ using namespace e2e;
 constexpr int kBossHotKeyId = 256;
 // Chair 2 of table 0 in the generated skin.
 constexpr POINT kChair2Centre{94 + 25, 143 + 25};
-
-DWORD ProcessIdByName(const wchar_t* name) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  DWORD pid = 0;
-  for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
-    if (lstrcmpiW(entry.szExeFile, name) == 0) pid = entry.th32ProcessID;
-  CloseHandle(snapshot);
-  return pid;
-}
 
 void SetProfileInt(const std::wstring& section, const wchar_t* name, DWORD value) {
   HKEY key = nullptr;
@@ -38,13 +25,7 @@ void SetProfileInt(const std::wstring& section, const wchar_t* name, DWORD value
 class RoomOptionsE2e : public TovarinLogon {
  protected:
   void TearDown() override {
-    if (DWORD pid = ProcessIdByName(L"frame_test_client.exe")) {
-      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-        TerminateProcess(process, 9);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-      }
-    }
+    EndTestClient();
     TovarinLogon::TearDown();
   }
 
