@@ -113,10 +113,7 @@ WORD CKaldrisCore::GetMeChairID() const {
 
 WORD CKaldrisCore::SwitchViewChairID(WORD chair) const {
   if (!haveSetup_) return INVALID_CHAIR;
-  const unsigned n = setup_.wChairCount;
-  const unsigned me = GetMeChairID();
-  if (chair >= n || me >= n) return INVALID_CHAIR;
-  return WORD((chair + n - me + n / 2) % n);
+  return ViewSeatOfChair(chair, GetMeChairID(), setup_.wChairCount);
 }
 
 int CKaldrisCore::IndexOfUser(DWORD userId) const {

@@ -2,13 +2,14 @@
 // block, the hello, the lobby's burst (room, users, end of burst), the game messages carried
 // both ways, the table's users by chair and their view seats, look-on and the game clock. The
 // window layer feeds it channel messages and seconds and turns its requests into Windows calls;
-// the game dialog sees it through IKaldrisGame.
+// the client kernel sees it through IKaldrisCoreEvents and the game through IKaldrisGame.
 #pragma once
 
 #include <vector>
 
 #include "platform/kaldris/command_line.h"
 #include "platform/kaldris/game_clock.h"
+#include "platform/kaldris/game_frame.h"
 #include "wire/channel.h"
 #include "wire/frame_messages.h"
 
@@ -25,8 +26,8 @@ struct IKaldrisHost {
 };
 
 // The game's side: the dialog's slots and the user events.
-struct IKaldrisGame {
-  virtual ~IKaldrisGame() = default;
+struct IKaldrisCoreEvents {
+  virtual ~IKaldrisCoreEvents() = default;
   virtual void ResetGameState() = 0;
   // Every user left the table (a new table is being learnt).
   virtual void ClearSeats() = 0;
@@ -58,7 +59,7 @@ class CKaldrisCore {
   // Users a table may hold: players and watchers together.
   static constexpr std::size_t kMaxUsers = 512;
 
-  CKaldrisCore(IKaldrisHost& host, IKaldrisGame& game) : host_(host), game_(game) {}
+  CKaldrisCore(IKaldrisHost& host, IKaldrisCoreEvents& game) : host_(host), game_(game) {}
   CKaldrisCore(const CKaldrisCore&) = delete;
   CKaldrisCore& operator=(const CKaldrisCore&) = delete;
 
@@ -129,7 +130,7 @@ class CKaldrisCore {
   static bool IsWatching(const tagUserData& user) { return user.cbState == PLAYER_WATCHING; }
 
   IKaldrisHost& host_;
-  IKaldrisGame& game_;
+  IKaldrisCoreEvents& game_;
   bridge::tagBridgeShared* block_ = nullptr;
   DWORD frameWnd_ = 0;
   DWORD roomWnd_ = 0;

@@ -83,10 +83,7 @@ class CTestClientDlg : public CKaldrisDlg {
     Log(Format("clock %lu %lu %lu", chair, secondsLeft, clockId));
     return true;
   }
-  bool OnLookonToggled() override {
-    Log(Format("lookon %lu", IsAllowLookon() ? 1 : 0));
-    return true;
-  }
+  void OnLookonToggled() override { Log(Format("lookon %lu", IsAllowLookon() ? 1 : 0)); }
   bool OnSubMessage(WORD sub, const void* data, WORD size) override {
     Log(Format("game %lu %lu ", sub, size) + Hex(data, size));
     if (sub == kTestSubPing) {

@@ -20,7 +20,7 @@ class CHost : public IKaldrisHost {
   unsigned sum = 0;
 };
 
-class CGame : public IKaldrisGame {
+class CGame : public IKaldrisCoreEvents {
  public:
   explicit CGame(CKaldrisCore*& core) : core_(core) {}
   void ResetGameState() override {}

@@ -51,7 +51,7 @@ class CFakeHost : public IKaldrisHost {
 };
 
 // Records the game's calls as short lines.
-class CFakeGame : public IKaldrisGame {
+class CFakeGame : public IKaldrisCoreEvents {
  public:
   void ResetGameState() override { log.push_back("reset"); }
   void ClearSeats() override { log.push_back("clear"); }

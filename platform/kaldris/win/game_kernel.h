@@ -123,7 +123,7 @@ class CGameKernel final : public IGameKernel {
    private:
     CGameKernel& m_kernel;
   };
-  class CGame : public IKaldrisGame {
+  class CGame : public IKaldrisCoreEvents {
    public:
     explicit CGame(CGameKernel& kernel) : m_kernel(kernel) {}
     void ResetGameState() override;

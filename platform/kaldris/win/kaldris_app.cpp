@@ -4,6 +4,8 @@
 #include "platform/winui/text.h"
 
 bool CKaldrisApp::InitInstance() {
+  // Settings live in the program's own profile, beside the lobby's.
+  SetRegistryKey("PelmirantGame");
   m_dialog.reset(CreateGameDialog());
   if (!m_dialog) {
     ReportStartFailure("游戏窗口创建失败");

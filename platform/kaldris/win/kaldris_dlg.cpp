@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 #include <richedit.h>
 
+#include "platform/winui/app.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -94,11 +95,47 @@ void CKaldrisDlg::OnDestroy() {
   ::PostQuitMessage(m_closeReason);
 }
 
-void CKaldrisDlg::OnTimer(UINT_PTR) {}
+void CKaldrisDlg::OnTimer(UINT_PTR id) {
+  if (id >= CGameKernel::kSecondTimerId || m_game == nullptr) return;
+  try {
+    m_game->OnWindowTimer(unsigned(id));
+  } catch (...) {
+    // No exception crosses the window procedure.
+  }
+}
 
-void CKaldrisDlg::SetGameTimer(WORD chair, UINT id, UINT seconds) { m_kernel.Core().SetGameTimer(chair, id, seconds); }
+void CKaldrisDlg::SetGameTimer(WORD chair, UINT id, UINT seconds) {
+  m_kernel.Core().SetGameTimer(chair, id, seconds);
+  RefreshSeats();
+}
 
-void CKaldrisDlg::KillGameTimer(UINT id) { m_kernel.Core().KillGameTimer(id); }
+void CKaldrisDlg::KillGameTimer(UINT id) {
+  m_kernel.Core().KillGameTimer(id);
+  RefreshSeats();
+}
+
+void CKaldrisDlg::SetWindowTimer(unsigned id, unsigned milliseconds) {
+  if (id == 0 || id >= CGameKernel::kSecondTimerId || !IsWindow()) return;
+  ::SetTimer(m_hWnd, id, milliseconds, nullptr);
+}
+
+void CKaldrisDlg::KillWindowTimer(unsigned id) {
+  if (id == 0 || id >= CGameKernel::kSecondTimerId || !IsWindow()) return;
+  ::KillTimer(m_hWnd, id);
+}
+
+void CKaldrisDlg::CloseGame() {
+  if (IsWindow()) ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+int CKaldrisDlg::GetProfileInt(const char* section, const char* key, int defaultValue) const {
+  CWinApp* app = CWinApp::Current();
+  return app != nullptr ? app->GetProfileInt(section, key, defaultValue) : defaultValue;
+}
+
+void CKaldrisDlg::WriteProfileInt(const char* section, const char* key, int value) {
+  if (CWinApp* app = CWinApp::Current()) app->WriteProfileInt(section, key, value);
+}
 
 void CKaldrisDlg::RefreshSeats() {
   const CKaldrisCore& core = m_kernel.Core();
@@ -123,6 +160,8 @@ bool CKaldrisDlg::PlayGameSound(HINSTANCE module, const char* name) {
   return PlayGameSound(module, winui::GbkToWide(name).c_str());
 }
 
+void CKaldrisDlg::PlayGameSound(const char* wave) { PlayGameSound(::GetModuleHandleW(nullptr), wave); }
+
 void CKaldrisDlg::AppendLine(const char* text, COLORREF color, bool newLine) {
   if (m_messages == nullptr || text == nullptr) return;
   std::wstring line = winui::GbkToWide(text);
@@ -138,6 +177,7 @@ void CKaldrisDlg::AppendLine(const char* text, COLORREF color, bool newLine) {
   ::SendMessageW(m_messages, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
+void CKaldrisDlg::InsertSystemString(const char* text) { AppendLine(text, RGB(0, 0, 160), true); }
 void CKaldrisDlg::InsertSystemString(const char* text, COLORREF color, bool newLine) { AppendLine(text, color, newLine); }
 void CKaldrisDlg::InsertGeneralString(const char* text, COLORREF color, bool newLine) { AppendLine(text, color, newLine); }
 void CKaldrisDlg::InsertShtickString(const char* text, COLORREF color, bool newLine) { AppendLine(text, color, newLine); }
@@ -160,10 +200,18 @@ void CKaldrisDlg::ActiveKaldris() {
   }
 }
 
-void CKaldrisDlg::OnEventUserEnter(const tagUserData&, WORD, bool) {}
-void CKaldrisDlg::OnEventUserLeave(const tagUserData&, WORD, bool) {}
-void CKaldrisDlg::OnEventUserScore(const tagUserData&, WORD, bool) {}
-void CKaldrisDlg::OnEventUserStatus(const tagUserData&, WORD, bool) {}
+void CKaldrisDlg::OnEventUserEnter(const tagUserData& user, WORD chair, bool lookon) {
+  if (m_game != nullptr) m_game->OnUserEnter(user, chair, lookon);
+}
+void CKaldrisDlg::OnEventUserLeave(const tagUserData& user, WORD chair, bool lookon) {
+  if (m_game != nullptr) m_game->OnUserLeave(user, chair, lookon);
+}
+void CKaldrisDlg::OnEventUserScore(const tagUserData& user, WORD chair, bool lookon) {
+  if (m_game != nullptr) m_game->OnUserScore(user, chair, lookon);
+}
+void CKaldrisDlg::OnEventUserStatus(const tagUserData& user, WORD chair, bool lookon) {
+  if (m_game != nullptr) m_game->OnUserStatus(user, chair, lookon);
+}
 
 // ---- sink ----
 
@@ -205,6 +253,7 @@ bool CKaldrisDlg::CSink::OnScene(BYTE status, bool lookon, const void* data, WOR
 }
 
 void CKaldrisDlg::CSink::OnTalk(const tagUserData* sender, DWORD, const char* text, COLORREF color) {
+  if (m_dlg.m_game != nullptr && m_dlg.m_game->OnTableChat(sender, text, color)) return;
   std::string line = sender != nullptr ? std::string(sender->szUserName) + ": " : std::string();
   line += text != nullptr ? text : "";
   m_dlg.InsertGeneralString(line.c_str(), color, true);
