@@ -17,35 +17,42 @@ bool IsSeatView(int view) { return view >= 0 && view < TILE_SEATS; }
 
 }  // namespace
 
-CTileGameModel::CTileGameModel(CTileBoardPlay& play, ITileGameShell& shell, ITileMusic& music)
-    : play(play), shell(shell), music(music) {}
+const char* TileWaveName(int code) {
+  switch (code) {
+    case TILE_SND_START: return "WAVE_START";
+    case TILE_SND_LINK: return "WAVE_LINK";
+    case TILE_SND_BOMB: return "WAVE_BOMB";
+    case TILE_SND_FLYSTAR: return "WAVE_FLYSTAR";
+    case TILE_SND_END: return "WAVE_END";
+    case TILE_SND_SELECT: return "WAVE_SELECT";
+    default: return nullptr;
+  }
+}
 
-bool CTileGameModel::IsWatching() const { return kernel == nullptr || kernel->IsLookonMode(); }
+CTileGameModel::CTileGameModel(IKaldrisFrame& frame, CTileBoardPlay& play, ITileGameShell& shell, ITileMusic& music)
+    : frame(frame), play(play), shell(shell), music(music) {}
 
 // ---- Seats ----
 
-WORD CTileGameModel::SwitchViewChairID(WORD chair) const {
-  if (kernel == nullptr) return INVALID_CHAIR;
+WORD CTileGameModel::SeatOfChair(WORD chair) const {
   // The arrays behind the view positions have four places: a table of any other size has no map.
-  const unsigned n = kernel->GetChairCount();
-  if (n == 0 || n > unsigned(TILE_SEATS)) return INVALID_CHAIR;
-  const tagUserData* own = kernel->GetOwnUserData();
-  const unsigned me = own != nullptr ? own->wSeatNo : kernel->GetMeChairID();
-  if (me >= n || chair >= n) return INVALID_CHAIR;
-  return WORD((chair + n - me + n / 2) % n);
+  const WORD chairs = frame.GetChairCount();
+  if (chairs == 0 || chairs > TILE_SEATS) return INVALID_CHAIR;
+  const WORD view = frame.SwitchViewChairID(chair);
+  return IsSeatView(view) ? view : INVALID_CHAIR;
 }
 
 bool CTileGameModel::MapChairs(int (&views)[TILE_CHAIRS]) const {
   bool any = false;
   for (int chair = 0; chair < TILE_CHAIRS; ++chair) {
-    const WORD view = SwitchViewChairID(WORD(chair));
+    const WORD view = SeatOfChair(WORD(chair));
     views[chair] = view == INVALID_CHAIR ? -1 : int(view);
     any = any || views[chair] >= 0;
   }
   return any;
 }
 
-void CTileGameModel::ClearSeats() {
+void CTileGameModel::ResetGameState() {
   for (int position = 0; position < TILE_SEATS; ++position) shell.SetSeatUser(position, nullptr);
   ResetView();
 }
@@ -55,44 +62,37 @@ void CTileGameModel::ResetView() {
   shell.RedrawScene();
 }
 
-bool CTileGameModel::OnSeatClock(WORD, unsigned, unsigned) { return true; }
-
-bool CTileGameModel::OnGameData(WORD main, WORD sub, const void* data, WORD size) {
-  if (main == TILE_MAIN_GAME) return OnSubMessage(sub, data, size);
-  // The frame's own messages are the kernel's; nothing else is expected.
-  return false;
-}
-
-void CTileGameModel::OnTalk(const tagUserData* sender, const char* text, COLORREF color) {
-  if (text == nullptr) return;
+bool CTileGameModel::OnTableChat(const tagUserData* sender, const char* text, COLORREF color) {
+  if (text == nullptr) return true;
   char name[sizeof(tagUserData::szUserName) + 1] = {};
   if (sender != nullptr) std::memcpy(name, sender->szUserName, std::size_t(NameLength(*sender)));
   shell.AddChatLine(name, text, color);
+  return true;
 }
 
-void CTileGameModel::OnEventUserEnter(const tagUserData& user, WORD chair, bool lookonUser) {
+void CTileGameModel::OnUserEnter(const tagUserData& user, WORD chair, bool lookonUser) {
   if (!lookonUser) {
-    const WORD view = SwitchViewChairID(chair);
+    const WORD view = SeatOfChair(chair);
     if (view != INVALID_CHAIR) shell.SetSeatUser(view, &user);
   }
   shell.PanelAddUser(user);
 }
 
-void CTileGameModel::OnEventUserLeave(const tagUserData& user, WORD chair, bool lookonUser) {
+void CTileGameModel::OnUserLeave(const tagUserData& user, WORD chair, bool lookonUser) {
   if (!lookonUser) {
-    const WORD view = SwitchViewChairID(chair);
+    const WORD view = SeatOfChair(chair);
     if (view != INVALID_CHAIR) shell.SetSeatUser(view, nullptr);
   }
   shell.PanelRemoveUser(user);
 }
 
-void CTileGameModel::OnEventUserScore(const tagUserData& user, WORD, bool lookonUser) {
+void CTileGameModel::OnUserScore(const tagUserData& user, WORD, bool lookonUser) {
   if (!lookonUser) shell.UpdateGameView();
   shell.PanelRefreshUser(user);
 }
 
-void CTileGameModel::OnEventUserStatus(const tagUserData& user, WORD chair, bool lookonUser) {
-  OnEventUserScore(user, chair, lookonUser);
+void CTileGameModel::OnUserStatus(const tagUserData& user, WORD chair, bool lookonUser) {
+  OnUserScore(user, chair, lookonUser);
 }
 
 // ---- Server messages ----
@@ -142,7 +142,7 @@ bool CTileGameModel::OnResult(const void* data, WORD size) {
   for (BYTE rank : result.cbRank)
     if (rank > TILE_SEATS) return false;
   music.Pause();
-  shell.AddSystemLine(kResultHeading);
+  frame.InsertSystemString(kResultHeading);
   for (int chair = 0; chair < TILE_CHAIRS; ++chair) {
     const int view = views[chair];
     if (view < 0) continue;
@@ -150,30 +150,31 @@ bool CTileGameModel::OnResult(const void* data, WORD size) {
     const LONG score = result.lScore[chair];
     play.SetResult(view, rank, score);
     play.SetOut(view, rank != 1);
-    const tagUserData* user = kernel->GetUserData(WORD(chair));
+    const tagUserData* user = frame.GetUserData(WORD(chair));
     if (user == nullptr) continue;
     char line[128];
     std::snprintf(line, sizeof(line), "%.*s : 名次: %d, 最后得分: %d", NameLength(*user), user->szUserName, int(rank),
                   int(score));
-    shell.AddSystemLine(line);
+    frame.InsertSystemString(line);
   }
   if (!play.IsOut(TILE_OWN_POSITION)) PlaySound(TILE_SND_END);
   play.SetRunning(false);
   play.SetResultShown(true);
   for (int index = TILE_PROP_COMPASS; index <= TILE_PROP_BOMB; ++index) props[index] = 0;
   ShowProps();
-  if (!kernel->IsLookonMode()) {
+  if (!frame.IsLookonMode()) {
     shell.EnableStartButton(true);
     shell.EnablePracticeButton(true);
   }
-  kernel->RoundFinished();
+  // The match is over for the frame too: no clock of it runs on.
+  frame.KillGameTimer(0);
   return true;
 }
 
 bool CTileGameModel::OnPlayerDone(const void* data, WORD size) {
   tagTilePlayerDone done;
   if (!ReadTileRecord(data, size, done)) return false;
-  const WORD view = SwitchViewChairID(done.wChair);
+  const WORD view = SeatOfChair(done.wChair);
   if (!IsSeatView(view)) return false;
   if (view == TILE_OWN_POSITION) {
     for (int index = TILE_PROP_COMPASS; index <= TILE_PROP_BOMB; ++index) props[index] = 0;
@@ -190,7 +191,7 @@ bool CTileGameModel::OnPlayerDone(const void* data, WORD size) {
 bool CTileGameModel::OnPeerLink(const void* data, WORD size) {
   tagTileLinked link;
   if (!ReadTileRecord(data, size, link)) return false;
-  const WORD view = SwitchViewChairID(link.wChair);
+  const WORD view = SeatOfChair(link.wChair);
   const tagTilePoint first{link.lFirstX, link.lFirstY};
   const tagTilePoint second{link.lSecondX, link.lSecondY};
   // The cells index a board: both must lie on it and differ.
@@ -231,7 +232,7 @@ bool CTileGameModel::OnPeerLink(const void* data, WORD size) {
 bool CTileGameModel::OnPeerBoard(const void* data, WORD size) {
   tagTileBoardUpdate update;
   if (!ReadTileRecord(data, size, update) || !IsValidTileBoard(update.board)) return false;
-  const WORD view = SwitchViewChairID(update.wChair);
+  const WORD view = SeatOfChair(update.wChair);
   if (!IsSeatView(view)) return false;
   if (view != TILE_OWN_POSITION) {
     play.SetBoard(view, update.board);
@@ -263,7 +264,7 @@ bool CTileGameModel::OnSceneMessage(BYTE status, bool lookon, const void* data, 
   const bool watching = lookon || IsWatching();
   WORD me = INVALID_CHAIR;
   if (!watching) {
-    me = kernel->GetMeChairID();
+    me = frame.GetMeChairID();
     if (me >= TILE_CHAIRS || views[me] < 0) return false;
   }
   for (int chair = 0; chair < TILE_CHAIRS; ++chair) {
@@ -299,7 +300,7 @@ bool CTileGameModel::OnSceneMessage(BYTE status, bool lookon, const void* data, 
 void CTileGameModel::Send(WORD sub, const void* data, WORD size) {
   // Practice stays on this machine, and a watcher has nothing to tell.
   if (play.IsPractice() || IsWatching()) return;
-  kernel->SendData(TILE_MAIN_GAME, sub, data, size);
+  frame.SendData(sub, data, size);
 }
 
 void CTileGameModel::OnClockTick(int ticks) {
@@ -339,13 +340,14 @@ void CTileGameModel::OnRearranged() {
 void CTileGameModel::OnStartGame() {
   music.Pause();
   ResetView();
-  if (kernel != nullptr) kernel->SendUserReady(nullptr, 0);
+  frame.SendUserReady(nullptr, 0);
   play.SetResultShown(false);
   play.SetTicks(0);
 }
 
 void CTileGameModel::PlaySound(int code) {
-  if (soundEnabled) shell.PlayWave(code);
+  const char* wave = TileWaveName(code);
+  if (wave != nullptr && frame.IsEnableSound()) frame.PlayGameSound(wave);
 }
 
 void CTileGameModel::OnSoundCommand(int code, bool force) {
@@ -366,6 +368,24 @@ void CTileGameModel::OnSoundCommand(int code, bool force) {
     music.Restart();
   } else if (code == TILE_SND_MUSIC_PAUSE) {
     if (musicEnabled || force) music.Pause();
+  }
+}
+
+void CTileGameModel::ApplyGameOptions() {
+  bool sound = frame.IsEnableSound();
+  bool music = musicEnabled;
+  if (shell.AskSettings(sound, music)) ApplySettings(sound, music);
+}
+
+void CTileGameModel::ApplySettings(bool sound, bool music) {
+  frame.EnableSound(sound);
+  // The command runs before the switch changes: switched off, the pause still passes.
+  if (music) {
+    OnSoundCommand(TILE_SND_MUSIC_ON, true);
+    musicEnabled = true;
+  } else {
+    OnSoundCommand(TILE_SND_MUSIC_PAUSE, false);
+    musicEnabled = false;
   }
 }
 
@@ -406,8 +426,8 @@ bool CTileGameModel::SpendProp(int index) {
 }
 
 bool CTileGameModel::OnCancel() {
-  if (kernel != nullptr && !kernel->IsLookonMode()) {
-    const tagUserData* own = kernel->GetOwnUserData();
+  if (!frame.IsLookonMode()) {
+    const tagUserData* own = frame.GetOwnUserData();
     if (own != nullptr && own->cbState == PLAYER_PLAYING && !shell.AskForceQuit(kForceQuitQuestion)) return false;
   }
   shell.CloseFrame();
@@ -416,7 +436,7 @@ bool CTileGameModel::OnCancel() {
 
 void CTileGameModel::OnOK() {
   const char* text = shell.ChatInputText();
-  if (text != nullptr && text[0] != '\0' && kernel != nullptr) kernel->SendTableChat(0, text, shell.ChatColor());
+  if (text != nullptr && text[0] != '\0') frame.SendTableChat(text, shell.ChatColor());
   shell.ClearChatInput();
 }
 

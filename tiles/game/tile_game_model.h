@@ -1,35 +1,22 @@
-// The game dialog of Quivane without its window: it takes the kernel's events (server messages,
-// the scene on entry, users coming and going, table chat) and the board window's and side panel's
-// requests, keeps the prop counts and the sound switches, and drives the board play state. What
-// goes to the server passes through ITileGameKernel, what the player must see and hear through
-// ITileGameShell and ITileMusic. The Win32 dialog forwards the kernel's sink and its window
-// messages to this class and implements the ports.
+// The game dialog of Quivane without its window: the game behind the frame port. It takes the
+// frame's calls (server messages, the scene on entry, users coming and going, table chat) and the
+// board window's and side panel's requests, keeps the prop counts and the music switch, and
+// drives the board play state. What goes to the server, the table's chairs and users, the sound
+// switch, the WAVE sounds and the system lines pass through IKaldrisFrame; what only Quivane's
+// view shows through ITileGameShell and ITileMusic. Quivane's dialog implements the frame port
+// over the client kernel, forwards the kernel's sink and its window messages to this class and
+// implements the two view ports.
 #pragma once
 
+#include "platform/kaldris/game_frame.h"
 #include "tiles/core/board_play.h"
 #include "tiles/game/tile_protocol.h"
 #include "wire/user_records.h"
 
 namespace tiles {
 
-// The client kernel's calls that the dialog makes, in the kernel's own terms.
-class ITileGameKernel {
- public:
-  virtual ~ITileGameKernel() = default;
-  virtual bool IsLookonMode() = 0;
-  // The chair count of the server record.
-  virtual WORD GetChairCount() = 0;
-  virtual const tagUserData* GetOwnUserData() = 0;
-  virtual WORD GetMeChairID() = 0;
-  virtual const tagUserData* GetUserData(WORD chair) = 0;
-  virtual bool SendData(WORD main, WORD sub, const void* data, WORD size) = 0;
-  virtual bool SendUserReady(const void* data, WORD size) = 0;
-  virtual bool SendTableChat(DWORD reserved, const char* text, COLORREF color) = 0;
-  virtual void RoundFinished() = 0;
-};
-
-// The dialog's window side: the view, its board window, the side panel, the WAVE players and the
-// frame's close.
+// The dialog's window side: the view, its board window, the side panel, the options dialog and
+// the frame's close.
 class ITileGameShell {
  public:
   virtual ~ITileGameShell() = default;
@@ -37,7 +24,6 @@ class ITileGameShell {
   virtual void ShowPropCounts(const LONG (&counts)[TILE_PROP_COUNT]) = 0;
   virtual void EnableStartButton(bool enable) = 0;
   virtual void EnablePracticeButton(bool enable) = 0;
-  virtual void AddSystemLine(const char* text) = 0;
   virtual void AddChatLine(const char* name, const char* text, COLORREF color) = 0;
   virtual void PanelAddUser(const tagUserData& user) = 0;
   virtual void PanelRemoveUser(const tagUserData& user) = 0;
@@ -53,8 +39,8 @@ class ITileGameShell {
   virtual void RedrawMiniBoard(int position) = 0;
   virtual void RedrawMiniCell(int position, tagTilePoint cell) = 0;
   virtual void StartParticleBurst() = 0;
-  // One of the WAVE players, TILE_SND_START to TILE_SND_SELECT, from its start.
-  virtual void PlayWave(int code) = 0;
+  // The options dialog, ticked as the switches stand; true on OK, with the player's choice.
+  virtual bool AskSettings(bool& sound, bool& music) = 0;
   // The forced-quit question; true for Yes.
   virtual bool AskForceQuit(const char* question) = 0;
   // Saves the options and destroys the window. The kernel and its module are let go only after
@@ -71,33 +57,37 @@ class ITileMusic {
   virtual void Restart() = 0;
 };
 
-class CTileGameModel {
+// The WAVE resource a sound code plays, null for the silent player and codes without one.
+const char* TileWaveName(int code);
+
+class CTileGameModel : public IKaldrisGame {
  public:
-  CTileGameModel(CTileBoardPlay& play, ITileGameShell& shell, ITileMusic& music);
+  // The frame port answers look-on while the dialog has no kernel: without one the client only
+  // watches.
+  CTileGameModel(IKaldrisFrame& frame, CTileBoardPlay& play, ITileGameShell& shell, ITileMusic& music);
   CTileGameModel(const CTileGameModel&) = delete;
   CTileGameModel& operator=(const CTileGameModel&) = delete;
 
-  // Set once the kernel has started; without one the client only watches.
-  void SetKernel(ITileGameKernel* kernel) { this->kernel = kernel; }
-
-  // ---- Kernel sink ----
-  void ClearSeats();
-  void OnCloseFrame() { shell.CloseFrame(); }
-  bool OnSeatClock(WORD chair, unsigned seconds, unsigned id);
-  bool OnGameData(WORD main, WORD sub, const void* data, WORD size);
-  bool OnScene(BYTE status, bool lookon, const void* data, WORD size) { return OnSceneMessage(status, lookon, data, size); }
-  void OnTalk(const tagUserData* sender, const char* text, COLORREF color);
-  // The view position of a chair: the own (or watched) chair is position 2. INVALID_CHAIR when
-  // the table has no chair count of 1..4, the own chair is unknown or the chair is not at it.
-  WORD SwitchViewChairID(WORD chair) const;
-  void OnEventUserEnter(const tagUserData& user, WORD chair, bool lookonUser);
-  void OnEventUserLeave(const tagUserData& user, WORD chair, bool lookonUser);
-  void OnEventUserScore(const tagUserData& user, WORD chair, bool lookonUser);
-  void OnEventUserStatus(const tagUserData& user, WORD chair, bool lookonUser);
-
+  // ---- IKaldrisGame ----
+  // The dialog loads the music and the waves; neither failing ends the program.
+  bool InitGameWindow() override { return true; }
+  // The kernel cleared the table: every seat empty, the boards reset.
+  void ResetGameState() override;
+  // The options dialog; OK applies its two switches.
+  void ApplyGameOptions() override;
+  // The board window keeps its own clock; the frame's seat clocks have nothing to show.
+  bool OnGameClock(WORD, unsigned, unsigned) override { return true; }
+  // A watcher always sees the watched board.
+  void OnLookonToggled() override {}
   // Server messages. False refuses a malformed message, which changes nothing.
-  bool OnSubMessage(WORD sub, const void* data, WORD size);
-  bool OnSceneMessage(BYTE status, bool lookon, const void* data, WORD size);
+  bool OnSubMessage(WORD sub, const void* data, WORD size) override;
+  bool OnSceneMessage(BYTE status, bool lookon, const void* data, WORD size) override;
+  void OnUserEnter(const tagUserData& user, WORD chair, bool lookonUser) override;
+  void OnUserLeave(const tagUserData& user, WORD chair, bool lookonUser) override;
+  void OnUserScore(const tagUserData& user, WORD chair, bool lookonUser) override;
+  void OnUserStatus(const tagUserData& user, WORD chair, bool lookonUser) override;
+  // Shown in the side panel with the sender's name.
+  bool OnTableChat(const tagUserData* sender, const char* text, COLORREF color) override;
 
   // ---- Requests from the board window, the view and the side panel ----
   void OnClockTick(int ticks);                 // UM_TILE_CLOCK
@@ -116,19 +106,22 @@ class CTileGameModel {
   // Enter: the chat input goes to the table.
   void OnOK();
 
-  // Options dialog switches; both start on.
-  void SetSoundEnabled(bool on) { soundEnabled = on; }
+  // The options dialog's OK: the sound switch is the frame's; music switched on goes on at once
+  // (from where it stopped), switched off pauses at once. Both start on.
+  void ApplySettings(bool sound, bool music);
+  bool IsSoundEnabled() const { return frame.IsEnableSound(); }
   void SetMusicEnabled(bool on) { musicEnabled = on; }
-  bool IsSoundEnabled() const { return soundEnabled; }
   bool IsMusicEnabled() const { return musicEnabled; }
 
   LONG PropCount(int index) const { return index >= 0 && index < TILE_PROP_COUNT ? props[index] : 0; }
-  // Look-on, or no kernel.
-  bool IsWatching() const;
+  bool IsWatching() const { return frame.IsLookonMode(); }
 
  private:
-  // View positions of chairs 0..3, -1 for a chair the table does not have. False when the seat
-  // map cannot be made.
+  // The frame's view seat of a chair, INVALID_CHAIR when it is none of the four seats the
+  // arrays behind them have (a table of more than four chairs has none).
+  WORD SeatOfChair(WORD chair) const;
+  // View positions of chairs 0..3, -1 for a chair the table does not have. False when no chair
+  // has one.
   bool MapChairs(int (&views)[TILE_CHAIRS]) const;
   bool OnDeal(const void* data, WORD size);
   bool OnResult(const void* data, WORD size);
@@ -142,12 +135,11 @@ class CTileGameModel {
   void ShowProps() { shell.ShowPropCounts(props); }
   void ResetView();
 
+  IKaldrisFrame& frame;
   CTileBoardPlay& play;
   ITileGameShell& shell;
   ITileMusic& music;
-  ITileGameKernel* kernel = nullptr;
   LONG props[TILE_PROP_COUNT] = {};
-  bool soundEnabled = true;
   bool musicEnabled = true;
   bool musicNeverPlayed = true;
 };

@@ -5,47 +5,6 @@
 
 namespace tiles::testing {
 
-void CFakeKernel::SeatUser(WORD chair, const char* name, BYTE state, bool own) {
-  tagUserData user = EmptyUserData();
-  std::snprintf(user.szUserName, sizeof(user.szUserName), "%s", name);
-  user.wSeatNo = chair;
-  user.wTableNo = 3;
-  user.cbState = state;
-  if (chair < TILE_CHAIRS) {
-    seats[chair] = user;
-    seated[chair] = true;
-  }
-  if (own) {
-    ownUser = user;
-    hasOwn = true;
-  }
-}
-
-const tagUserData* CFakeKernel::GetUserData(WORD chair) {
-  return chair < TILE_CHAIRS && seated[chair] ? &seats[chair] : nullptr;
-}
-
-bool CFakeKernel::SendData(WORD main, WORD sub, const void* data, WORD size) {
-  tagSentMessage message{main, sub, {}};
-  if (size > 0) message.body.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
-  sent.push_back(message);
-  log.push_back("send " + std::to_string(main) + "/" + std::to_string(sub));
-  return true;
-}
-
-bool CFakeKernel::SendUserReady(const void*, WORD size) {
-  ++readyCount;
-  log.push_back("send ready " + std::to_string(size));
-  return true;
-}
-
-bool CFakeKernel::SendTableChat(DWORD reserved, const char* text, COLORREF color) {
-  char line[64];
-  std::snprintf(line, sizeof(line), "chat %lu %06lx ", (unsigned long)reserved, (unsigned long)color);
-  log.push_back(line + std::string(text));
-  return true;
-}
-
 void CFakeShell::ShowPropCounts(const LONG (&counts)[TILE_PROP_COUNT]) {
   std::memcpy(shownProps, counts, sizeof(shownProps));
   char line[96];
@@ -79,16 +38,37 @@ void CFakeShell::RedrawMiniCell(int position, tagTilePoint cell) {
   log.push_back("redraw cell " + std::to_string(position) + " " + std::to_string(cell.x) + "," + std::to_string(cell.y));
 }
 
+bool CFakeShell::AskSettings(bool& sound, bool& music) {
+  shownSound = sound;
+  shownMusic = music;
+  log.push_back("ask settings");
+  if (!settingsOk) return false;
+  sound = chosenSound;
+  music = chosenMusic;
+  return true;
+}
+
 bool CFakeShell::AskForceQuit(const char* question) {
   lastQuestion = question;
   log.push_back("ask quit");
   return answerYes;
 }
 
-CGameRig::CGameRig(WORD own, unsigned seed) : random(seed), play(events, random), model(play, shell, music) {
+CGameRig::CGameRig(WORD own, WORD chairs, unsigned seed)
+    : frame(chairs, own), random(seed), play(events, random), model(frame, play, shell, music) {
   events.model = &model;
-  kernel.SeatUser(own, "me", PLAYER_PLAYING, true);
-  model.SetKernel(&kernel);
+  for (WORD chair = 0; chair < chairs; ++chair) frame.SetPlayer(chair, nullptr);
+  SeatUser(own, "me");
+}
+
+tagUserData* CGameRig::SeatUser(WORD chair, const char* name, BYTE state) {
+  tagUserData user = EmptyUserData();
+  std::snprintf(user.szUserName, sizeof(user.szUserName), "%s", name);
+  user.dwAccountNo = 2000u + chair;
+  user.wTableNo = 3;
+  user.cbState = state;
+  frame.SetPlayer(chair, &user);
+  return frame.Player(chair);
 }
 
 void PutWord(std::vector<BYTE>& bytes, std::size_t at, WORD value) {

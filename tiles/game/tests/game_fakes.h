@@ -1,47 +1,18 @@
-// Stand-ins for the kernel, the window side, the music and the board window, recording what the
-// game model asks of them in one log, so a test can read the order of sends, sounds and draws.
+// Stand-ins for the window side, the music and the board window, recording what the game model
+// asks of them in one log, so a test can read the order of draws, panel calls and music; sends,
+// sounds and system lines are the fake frame's records.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/kaldris/testing/fake_frame.h"
 #include "tiles/game/tile_game_model.h"
 
 namespace tiles::testing {
 
-struct tagSentMessage {
-  WORD main;
-  WORD sub;
-  std::vector<BYTE> body;
-};
-
-class CFakeKernel : public ITileGameKernel {
- public:
-  explicit CFakeKernel(std::vector<std::string>& log) : log(log) {}
-
-  // Seats a player in a chair (and makes it the own user when own is set).
-  void SeatUser(WORD chair, const char* name, BYTE state = PLAYER_PLAYING, bool own = false);
-
-  bool IsLookonMode() override { return lookon; }
-  WORD GetChairCount() override { return chairCount; }
-  const tagUserData* GetOwnUserData() override { return hasOwn ? &ownUser : nullptr; }
-  WORD GetMeChairID() override { return hasOwn ? ownUser.wSeatNo : INVALID_CHAIR; }
-  const tagUserData* GetUserData(WORD chair) override;
-  bool SendData(WORD main, WORD sub, const void* data, WORD size) override;
-  bool SendUserReady(const void* data, WORD size) override;
-  bool SendTableChat(DWORD reserved, const char* text, COLORREF color) override;
-  void RoundFinished() override { log.push_back("kernel round finished"); }
-
-  std::vector<std::string>& log;
-  bool lookon = false;
-  WORD chairCount = 4;
-  bool hasOwn = false;
-  tagUserData ownUser = EmptyUserData();
-  tagUserData seats[TILE_CHAIRS] = {EmptyUserData(), EmptyUserData(), EmptyUserData(), EmptyUserData()};
-  bool seated[TILE_CHAIRS] = {};
-  std::vector<tagSentMessage> sent;
-  int readyCount = 0;
-};
+using kaldris_testing::CFakeFrame;
+using kaldris_testing::tagSentMessage;
 
 class CFakeShell : public ITileGameShell {
  public:
@@ -50,7 +21,6 @@ class CFakeShell : public ITileGameShell {
   void ShowPropCounts(const LONG (&counts)[TILE_PROP_COUNT]) override;
   void EnableStartButton(bool enable) override;
   void EnablePracticeButton(bool enable) override;
-  void AddSystemLine(const char* text) override { log.push_back(std::string("system ") + text); }
   void AddChatLine(const char* name, const char* text, COLORREF color) override;
   void PanelAddUser(const tagUserData& user) override { log.push_back(std::string("panel add ") + user.szUserName); }
   void PanelRemoveUser(const tagUserData& user) override { log.push_back(std::string("panel remove ") + user.szUserName); }
@@ -64,7 +34,7 @@ class CFakeShell : public ITileGameShell {
   void RedrawMiniBoard(int position) override { log.push_back("redraw mini " + std::to_string(position)); }
   void RedrawMiniCell(int position, tagTilePoint cell) override;
   void StartParticleBurst() override { log.push_back("burst"); }
-  void PlayWave(int code) override { log.push_back("wave " + std::to_string(code)); }
+  bool AskSettings(bool& sound, bool& music) override;
   bool AskForceQuit(const char* question) override;
   void CloseFrame() override { log.push_back("close frame"); ++closed; }
 
@@ -75,6 +45,9 @@ class CFakeShell : public ITileGameShell {
   const tagUserData* seatUsers[TILE_SEATS] = {};
   std::string chatInput;
   COLORREF chatColor = 0x00112233;
+  // The options dialog: the ticks it was shown with, and the player's answer.
+  bool shownSound = false, shownMusic = false;
+  bool settingsOk = false, chosenSound = true, chosenMusic = true;
   bool answerYes = false;
   std::string lastQuestion;
   int closed = 0;
@@ -122,12 +95,16 @@ class CForwardingBoardEvents : public ITileBoardEvents {
   int animations = 0;
 };
 
-// Everything a test needs, wired up: the own player in chair `own` of a four-chair table.
+// Everything a test needs, wired up: the own player "me", playing, in chair `own` of a table of
+// `chairs` chairs; the other chairs are empty.
 struct CGameRig {
-  explicit CGameRig(WORD own = 1, unsigned seed = 7);
+  explicit CGameRig(WORD own = 1, WORD chairs = 4, unsigned seed = 7);
+
+  // Seats a player in a chair of the table; null for a chair the table does not have.
+  tagUserData* SeatUser(WORD chair, const char* name, BYTE state = PLAYER_PLAYING);
 
   std::vector<std::string> log;
-  CFakeKernel kernel{log};
+  CFakeFrame frame;
   CFakeShell shell{log};
   CFakeMusic music{log};
   CForwardingBoardEvents events;

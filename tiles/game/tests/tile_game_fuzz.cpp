@@ -13,11 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static const WORD kSubs[] = {TILE_EVT_DEAL, TILE_EVT_RESULT, TILE_EVT_PLAYER_DONE, TILE_EVT_LINKED,
                                TILE_EVT_BOARD, 0xFFFF, 0xFFFE};
-  CGameRig rig(WORD(data[0] % 6));
-  rig.kernel.chairCount = WORD(data[1] % 6);
-  rig.kernel.lookon = (data[2] & 1) != 0;
+  CGameRig rig(WORD(data[0] % 6), WORD(data[1] % 6));
+  rig.frame.lookon = (data[2] & 1) != 0;
   for (int chair = 0; chair < TILE_CHAIRS; ++chair)
-    if (data[2] & (2 << chair)) rig.kernel.SeatUser(WORD(chair), "p");
+    if (data[2] & (2 << chair)) rig.SeatUser(WORD(chair), "p");
   size_t at = 3;
   while (at + 2 <= size) {
     const BYTE selector = data[at];
@@ -27,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const WORD sub = kSubs[(selector & 0x3F) % (sizeof(kSubs) / sizeof(kSubs[0]))];
     const BYTE* body = data + at;
     if (sub == 0xFFFF)
-      rig.model.OnScene(BYTE(selector & 1 ? TILE_STATUS_PLAYING : length), (selector & 2) != 0, body, WORD(length));
+      rig.model.OnSceneMessage(BYTE(selector & 1 ? TILE_STATUS_PLAYING : length), (selector & 2) != 0, body, WORD(length));
     else if (sub == 0xFFFE)
       for (size_t i = 0; i + 1 < length; i += 2) rig.play.SelectCell(body[i] % 21 - 1, body[i + 1] % 13 - 1);
     else
-      rig.model.OnGameData(TILE_MAIN_GAME, sub, body, WORD(length));
+      rig.model.OnSubMessage(sub, body, WORD(length));
     rig.play.CountClockTick();
     if (selector & 0x20) rig.play.UsePropCompass();
     at += length;

@@ -20,7 +20,8 @@ struct tagSnapshot {
   int ticks;
   tagTilePoint first, second;
   LONG props[TILE_PROP_COUNT];
-  std::size_t logSize, sentSize;
+  std::size_t logSize, sentSize, soundCount, lineCount, chatCount;
+  bool clockRuns;
 };
 
 tagSnapshot Take(const CGameRig& rig) {
@@ -40,7 +41,11 @@ tagSnapshot Take(const CGameRig& rig) {
   s.second = rig.play.SecondSelection();
   for (int i = 0; i < TILE_PROP_COUNT; ++i) s.props[i] = rig.model.PropCount(i);
   s.logSize = rig.log.size();
-  s.sentSize = rig.kernel.sent.size();
+  s.sentSize = rig.frame.sent.size();
+  s.soundCount = rig.frame.sounds.size();
+  s.lineCount = rig.frame.lines.size();
+  s.chatCount = rig.frame.chats.size();
+  s.clockRuns = rig.frame.HasClock(0);
   return s;
 }
 
@@ -62,6 +67,10 @@ void ExpectUnchanged(const tagSnapshot& before, const CGameRig& rig) {
   for (int i = 0; i < TILE_PROP_COUNT; ++i) EXPECT_EQ(before.props[i], after.props[i]);
   EXPECT_EQ(before.logSize, after.logSize) << (after.logSize ? rig.log.back() : "");
   EXPECT_EQ(before.sentSize, after.sentSize);
+  EXPECT_EQ(before.soundCount, after.soundCount);
+  EXPECT_EQ(before.lineCount, after.lineCount);
+  EXPECT_EQ(before.chatCount, after.chatCount);
+  EXPECT_EQ(before.clockRuns, after.clockRuns);
 }
 
 bool Sub(CGameRig& rig, WORD sub, const std::vector<BYTE>& body) {
@@ -74,10 +83,20 @@ bool Logged(const CGameRig& rig, const std::string& line) {
   return false;
 }
 
-int CountLogged(const CGameRig& rig, const std::string& line) {
+int CountIn(const std::vector<std::string>& records, const std::string& record) {
   int n = 0;
-  for (const std::string& l : rig.log) n += l == line;
+  for (const std::string& r : records) n += r == record;
   return n;
+}
+bool Lined(const CGameRig& rig, const std::string& line) { return CountIn(rig.frame.lines, line) > 0; }
+
+// Clears what the shell and the frame recorded so far.
+void Forget(CGameRig& rig) {
+  rig.log.clear();
+  rig.frame.TakeSent();
+  rig.frame.TakeSounds();
+  rig.frame.TakeLines();
+  rig.frame.chats.clear();
 }
 
 // Own board: a pair of 'a' side by side and a pair of 'b' with one turn between them.
@@ -103,19 +122,29 @@ struct tagSeatCase {
 
 class TileSeatMap : public ::testing::TestWithParam<tagSeatCase> {};
 
-TEST_P(TileSeatMap, OwnChairSitsAtTheBottom) {
+// A chair's message lands on the frame's view seat of it; a chair the four seats cannot show is
+// refused.
+TEST_P(TileSeatMap, ChairsLandOnTheFramesViewSeats) {
   const tagSeatCase& c = GetParam();
-  CGameRig rig(c.me);
-  rig.kernel.chairCount = c.chairs;
-  EXPECT_EQ(c.view, rig.model.SwitchViewChairID(c.chair));
+  CGameRig rig(c.me, c.chairs);
+  const tagSnapshot before = Take(rig);
+  const bool placed = c.view != INVALID_CHAIR;
+  EXPECT_EQ(placed, Sub(rig, TILE_EVT_PLAYER_DONE, PlayerDoneBytes(c.chair)));
+  if (!placed) {
+    ExpectUnchanged(before, rig);
+    return;
+  }
+  for (int view = 0; view < TILE_SEATS; ++view) EXPECT_EQ(view == c.view, rig.play.IsOut(view)) << view;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Chairs, TileSeatMap,
     ::testing::Values(tagSeatCase{4, 1, 1, 2}, tagSeatCase{4, 1, 2, 3}, tagSeatCase{4, 1, 3, 0},
                       tagSeatCase{4, 1, 0, 1}, tagSeatCase{4, 0, 0, 2}, tagSeatCase{4, 3, 0, 3},
+                      tagSeatCase{3, 0, 0, 1}, tagSeatCase{3, 0, 1, 2}, tagSeatCase{3, 0, 2, 0},
                       tagSeatCase{2, 0, 1, 0}, tagSeatCase{2, 1, 1, 1},
-                      // No map: a chair count the four seats cannot hold, an own or asked chair off the table.
+                      // No seat: a chair count the four seats cannot hold (though the frame gives
+                      // chair 1 of six seat 3), an own or asked chair off the table.
                       tagSeatCase{0, 0, 0, INVALID_CHAIR}, tagSeatCase{6, 1, 1, INVALID_CHAIR},
                       tagSeatCase{4, 1, 4, INVALID_CHAIR}, tagSeatCase{4, 5, 0, INVALID_CHAIR},
                       tagSeatCase{4, 1, 0xFFFF, INVALID_CHAIR}),
@@ -124,16 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
       return "n" + std::to_string(c.chairs) + "me" + std::to_string(c.me) + "chair" + std::to_string(c.chair);
     });
 
-TEST(TileGameModel, WithoutAKernelNothingIsMappedOrSent) {
-  CGameRig rig;
-  rig.model.SetKernel(nullptr);
+TEST(TileGameModel, BeforeTheTableIsKnownNothingIsPlacedAndAWatcherSendsNothing) {
+  CGameRig rig(0, 0);
+  // The port's answer while the dialog has no kernel.
+  rig.frame.lookon = true;
   EXPECT_TRUE(rig.model.IsWatching());
-  EXPECT_EQ(INVALID_CHAIR, rig.model.SwitchViewChairID(0));
   const tagSnapshot before = Take(rig);
   EXPECT_FALSE(Sub(rig, TILE_EVT_DEAL, DealBytes(PlayBoard(), {100, 100, 100, 100}, 1, 1, 1)));
   ExpectUnchanged(before, rig);
   rig.model.OnCompassUsed();
-  EXPECT_TRUE(rig.kernel.sent.empty());
+  rig.model.OnClockTick(3);
+  EXPECT_TRUE(rig.frame.sent.empty());
 }
 
 // ---- Sizes and ranges ----
@@ -149,7 +179,9 @@ class TileRefusal : public ::testing::TestWithParam<tagRefusalCase> {};
 TEST_P(TileRefusal, RefusedMessageChangesNothing) {
   CGameRig rig;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
+  // A clock of the frame runs: only a match result ends it.
+  rig.frame.SetGameTimer(1, 7, 20);
   const tagSnapshot before = Take(rig);
   EXPECT_FALSE(Sub(rig, GetParam().sub, GetParam().body));
   ExpectUnchanged(before, rig);
@@ -193,16 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
         tagRefusalCase{"BoardBadCell", TILE_EVT_BOARD, BoardBytes(0, BoardWithCell(200), 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TileGameModel, UnknownSubIsIgnoredAndOtherMainsAreRefused) {
+TEST(TileGameModel, UnknownSubIsIgnored) {
   CGameRig rig;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   const tagSnapshot before = Take(rig);
   const BYTE body[4] = {1, 2, 3, 4};
   EXPECT_TRUE(rig.model.OnSubMessage(102, body, sizeof(body)));
-  EXPECT_TRUE(rig.model.OnGameData(TILE_MAIN_GAME, 11, body, sizeof(body)));
-  EXPECT_FALSE(rig.model.OnGameData(TILE_MAIN_FRAME, TILE_EVT_DEAL, body, sizeof(body)));
-  EXPECT_FALSE(rig.model.OnGameData(7, TILE_EVT_DEAL, body, sizeof(body)));
+  EXPECT_TRUE(rig.model.OnSubMessage(11, body, sizeof(body)));
+  EXPECT_TRUE(rig.model.OnSubMessage(0xFFFF, nullptr, 0));
   ExpectUnchanged(before, rig);
 }
 
@@ -228,14 +259,15 @@ TEST(TileGameModel, DealFillsThePlayingSeatsByViewPosition) {
   char remaining[TILE_REMAINING_TEXT];
   CountTilesLeft(board, remaining);
   EXPECT_STREQ(remaining, rig.play.RemainingText());
-  EXPECT_EQ((std::vector<std::string>{"redraw scene", "props 2 1 1 0 0", "practice off", "wave 1195", "music play"}),
-            std::vector<std::string>(rig.log.end() - 5, rig.log.end()));
+  EXPECT_EQ((std::vector<std::string>{"redraw scene", "props 2 1 1 0 0", "practice off", "music play"}),
+            std::vector<std::string>(rig.log.end() - 4, rig.log.end()));
+  EXPECT_EQ((std::vector<std::string>{"WAVE_START"}), rig.frame.sounds);
 }
 
 TEST(TileGameModel, SecondDealRestartsTheMusicFromTheStart) {
   CGameRig rig;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   Deal(rig);
   EXPECT_EQ((std::vector<std::string>{"music pause", "music rewind", "music restart"}),
             std::vector<std::string>(rig.log.end() - 3, rig.log.end()));
@@ -243,16 +275,16 @@ TEST(TileGameModel, SecondDealRestartsTheMusicFromTheStart) {
 
 TEST(TileGameModel, DealWithSoundAndMusicOffIsSilent) {
   CGameRig rig;
-  rig.model.SetSoundEnabled(false);
+  rig.frame.EnableSound(false);
   rig.model.SetMusicEnabled(false);
   Deal(rig);
-  EXPECT_FALSE(Logged(rig, "wave 1195"));
+  EXPECT_TRUE(rig.frame.sounds.empty());
   EXPECT_FALSE(Logged(rig, "music play"));
 }
 
 TEST(TileGameModel, WatcherDealKeepsPropsAndDoesNotRun) {
   CGameRig rig;
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   Deal(rig);
   EXPECT_FALSE(rig.play.IsRunning());
   EXPECT_EQ(0, rig.model.PropCount(TILE_PROP_COMPASS));
@@ -263,18 +295,15 @@ TEST(TileGameModel, WatcherDealKeepsPropsAndDoesNotRun) {
 
 TEST(TileGameModel, ResultWritesHeadingOnceAndALinePerOccupiedChair) {
   CGameRig rig(1);
-  rig.kernel.SeatUser(0, "ann");
-  rig.kernel.SeatUser(2, "bo");
+  rig.SeatUser(0, "ann");
+  rig.SeatUser(2, "bo");
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
+  rig.frame.SetGameTimer(1, 7, 20);
   ASSERT_TRUE(Sub(rig, TILE_EVT_RESULT, ResultBytes({3, 1, 2, 0}, {-5, 40, 10, 0})));
-  EXPECT_EQ(1, CountLogged(rig, "system 本局结束，成绩统计："));
-  EXPECT_TRUE(Logged(rig, "system ann : 名次: 3, 最后得分: -5"));
-  EXPECT_TRUE(Logged(rig, "system me : 名次: 1, 最后得分: 40"));
-  EXPECT_TRUE(Logged(rig, "system bo : 名次: 2, 最后得分: 10"));
-  int lines = 0;
-  for (const std::string& l : rig.log) lines += l.rfind("system ", 0) == 0;
-  EXPECT_EQ(4, lines);
+  EXPECT_EQ((std::vector<std::string>{"本局结束，成绩统计：", "ann : 名次: 3, 最后得分: -5", "me : 名次: 1, 最后得分: 40",
+                                      "bo : 名次: 2, 最后得分: 10"}),
+            rig.frame.lines);
   // By view position: chair 0 -> 1, 1 -> 2, 2 -> 3, 3 -> 0.
   EXPECT_EQ(3, rig.play.Rank(1));
   EXPECT_EQ(40, rig.play.Score(2));
@@ -285,31 +314,33 @@ TEST(TileGameModel, ResultWritesHeadingOnceAndALinePerOccupiedChair) {
   EXPECT_TRUE(rig.play.IsResultShown());
   EXPECT_EQ(0, rig.model.PropCount(TILE_PROP_COMPASS));
   EXPECT_EQ(rig.log.front(), "music pause");
-  EXPECT_TRUE(Logged(rig, "wave 1199"));
+  EXPECT_EQ((std::vector<std::string>{"WAVE_END"}), rig.frame.sounds);
   EXPECT_EQ(1, rig.shell.startEnabled);
   EXPECT_EQ(1, rig.shell.practiceEnabled);
-  EXPECT_EQ(rig.log.back(), "kernel round finished");
+  // The round is finished for the frame: its clocks are gone.
+  EXPECT_FALSE(rig.frame.HasClock(0));
 }
 
 TEST(TileGameModel, LostResultPlaysNoEndSoundAndWatcherButtonsStay) {
   CGameRig rig(1);
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
+  rig.frame.SetGameTimer(1, 7, 20);
   ASSERT_TRUE(Sub(rig, TILE_EVT_RESULT, ResultBytes({1, 2, 3, 4}, {0, 0, 0, 0})));
-  EXPECT_FALSE(Logged(rig, "wave 1199"));
+  EXPECT_TRUE(rig.frame.sounds.empty());
   EXPECT_FALSE(Logged(rig, "start on"));
   EXPECT_FALSE(Logged(rig, "practice on"));
-  EXPECT_TRUE(Logged(rig, "kernel round finished"));
+  EXPECT_FALSE(rig.frame.HasClock(0));
 }
 
 TEST(TileGameModel, ANameThatFillsItsFieldIsCutAtTheField) {
   CGameRig rig(1);
-  rig.kernel.SeatUser(0, "x");
-  std::memset(rig.kernel.seats[0].szUserName, 'n', sizeof(rig.kernel.seats[0].szUserName));
+  tagUserData* user = rig.SeatUser(0, "x");
+  std::memset(user->szUserName, 'n', sizeof(user->szUserName));
   Deal(rig);
   ASSERT_TRUE(Sub(rig, TILE_EVT_RESULT, ResultBytes({2, 1, 3, 4}, {7, 0, 0, 0})));
-  EXPECT_TRUE(Logged(rig, "system " + std::string(32, 'n') + " : 名次: 2, 最后得分: 7"));
+  EXPECT_TRUE(Lined(rig, std::string(32, 'n') + " : 名次: 2, 最后得分: 7"));
 }
 
 // ---- Player done ----
@@ -317,11 +348,12 @@ TEST(TileGameModel, ANameThatFillsItsFieldIsCutAtTheField) {
 TEST(TileGameModel, OwnPlayerDoneStopsTheGameAndClearsProps) {
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   ASSERT_TRUE(Sub(rig, TILE_EVT_PLAYER_DONE, PlayerDoneBytes(1)));
   EXPECT_FALSE(rig.play.IsRunning());
   EXPECT_TRUE(rig.play.IsOut(2));
-  EXPECT_EQ((std::vector<std::string>{"props 0 0 0 0 0", "wave 1199"}), rig.log);
+  EXPECT_EQ((std::vector<std::string>{"props 0 0 0 0 0"}), rig.log);
+  EXPECT_EQ((std::vector<std::string>{"WAVE_END"}), rig.frame.sounds);
 }
 
 TEST(TileGameModel, OtherPlayerDoneMarksOnlyThatSeat) {
@@ -339,7 +371,7 @@ TEST(TileGameModel, OtherPlayerDoneMarksOnlyThatSeat) {
 TEST(TileGameModel, PeerLinkEmptiesTheTwoCellsOfThatSeat) {
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   ASSERT_TRUE(Sub(rig, TILE_EVT_LINKED, LinkedBytes(2, 1, 1, 2, 1, TILE_PROP_NONE, 0)));
   EXPECT_EQ(TILE_EMPTY, CellAt(rig.play.Board(3), {1, 1}));
   EXPECT_EQ(TILE_EMPTY, CellAt(rig.play.Board(3), {2, 1}));
@@ -350,23 +382,24 @@ TEST(TileGameModel, PeerLinkEmptiesTheTwoCellsOfThatSeat) {
 
 TEST(TileGameModel, WatcherReplaysTheWatchedLinkWithSoundsButKeepsProps) {
   CGameRig rig(1);
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   ASSERT_TRUE(Sub(rig, TILE_EVT_LINKED, LinkedBytes(1, 3, 1, 1, 2, TILE_PROP_BOMB, 5)));
   EXPECT_EQ(1, rig.events.animations);
   EXPECT_EQ(TILE_EMPTY, CellAt(rig.play.OwnBoard(), {3, 1}));
   EXPECT_EQ(TILE_EMPTY, CellAt(rig.play.OwnBoard(), {1, 2}));
-  EXPECT_EQ((std::vector<std::string>{"wave 1196", "wave 1197"}), rig.log);
+  EXPECT_TRUE(rig.log.empty());
+  EXPECT_EQ((std::vector<std::string>{"WAVE_LINK", "WAVE_BOMB"}), rig.frame.sounds);
   EXPECT_EQ(0, rig.model.PropCount(TILE_PROP_BOMB));
-  EXPECT_TRUE(rig.kernel.sent.empty());
+  EXPECT_TRUE(rig.frame.sent.empty());
 }
 
 TEST(TileGameModel, WatcherRefusesALinkOfCellsItsBoardDoesNotPair) {
   CGameRig rig(1);
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   const tagSnapshot before = Take(rig);
   EXPECT_FALSE(Sub(rig, TILE_EVT_LINKED, LinkedBytes(1, 1, 1, 3, 1, TILE_PROP_NONE, 0)));  // a and b
   EXPECT_FALSE(Sub(rig, TILE_EVT_LINKED, LinkedBytes(1, 5, 5, 6, 5, TILE_PROP_NONE, 0)));  // both empty
@@ -375,7 +408,7 @@ TEST(TileGameModel, WatcherRefusesALinkOfCellsItsBoardDoesNotPair) {
 
 TEST(TileGameModel, WatcherFollowsTheServerWhenItsCopyHasNoRoute) {
   CGameRig rig(1);
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   // Two 'a' walled in by 'b' on every side: equal, but no route.
   const tagTileBoard board = BoardFromRows({"...................",  //
                                             ".bbbbb.............",  //
@@ -402,7 +435,7 @@ TEST_P(TileOwnLinkAward, OwnLinkEchoSetsOnlyAnAwardedProp) {
   const tagAwardCase& c = GetParam();
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   const tagTileBoard own = rig.play.OwnBoard();
   ASSERT_TRUE(Sub(rig, TILE_EVT_LINKED, LinkedBytes(1, 1, 1, 2, 1, c.index, c.count)));
   for (int i = 0; i < TILE_PROP_COUNT; ++i) EXPECT_EQ(c.props[i], rig.model.PropCount(i)) << i;
@@ -427,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(Props, TileOwnLinkAward,
 TEST(TileGameModel, PeerBoardReplacesThatSeatsMiniBoard) {
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   const tagTileBoard fresh = BoardFromRows({"", ".cc"});
   ASSERT_TRUE(Sub(rig, TILE_EVT_BOARD, BoardBytes(0, fresh, 9)));
   EXPECT_EQ(0, std::memcmp(fresh.cells, rig.play.Board(1).cells, TILE_CELLS));
@@ -446,13 +479,14 @@ TEST(TileGameModel, OwnBoardEchoSetsTheRearrangeCountOnly) {
 
 TEST(TileGameModel, WatcherTakesTheWatchedBoardWithTheBurst) {
   CGameRig rig(1);
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   const tagTileBoard fresh = BoardFromRows({"", ".cc"});
   ASSERT_TRUE(Sub(rig, TILE_EVT_BOARD, BoardBytes(1, fresh, 7)));
   EXPECT_EQ(0, std::memcmp(fresh.cells, rig.play.OwnBoard().cells, TILE_CELLS));
-  EXPECT_EQ((std::vector<std::string>{"redraw scene", "burst", "wave 1198"}), rig.log);
+  EXPECT_EQ((std::vector<std::string>{"redraw scene", "burst"}), rig.log);
+  EXPECT_EQ((std::vector<std::string>{"WAVE_FLYSTAR"}), rig.frame.sounds);
   EXPECT_EQ(0, rig.model.PropCount(TILE_PROP_REARRANGE));
 }
 
@@ -481,7 +515,7 @@ TEST_P(TileSceneTicks, OwnClockIsTakenWithinItsRange) {
   const tagSceneTicksCase& c = GetParam();
   CGameRig rig(1);
   const std::vector<BYTE> scene = Scene(c.ticks);
-  ASSERT_TRUE(rig.model.OnScene(TILE_STATUS_PLAYING, false, scene.data(), WORD(scene.size())));
+  ASSERT_TRUE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, false, scene.data(), WORD(scene.size())));
   EXPECT_EQ(c.kept, rig.play.Ticks());
   EXPECT_TRUE(rig.play.IsRunning());
   EXPECT_EQ(c.out, rig.play.IsOut(2));
@@ -497,9 +531,9 @@ INSTANTIATE_TEST_SUITE_P(Ticks, TileSceneTicks,
 TEST(TileGameModel, SceneOfAPlayingSeatRestoresBoardsPropsAndButtons) {
   CGameRig rig(1);
   const std::vector<BYTE> scene = Scene(12);
-  ASSERT_TRUE(rig.model.OnScene(TILE_STATUS_PLAYING, false, scene.data(), WORD(scene.size())));
+  ASSERT_TRUE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, false, scene.data(), WORD(scene.size())));
   for (int chair = 0; chair < 4; ++chair) {
-    const int view = rig.model.SwitchViewChairID(WORD(chair));
+    const int view = rig.frame.SwitchViewChairID(WORD(chair));
     const tagTileBoard board = SceneBoard(chair);
     EXPECT_EQ(0, std::memcmp(board.cells, rig.play.Board(view).cells, TILE_CELLS)) << chair;
     EXPECT_EQ(TILE_STATUS_PLAYING, rig.play.SeatStatus(view));
@@ -515,7 +549,7 @@ TEST(TileGameModel, SceneOfASeatOutOfTheMatchOrOfAWatcherDoesNotRun) {
   for (bool watcher : {false, true}) {
     CGameRig rig(1);
     const std::vector<BYTE> scene = Scene(30, {100, watcher ? BYTE(100) : BYTE(0), 100, 100});
-    ASSERT_TRUE(rig.model.OnScene(TILE_STATUS_PLAYING, watcher, scene.data(), WORD(scene.size())));
+    ASSERT_TRUE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, watcher, scene.data(), WORD(scene.size())));
     EXPECT_FALSE(rig.play.IsRunning()) << watcher;
     EXPECT_FALSE(rig.play.IsOut(2)) << watcher;
     EXPECT_EQ(0, rig.model.PropCount(0)) << watcher;
@@ -526,32 +560,32 @@ TEST(TileGameModel, SceneOfASeatOutOfTheMatchOrOfAWatcherDoesNotRun) {
 TEST(TileGameModel, SceneRefusals) {
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   const tagSnapshot before = Take(rig);
   const std::vector<BYTE> good = Scene(3);
   for (int delta : {-1, 1, -848}) {
     const std::vector<BYTE> bad = Resized(good, delta);
-    EXPECT_FALSE(rig.model.OnScene(TILE_STATUS_PLAYING, false, bad.data(), WORD(bad.size()))) << delta;
+    EXPECT_FALSE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, false, bad.data(), WORD(bad.size()))) << delta;
   }
   std::vector<BYTE> badCell = good;
   badCell[209 * 3 + 100] = 60;
-  EXPECT_FALSE(rig.model.OnScene(TILE_STATUS_PLAYING, false, badCell.data(), WORD(badCell.size())));
+  EXPECT_FALSE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, false, badCell.data(), WORD(badCell.size())));
   ExpectUnchanged(before, rig);
 
   // An own chair the table does not have.
-  rig.kernel.ownUser.wSeatNo = 7;
-  EXPECT_FALSE(rig.model.OnScene(TILE_STATUS_PLAYING, false, good.data(), WORD(good.size())));
+  rig.frame.meChair = 7;
+  EXPECT_FALSE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, false, good.data(), WORD(good.size())));
   ExpectUnchanged(before, rig);
 }
 
 TEST(TileGameModel, FreeSceneEnablesStartAndOtherStatusesAreIgnored) {
   CGameRig rig(1);
-  EXPECT_TRUE(rig.model.OnScene(TILE_STATUS_FREE, false, nullptr, 0));
+  EXPECT_TRUE(rig.model.OnSceneMessage(TILE_STATUS_FREE, false, nullptr, 0));
   EXPECT_EQ((std::vector<std::string>{"start on"}), rig.log);
-  rig.log.clear();
+  Forget(rig);
   const tagSnapshot before = Take(rig);
   const std::vector<BYTE> scene = Scene(3);
-  EXPECT_TRUE(rig.model.OnScene(50, false, scene.data(), WORD(scene.size())));
+  EXPECT_TRUE(rig.model.OnSceneMessage(50, false, scene.data(), WORD(scene.size())));
   ExpectUnchanged(before, rig);
 }
 
@@ -562,11 +596,10 @@ TEST(TileGameModel, TimeLeftCountsDownFromTwentyNine) {
   Deal(rig);
   for (int i = 0; i < 31; ++i) rig.play.CountClockTick();
   // The clock stops at 30 ticks: the 31st counts nothing and sends nothing.
-  ASSERT_EQ(30u, rig.kernel.sent.size());
-  for (std::size_t i = 0; i < rig.kernel.sent.size(); ++i) {
-    EXPECT_EQ(TILE_MAIN_GAME, rig.kernel.sent[i].main);
-    EXPECT_EQ(TILE_REQ_TIME_LEFT, rig.kernel.sent[i].sub);
-    EXPECT_EQ((std::vector<BYTE>{BYTE(29 - i)}), rig.kernel.sent[i].body);
+  ASSERT_EQ(30u, rig.frame.sent.size());
+  for (std::size_t i = 0; i < rig.frame.sent.size(); ++i) {
+    EXPECT_EQ(TILE_REQ_TIME_LEFT, rig.frame.sent[i].sub);
+    EXPECT_EQ((std::vector<BYTE>{BYTE(29 - i)}), rig.frame.sent[i].body);
   }
 }
 
@@ -574,44 +607,43 @@ TEST(TileGameModel, LinkRequestCarriesKindAndTheLastLinkedCells) {
   CGameRig rig(1);
   Deal(rig);
   rig.play.SetTicks(12);
-  rig.log.clear();
+  Forget(rig);
   rig.play.SelectCell(1, 1);
   rig.play.SelectCell(2, 1);
   rig.play.SelectCell(3, 1);
   rig.play.SelectCell(1, 2);
-  ASSERT_EQ(2u, rig.kernel.sent.size());
-  EXPECT_EQ(TILE_REQ_LINK, rig.kernel.sent[0].sub);
-  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}), rig.kernel.sent[0].body);
-  EXPECT_EQ((std::vector<BYTE>{2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}), rig.kernel.sent[1].body);
+  ASSERT_EQ(2u, rig.frame.sent.size());
+  EXPECT_EQ(TILE_REQ_LINK, rig.frame.sent[0].sub);
+  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}), rig.frame.sent[0].body);
+  EXPECT_EQ((std::vector<BYTE>{2, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}), rig.frame.sent[1].body);
   EXPECT_EQ(0, rig.play.Ticks());
-  EXPECT_EQ(2, CountLogged(rig, "wave 1196"));
-  EXPECT_EQ(2, CountLogged(rig, "wave 1197"));
+  EXPECT_EQ(2, CountIn(rig.frame.sounds, "WAVE_LINK"));
+  EXPECT_EQ(2, CountIn(rig.frame.sounds, "WAVE_BOMB"));
 }
 
 TEST(TileGameModel, CompassReservedAndRearrangeRequests) {
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
+  Forget(rig);
   rig.model.OnCompassUsed();
   rig.model.OnReserved();
   rig.play.UsePropRearrange();
-  ASSERT_EQ(3u, rig.kernel.sent.size());
-  EXPECT_EQ(TILE_REQ_COMPASS, rig.kernel.sent[0].sub);
-  EXPECT_TRUE(rig.kernel.sent[0].body.empty());
-  EXPECT_EQ(TILE_REQ_RESERVED, rig.kernel.sent[1].sub);
-  EXPECT_TRUE(rig.kernel.sent[1].body.empty());
-  EXPECT_EQ(TILE_REQ_REARRANGE, rig.kernel.sent[2].sub);
-  ASSERT_EQ(209u, rig.kernel.sent[2].body.size());
-  EXPECT_EQ(0, std::memcmp(rig.kernel.sent[2].body.data(), rig.play.OwnBoard().cells, TILE_CELLS));
-  EXPECT_TRUE(Logged(rig, "wave 1201"));
-  EXPECT_TRUE(Logged(rig, "wave 1198"));
+  ASSERT_EQ(3u, rig.frame.sent.size());
+  EXPECT_EQ(TILE_REQ_COMPASS, rig.frame.sent[0].sub);
+  EXPECT_TRUE(rig.frame.sent[0].body.empty());
+  EXPECT_EQ(TILE_REQ_RESERVED, rig.frame.sent[1].sub);
+  EXPECT_TRUE(rig.frame.sent[1].body.empty());
+  EXPECT_EQ(TILE_REQ_REARRANGE, rig.frame.sent[2].sub);
+  ASSERT_EQ(209u, rig.frame.sent[2].body.size());
+  EXPECT_EQ(0, std::memcmp(rig.frame.sent[2].body.data(), rig.play.OwnBoard().cells, TILE_CELLS));
+  EXPECT_EQ((std::vector<std::string>{"WAVE_SELECT", "WAVE_FLYSTAR"}), rig.frame.sounds);
 }
 
 TEST(TileGameModel, PracticeAndWatchersSendNothingButStillSound) {
   for (bool watcher : {false, true}) {
     CGameRig rig(1);
     if (watcher) {
-      rig.kernel.lookon = true;
+      rig.frame.lookon = true;
       Deal(rig);
       rig.play.SetRunning(true);
     } else {
@@ -619,16 +651,17 @@ TEST(TileGameModel, PracticeAndWatchersSendNothingButStillSound) {
       EXPECT_EQ(3, rig.model.PropCount(TILE_PROP_COMPASS));
       EXPECT_EQ(3, rig.model.PropCount(TILE_PROP_REARRANGE));
     }
-    rig.log.clear();
+    Forget(rig);
     rig.play.SetTicks(5);
     rig.model.OnLinkDone(TILE_LINK_SINGLE);
     rig.model.OnCompassUsed();
     rig.model.OnReserved();
     rig.model.OnRearranged();
     rig.model.OnClockTick(3);
-    EXPECT_TRUE(rig.kernel.sent.empty()) << watcher;
+    EXPECT_TRUE(rig.frame.sent.empty()) << watcher;
     EXPECT_EQ(0, rig.play.Ticks());
-    EXPECT_EQ((std::vector<std::string>{"wave 1196", "wave 1197", "wave 1201", "wave 1198"}), rig.log);
+    EXPECT_TRUE(rig.log.empty()) << watcher;
+    EXPECT_EQ((std::vector<std::string>{"WAVE_LINK", "WAVE_BOMB", "WAVE_SELECT", "WAVE_FLYSTAR"}), rig.frame.sounds);
   }
 }
 
@@ -636,9 +669,12 @@ TEST(TileGameModel, StartSendsReadyAndResetsTheTable) {
   CGameRig rig(1);
   Deal(rig);
   ASSERT_TRUE(Sub(rig, TILE_EVT_RESULT, ResultBytes({1, 2, 3, 4}, {1, 2, 3, 4})));
-  rig.log.clear();
+  Forget(rig);
   rig.model.OnStartGame();
-  EXPECT_EQ((std::vector<std::string>{"music pause", "redraw scene", "send ready 0"}), rig.log);
+  EXPECT_EQ((std::vector<std::string>{"music pause", "redraw scene"}), rig.log);
+  ASSERT_EQ(1u, rig.frame.sent.size());
+  EXPECT_EQ(CFakeFrame::kReadySub, rig.frame.sent[0].sub);
+  EXPECT_TRUE(rig.frame.sent[0].body.empty());
   EXPECT_FALSE(rig.play.IsResultShown());
   EXPECT_FALSE(HasTilesLeft(rig.play.OwnBoard()));
   EXPECT_EQ(0, rig.play.Rank(2));
@@ -650,7 +686,8 @@ struct tagSoundCase {
   bool playedBefore;
   int code;
   bool force;
-  std::vector<std::string> log;
+  std::vector<std::string> music;
+  std::vector<std::string> sounds;
 };
 
 class TileSoundCommand : public ::testing::TestWithParam<tagSoundCase> {};
@@ -660,33 +697,101 @@ TEST_P(TileSoundCommand, PlaysWhatTheSwitchesAllow) {
   CGameRig rig;
   if (c.playedBefore) rig.model.OnSoundCommand(TILE_SND_MUSIC_ON, true);
   rig.model.SetMusicEnabled(c.musicEnabled);
-  rig.log.clear();
+  Forget(rig);
   rig.model.OnSoundCommand(c.code, c.force);
-  EXPECT_EQ(c.log, rig.log);
+  EXPECT_EQ(c.music, rig.log);
+  EXPECT_EQ(c.sounds, rig.frame.sounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, TileSoundCommand,
     ::testing::Values(
-        tagSoundCase{"Wave", true, false, TILE_SND_LINK, false, {"wave 1196"}},
-        tagSoundCase{"Select", true, false, TILE_SND_SELECT, false, {"wave 1201"}},
-        tagSoundCase{"SilentPlayer", true, false, TILE_SND_SILENT, false, {"wave 1200"}},
-        tagSoundCase{"UnknownCode", true, false, 1194, false, {}},
-        tagSoundCase{"MusicFirstTime", true, false, TILE_SND_MUSIC_ON, false, {"music play"}},
-        tagSoundCase{"MusicAgain", true, true, TILE_SND_MUSIC_ON, false, {"music pause", "music rewind", "music restart"}},
-        tagSoundCase{"MusicResumedFromOptions", false, true, TILE_SND_MUSIC_ON, true, {"music restart"}},
-        tagSoundCase{"MusicOff", false, true, TILE_SND_MUSIC_ON, false, {}},
-        tagSoundCase{"PauseOn", true, true, TILE_SND_MUSIC_PAUSE, false, {"music pause"}},
-        tagSoundCase{"PauseOffIgnored", false, true, TILE_SND_MUSIC_PAUSE, false, {}},
-        tagSoundCase{"PauseForced", false, true, TILE_SND_MUSIC_PAUSE, true, {"music pause"}}),
+        tagSoundCase{"Wave", true, false, TILE_SND_LINK, false, {}, {"WAVE_LINK"}},
+        tagSoundCase{"Start", true, false, TILE_SND_START, false, {}, {"WAVE_START"}},
+        tagSoundCase{"Bomb", true, false, TILE_SND_BOMB, false, {}, {"WAVE_BOMB"}},
+        tagSoundCase{"End", true, false, TILE_SND_END, false, {}, {"WAVE_END"}},
+        tagSoundCase{"Select", true, false, TILE_SND_SELECT, false, {}, {"WAVE_SELECT"}},
+        // The player of this code has no sound loaded.
+        tagSoundCase{"SilentPlayer", true, false, TILE_SND_SILENT, false, {}, {}},
+        tagSoundCase{"UnknownCode", true, false, 1194, false, {}, {}},
+        tagSoundCase{"MusicFirstTime", true, false, TILE_SND_MUSIC_ON, false, {"music play"}, {}},
+        tagSoundCase{"MusicAgain", true, true, TILE_SND_MUSIC_ON, false, {"music pause", "music rewind", "music restart"}, {}},
+        tagSoundCase{"MusicResumedFromOptions", false, true, TILE_SND_MUSIC_ON, true, {"music restart"}, {}},
+        tagSoundCase{"MusicOff", false, true, TILE_SND_MUSIC_ON, false, {}, {}},
+        tagSoundCase{"PauseOn", true, true, TILE_SND_MUSIC_PAUSE, false, {"music pause"}, {}},
+        tagSoundCase{"PauseOffIgnored", false, true, TILE_SND_MUSIC_PAUSE, false, {}, {}},
+        tagSoundCase{"PauseForced", false, true, TILE_SND_MUSIC_PAUSE, true, {"music pause"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TileGameModel, WavesFollowTheSoundSwitch) {
   CGameRig rig;
-  rig.model.SetSoundEnabled(false);
+  rig.frame.EnableSound(false);
+  EXPECT_FALSE(rig.model.IsSoundEnabled());
   rig.model.OnSoundCommand(TILE_SND_START, true);
   rig.model.OnLinkDone(TILE_LINK_SINGLE);
-  EXPECT_EQ((std::vector<std::string>{"send 100/50"}), rig.log);
+  EXPECT_TRUE(rig.frame.sounds.empty());
+  EXPECT_EQ(1u, rig.frame.CountSent(TILE_REQ_LINK));
+}
+
+// ---- Options ----
+
+struct tagSettingsCase {
+  const char* name;
+  bool playedBefore;
+  bool ok;
+  bool sound;
+  bool music;
+  std::vector<std::string> log;  // after "ask settings"
+  bool soundAfter;
+  bool musicAfter;
+};
+
+class TileSettings : public ::testing::TestWithParam<tagSettingsCase> {};
+
+TEST_P(TileSettings, OkAppliesTheTwoSwitchesAtOnce) {
+  const tagSettingsCase& c = GetParam();
+  CGameRig rig;
+  if (c.playedBefore) rig.model.OnSoundCommand(TILE_SND_MUSIC_ON, false);
+  rig.shell.settingsOk = c.ok;
+  rig.shell.chosenSound = c.sound;
+  rig.shell.chosenMusic = c.music;
+  Forget(rig);
+  rig.model.ApplyGameOptions();
+  // Shown as the switches stand: both on.
+  EXPECT_TRUE(rig.shell.shownSound);
+  EXPECT_TRUE(rig.shell.shownMusic);
+  std::vector<std::string> expected{"ask settings"};
+  expected.insert(expected.end(), c.log.begin(), c.log.end());
+  EXPECT_EQ(expected, rig.log);
+  EXPECT_EQ(c.soundAfter, rig.model.IsSoundEnabled());
+  EXPECT_EQ(c.soundAfter, rig.frame.IsEnableSound());
+  EXPECT_EQ(c.musicAfter, rig.model.IsMusicEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TileSettings,
+    ::testing::Values(tagSettingsCase{"Cancel", true, false, false, false, {}, true, true},
+                      tagSettingsCase{"MusicOffPausesAtOnce", true, true, true, false, {"music pause"}, true, false},
+                      tagSettingsCase{"SoundOff", true, true, false, true, {"music restart"}, false, true},
+                      tagSettingsCase{"MusicNeverPlayedStarts", false, true, true, true, {"music play"}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TileGameModel, MusicSwitchedBackOnGoesOnWhereItStopped) {
+  CGameRig rig;
+  Deal(rig);
+  rig.model.ApplySettings(true, false);
+  Forget(rig);
+  // Off, a deal starts no music; on again, it goes on without a rewind.
+  Deal(rig);
+  EXPECT_FALSE(Logged(rig, "music play"));
+  EXPECT_FALSE(Logged(rig, "music restart"));
+  Forget(rig);
+  rig.model.ApplySettings(true, true);
+  EXPECT_EQ((std::vector<std::string>{"music restart"}), rig.log);
+  // Sound switched off in the options: the next link is silent.
+  rig.model.ApplySettings(false, true);
+  rig.model.OnLinkDone(TILE_LINK_SINGLE);
+  EXPECT_TRUE(rig.frame.sounds.empty());
 }
 
 TEST(TileGameModel, SpendPropLowersOnlyAButtonPropWithACount) {
@@ -717,8 +822,8 @@ class TileQuit : public ::testing::TestWithParam<tagQuitCase> {};
 TEST_P(TileQuit, AskedOnlyWhilePlaying) {
   const tagQuitCase& c = GetParam();
   CGameRig rig;
-  rig.kernel.lookon = c.lookon;
-  rig.kernel.ownUser.cbState = c.state;
+  rig.frame.lookon = c.lookon;
+  rig.frame.Player(1)->cbState = c.state;
   rig.shell.answerYes = c.answer;
   EXPECT_EQ(c.closed, rig.model.OnCancel());
   EXPECT_EQ(c.asked, Logged(rig, "ask quit"));
@@ -740,41 +845,42 @@ TEST(TileGameModel, EnterSendsTheChatInputAndClearsIt) {
   CGameRig rig;
   rig.shell.chatInput = "hello";
   rig.model.OnOK();
-  EXPECT_EQ((std::vector<std::string>{"chat 0 112233 hello"}), rig.log);
+  EXPECT_EQ((std::vector<std::string>{"hello"}), rig.frame.chats);
   EXPECT_TRUE(rig.shell.chatInput.empty());
   rig.model.OnOK();
-  EXPECT_EQ(1u, rig.log.size());
+  EXPECT_EQ(1u, rig.frame.chats.size());
 }
 
 TEST(TileGameModel, TalkShowsTheSenderName) {
   CGameRig rig;
-  rig.model.OnTalk(rig.kernel.GetOwnUserData(), "hi", 0xFF);
-  rig.model.OnTalk(nullptr, "anon", 0x10);
-  rig.model.OnTalk(nullptr, nullptr, 0x10);
+  // Every line is the game's own to show: none falls back to the frame's message area.
+  EXPECT_TRUE(rig.model.OnTableChat(rig.frame.GetOwnUserData(), "hi", 0xFF));
+  EXPECT_TRUE(rig.model.OnTableChat(nullptr, "anon", 0x10));
+  EXPECT_TRUE(rig.model.OnTableChat(nullptr, nullptr, 0x10));
+  EXPECT_TRUE(rig.frame.lines.empty());
   EXPECT_EQ((std::vector<std::string>{"talk 0000ff me: hi", "talk 000010 : anon"}), rig.log);
 }
 
 TEST(TileGameModel, PlayersTakeSeatsAndEveryUserTheList) {
   CGameRig rig(1);
-  rig.kernel.SeatUser(3, "cy");
-  const tagUserData& cy = rig.kernel.seats[3];
-  rig.model.OnEventUserEnter(cy, 3, false);
+  const tagUserData& cy = *rig.SeatUser(3, "cy");
+  rig.model.OnUserEnter(cy, 3, false);
   EXPECT_EQ(&cy, rig.shell.seatUsers[0]);
-  rig.model.OnEventUserEnter(cy, 3, true);
-  rig.model.OnEventUserScore(cy, 3, false);
-  rig.model.OnEventUserStatus(cy, 3, true);
-  rig.model.OnEventUserLeave(cy, 3, false);
-  rig.model.OnEventUserEnter(cy, 9, false);
+  rig.model.OnUserEnter(cy, 3, true);
+  rig.model.OnUserScore(cy, 3, false);
+  rig.model.OnUserStatus(cy, 3, true);
+  rig.model.OnUserLeave(cy, 3, false);
+  rig.model.OnUserEnter(cy, 9, false);
   EXPECT_EQ((std::vector<std::string>{"seat 0 cy", "panel add cy", "panel add cy", "view update", "panel refresh cy",
                                       "panel refresh cy", "seat 0 -", "panel remove cy", "panel add cy"}),
             rig.log);
 }
 
-TEST(TileGameModel, ClearSeatsEmptiesEverySeatAndTheBoards) {
+TEST(TileGameModel, ResetEmptiesEverySeatAndTheBoards) {
   CGameRig rig(1);
   Deal(rig);
-  rig.log.clear();
-  rig.model.ClearSeats();
+  Forget(rig);
+  rig.model.ResetGameState();
   EXPECT_EQ((std::vector<std::string>{"seat 0 -", "seat 1 -", "seat 2 -", "seat 3 -", "redraw scene"}), rig.log);
   EXPECT_FALSE(rig.play.IsRunning());
   for (int p = 0; p < TILE_SEATS; ++p) EXPECT_FALSE(HasTilesLeft(rig.play.Board(p)));

@@ -16,19 +16,28 @@ struct tagStep {
 
 void Play(CGameRig& rig, const std::vector<tagStep>& script) {
   for (const tagStep& step : script)
-    ASSERT_TRUE(rig.model.OnGameData(TILE_MAIN_GAME, step.sub, step.body.data(), WORD(step.body.size())))
+    ASSERT_TRUE(rig.model.OnSubMessage(step.sub, step.body.data(), WORD(step.body.size())))
         << "sub " << step.sub;
 }
 
+// The game messages sent, without the ready announcements.
 std::vector<WORD> SentSubs(const CGameRig& rig) {
   std::vector<WORD> subs;
-  for (const tagSentMessage& m : rig.kernel.sent) subs.push_back(m.sub);
+  for (const tagSentMessage& m : rig.frame.sent)
+    if (m.sub != CFakeFrame::kReadySub) subs.push_back(m.sub);
   return subs;
 }
 
-bool Logged(const CGameRig& rig, const std::string& line) {
-  for (const std::string& l : rig.log)
-    if (l == line) return true;
+std::vector<tagSentMessage> GameSends(const CGameRig& rig) {
+  std::vector<tagSentMessage> sends;
+  for (const tagSentMessage& m : rig.frame.sent)
+    if (m.sub != CFakeFrame::kReadySub) sends.push_back(m);
+  return sends;
+}
+
+bool Has(const std::vector<std::string>& records, const std::string& record) {
+  for (const std::string& r : records)
+    if (r == record) return true;
   return false;
 }
 
@@ -43,15 +52,15 @@ tagTileBoard MatchBoard() {
 
 TEST(TileRound, AMatchFromReadyToResult) {
   CGameRig rig(2);
-  rig.kernel.SeatUser(0, "ann");
-  rig.kernel.SeatUser(1, "bo");
-  rig.kernel.SeatUser(3, "cy");
+  rig.SeatUser(0, "ann");
+  rig.SeatUser(1, "bo");
+  rig.SeatUser(3, "cy");
 
   // Entering a table with no game: the start button.
-  ASSERT_TRUE(rig.model.OnScene(TILE_STATUS_FREE, false, nullptr, 0));
+  ASSERT_TRUE(rig.model.OnSceneMessage(TILE_STATUS_FREE, false, nullptr, 0));
   EXPECT_EQ(1, rig.shell.startEnabled);
   rig.model.OnStartGame();
-  EXPECT_EQ(1, rig.kernel.readyCount);
+  EXPECT_EQ(1u, rig.frame.CountSent(CFakeFrame::kReadySub));
 
   const tagTileBoard board = MatchBoard();
   Play(rig, {{TILE_EVT_DEAL, DealBytes(board, {100, 100, 100, 100}, 1, 0, 1)}});
@@ -81,7 +90,8 @@ TEST(TileRound, AMatchFromReadyToResult) {
   for (int i = 0; i < 40; ++i) rig.play.CountClockTick();
   EXPECT_TRUE(rig.play.IsRunning());
 
-  // The server ends the own game, then the match.
+  // The server ends the own game, then the match; the match's clock of the frame ends with it.
+  rig.frame.SetGameTimer(2, 1, 30);
   Play(rig, {{TILE_EVT_PLAYER_DONE, PlayerDoneBytes(2)},
              {TILE_EVT_PLAYER_DONE, PlayerDoneBytes(1)},
              {TILE_EVT_RESULT, ResultBytes({2, 3, 1, 4}, {120, 80, 300, -10})}});
@@ -92,12 +102,14 @@ TEST(TileRound, AMatchFromReadyToResult) {
     return subs;
   }();
   EXPECT_EQ(expected, SentSubs(rig));
-  EXPECT_EQ(TILE_LINK_SINGLE, rig.kernel.sent[0].body[0]);
-  EXPECT_EQ(TILE_LINK_COMBO, rig.kernel.sent[2].body[0]);
-  EXPECT_EQ(3, GetLong(rig.kernel.sent[2].body, 4));
-  EXPECT_EQ(2, GetLong(rig.kernel.sent[2].body, 16));
-  EXPECT_EQ((std::vector<BYTE>{29}), rig.kernel.sent[3].body);
-  EXPECT_EQ((std::vector<BYTE>{0}), rig.kernel.sent.back().body);
+  const std::vector<tagSentMessage> sends = GameSends(rig);
+  ASSERT_EQ(expected.size(), sends.size());
+  EXPECT_EQ(TILE_LINK_SINGLE, sends[0].body[0]);
+  EXPECT_EQ(TILE_LINK_COMBO, sends[2].body[0]);
+  EXPECT_EQ(3, GetLong(sends[2].body, 4));
+  EXPECT_EQ(2, GetLong(sends[2].body, 16));
+  EXPECT_EQ((std::vector<BYTE>{29}), sends[3].body);
+  EXPECT_EQ((std::vector<BYTE>{0}), sends.back().body);
 
   EXPECT_FALSE(rig.play.IsRunning());
   EXPECT_TRUE(rig.play.IsResultShown());
@@ -105,15 +117,15 @@ TEST(TileRound, AMatchFromReadyToResult) {
   EXPECT_EQ(1, rig.play.Rank(2));
   EXPECT_FALSE(rig.play.IsOut(2));
   EXPECT_TRUE(rig.play.IsOut(3));
-  EXPECT_TRUE(Logged(rig, "wave 1199"));
-  EXPECT_TRUE(Logged(rig, "system me : 名次: 1, 最后得分: 300"));
-  EXPECT_TRUE(Logged(rig, "system cy : 名次: 4, 最后得分: -10"));
-  EXPECT_EQ("kernel round finished", rig.log.back());
+  EXPECT_EQ("WAVE_END", rig.frame.sounds.back());
+  EXPECT_TRUE(Has(rig.frame.lines, "me : 名次: 1, 最后得分: 300"));
+  EXPECT_TRUE(Has(rig.frame.lines, "cy : 名次: 4, 最后得分: -10"));
+  EXPECT_FALSE(rig.frame.HasClock(0));
   EXPECT_EQ(1, rig.shell.startEnabled);
 
   // The next match starts from the start button.
   rig.model.OnStartGame();
-  EXPECT_EQ(2, rig.kernel.readyCount);
+  EXPECT_EQ(2u, rig.frame.CountSent(CFakeFrame::kReadySub));
   EXPECT_FALSE(rig.play.IsResultShown());
 }
 
@@ -124,15 +136,15 @@ TEST(TileRound, ReEntryContinuesFromTheScene) {
   const tagTileBoard other = BoardFromRows({"", ".cc"});
   const tagTileBoard boards[4] = {other, own, other, EmptyBoard()};
   const std::vector<BYTE> scene = SceneBytes(boards, {100, 100, 100, 0}, 0, 1, 2, 10);
-  ASSERT_TRUE(rig.model.OnScene(TILE_STATUS_PLAYING, false, scene.data(), WORD(scene.size())));
+  ASSERT_TRUE(rig.model.OnSceneMessage(TILE_STATUS_PLAYING, false, scene.data(), WORD(scene.size())));
   EXPECT_EQ(0, std::memcmp(own.cells, rig.play.OwnBoard().cells, TILE_CELLS));
   EXPECT_EQ(0, rig.shell.startEnabled);
   EXPECT_EQ(0, rig.shell.practiceEnabled);
   EXPECT_EQ(2, rig.model.PropCount(TILE_PROP_BOMB));
 
   rig.play.CountClockTick();
-  ASSERT_EQ(1u, rig.kernel.sent.size());
-  EXPECT_EQ((std::vector<BYTE>{19}), rig.kernel.sent[0].body);
+  ASSERT_EQ(1u, rig.frame.sent.size());
+  EXPECT_EQ((std::vector<BYTE>{19}), rig.frame.sent[0].body);
 
   // The bomb takes the first pair; a click takes the second; the board is empty.
   ASSERT_TRUE(rig.model.SpendProp(TILE_PROP_BOMB));
@@ -140,22 +152,23 @@ TEST(TileRound, ReEntryContinuesFromTheScene) {
   rig.play.SelectCell(1, 3);
   rig.play.SelectCell(2, 3);
   EXPECT_FALSE(HasTilesLeft(rig.play.OwnBoard()));
-  ASSERT_EQ(3u, rig.kernel.sent.size());
-  EXPECT_EQ(TILE_REQ_LINK, rig.kernel.sent[1].sub);
-  EXPECT_EQ(TILE_REQ_LINK, rig.kernel.sent[2].sub);
-  EXPECT_EQ(TILE_LINK_COMBO, rig.kernel.sent[2].body[0]);
+  ASSERT_EQ(3u, rig.frame.sent.size());
+  EXPECT_EQ(TILE_REQ_LINK, rig.frame.sent[1].sub);
+  EXPECT_EQ(TILE_REQ_LINK, rig.frame.sent[2].sub);
+  EXPECT_EQ(TILE_LINK_COMBO, rig.frame.sent[2].body[0]);
   EXPECT_EQ(0, rig.play.Ticks());
 
   // Another player's rearrange shows on its mini board.
   const tagTileBoard shuffled = BoardFromRows({"", "", ".cc"});
-  ASSERT_TRUE(rig.model.OnGameData(TILE_MAIN_GAME, TILE_EVT_BOARD, BoardBytes(2, shuffled, 0).data(), 212));
+  ASSERT_TRUE(rig.model.OnSubMessage(TILE_EVT_BOARD, BoardBytes(2, shuffled, 0).data(), 212));
   EXPECT_EQ(0, std::memcmp(shuffled.cells, rig.play.Board(3).cells, TILE_CELLS));
 }
 
 TEST(TileRound, AWatcherFollowsTheWatchedPlayer) {
   CGameRig rig(3);
-  rig.kernel.lookon = true;
+  rig.frame.lookon = true;
   const tagTileBoard board = MatchBoard();
+  rig.frame.SetGameTimer(3, 1, 30);
   Play(rig, {{TILE_EVT_DEAL, DealBytes(board, {100, 100, 100, 100}, 3, 3, 3)},
              {TILE_EVT_LINKED, LinkedBytes(3, 1, 1, 2, 1, TILE_PROP_COMPASS, 4)},
              {TILE_EVT_LINKED, LinkedBytes(3, 3, 1, 1, 2, TILE_PROP_NONE, 0)},
@@ -165,10 +178,11 @@ TEST(TileRound, AWatcherFollowsTheWatchedPlayer) {
              {TILE_EVT_RESULT, ResultBytes({1, 2, 3, 4}, {5, 6, 7, 8})}});
   EXPECT_EQ(3, rig.events.animations);
   EXPECT_FALSE(HasTilesLeft(rig.play.OwnBoard()));
-  EXPECT_TRUE(rig.kernel.sent.empty());
+  EXPECT_TRUE(rig.frame.sent.empty());
   for (int i = 0; i < TILE_PROP_COUNT; ++i) EXPECT_EQ(0, rig.model.PropCount(i));
   EXPECT_EQ(-1, rig.shell.startEnabled);
-  EXPECT_TRUE(Logged(rig, "kernel round finished"));
+  EXPECT_TRUE(Has(rig.frame.lines, "本局结束，成绩统计："));
+  EXPECT_FALSE(rig.frame.HasClock(0));
 }
 
 TEST(TileRound, PracticeRoundStaysLocalAndDealsAnewOnTimeOut) {
@@ -184,9 +198,9 @@ TEST(TileRound, PracticeRoundStaysLocalAndDealsAnewOnTimeOut) {
   ASSERT_TRUE(FindHintPair(rig.play.OwnBoard(), a, b));
   rig.play.SelectCell(a.x, a.y);
   rig.play.SelectCell(b.x, b.y);
-  EXPECT_TRUE(rig.kernel.sent.empty());
-  EXPECT_TRUE(Logged(rig, "wave 1196"));
-  EXPECT_TRUE(Logged(rig, "music play"));
+  EXPECT_TRUE(rig.frame.sent.empty());
+  EXPECT_TRUE(Has(rig.frame.sounds, "WAVE_LINK"));
+  EXPECT_TRUE(Has(rig.log, "music play"));
 }
 
 }  // namespace
