@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const WORD sub = kSubs[(selector & 0x3F) % (sizeof(kSubs) / sizeof(kSubs[0]))];
     const BYTE* body = data + at;
     if (sub == 0xFFFF)
-      rig.model.OnSceneMessage(BYTE(selector & 1 ? TILE_STATUS_PLAYING : length), (selector & 2) != 0, body, WORD(length));
+      rig.model.OnSceneMessage(BYTE(selector & 1 ? TILE_STATUS_PLAYING : length), (selector & 2) != 0, body,
+                               WORD(length));
     else if (sub == 0xFFFE)
       for (size_t i = 0; i + 1 < length; i += 2) rig.play.SelectCell(body[i] % 21 - 1, body[i + 1] % 13 - 1);
     else

@@ -301,8 +301,8 @@ TEST(TileGameModel, ResultWritesHeadingOnceAndALinePerOccupiedChair) {
   Forget(rig);
   rig.frame.SetGameTimer(1, 7, 20);
   ASSERT_TRUE(Sub(rig, TILE_EVT_RESULT, ResultBytes({3, 1, 2, 0}, {-5, 40, 10, 0})));
-  EXPECT_EQ((std::vector<std::string>{"本局结束，成绩统计：", "ann : 名次: 3, 最后得分: -5", "me : 名次: 1, 最后得分: 40",
-                                      "bo : 名次: 2, 最后得分: 10"}),
+  EXPECT_EQ((std::vector<std::string>{"本局结束，成绩统计：", "ann : 名次: 3, 最后得分: -5",
+                                      "me : 名次: 1, 最后得分: 40", "bo : 名次: 2, 最后得分: 10"}),
             rig.frame.lines);
   // By view position: chair 0 -> 1, 1 -> 2, 2 -> 3, 3 -> 0.
   EXPECT_EQ(3, rig.play.Rank(1));
@@ -715,7 +715,8 @@ INSTANTIATE_TEST_SUITE_P(
         tagSoundCase{"SilentPlayer", true, false, TILE_SND_SILENT, false, {}, {}},
         tagSoundCase{"UnknownCode", true, false, 1194, false, {}, {}},
         tagSoundCase{"MusicFirstTime", true, false, TILE_SND_MUSIC_ON, false, {"music play"}, {}},
-        tagSoundCase{"MusicAgain", true, true, TILE_SND_MUSIC_ON, false, {"music pause", "music rewind", "music restart"}, {}},
+        tagSoundCase{"MusicAgain", true, true, TILE_SND_MUSIC_ON, false,
+                     {"music pause", "music rewind", "music restart"}, {}},
         tagSoundCase{"MusicResumedFromOptions", false, true, TILE_SND_MUSIC_ON, true, {"music restart"}, {}},
         tagSoundCase{"MusicOff", false, true, TILE_SND_MUSIC_ON, false, {}, {}},
         tagSoundCase{"PauseOn", true, true, TILE_SND_MUSIC_PAUSE, false, {"music pause"}, {}},

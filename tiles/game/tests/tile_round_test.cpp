@@ -14,10 +14,11 @@ struct tagStep {
   std::vector<BYTE> body;
 };
 
+// The messages reach the model as the frame hands them on: through the game interface.
 void Play(CGameRig& rig, const std::vector<tagStep>& script) {
+  IKaldrisGame& game = rig.model;
   for (const tagStep& step : script)
-    ASSERT_TRUE(rig.model.OnSubMessage(step.sub, step.body.data(), WORD(step.body.size())))
-        << "sub " << step.sub;
+    ASSERT_TRUE(game.OnSubMessage(step.sub, step.body.data(), WORD(step.body.size()))) << "sub " << step.sub;
 }
 
 // The game messages sent, without the ready announcements.
@@ -92,6 +93,10 @@ TEST(TileRound, AMatchFromReadyToResult) {
 
   // The server ends the own game, then the match; the match's clock of the frame ends with it.
   rig.frame.SetGameTimer(2, 1, 30);
+  // Its seconds are the frame's to show; the game lets it run.
+  ASSERT_TRUE(rig.frame.TickClocks(rig.model));
+  ASSERT_NE(nullptr, rig.frame.Clock(1));
+  EXPECT_EQ(29u, rig.frame.Clock(1)->seconds);
   Play(rig, {{TILE_EVT_PLAYER_DONE, PlayerDoneBytes(2)},
              {TILE_EVT_PLAYER_DONE, PlayerDoneBytes(1)},
              {TILE_EVT_RESULT, ResultBytes({2, 3, 1, 4}, {120, 80, 300, -10})}});
