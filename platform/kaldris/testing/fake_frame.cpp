@@ -59,8 +59,8 @@ bool CFakeFrame::SendData(WORD sub, const void* data, WORD size) {
 
 bool CFakeFrame::SendUserReady(const void* data, WORD size) { return SendData(kReadySub, data, size); }
 
-bool CFakeFrame::SendTableChat(const char* text, COLORREF) {
-  chats.emplace_back(text != nullptr ? text : "");
+bool CFakeFrame::SendTableChat(const char* text, COLORREF color) {
+  chats.push_back({text != nullptr ? text : "", color});
   return true;
 }
 
@@ -68,9 +68,14 @@ void CFakeFrame::PlayGameSound(const char* wave) {
   if (soundEnabled && wave != nullptr) sounds.emplace_back(wave);
 }
 
-void CFakeFrame::InsertSystemString(const char* text) { lines.emplace_back(text != nullptr ? text : ""); }
-void CFakeFrame::InsertGeneralString(const char* text, COLORREF, bool) { InsertSystemString(text); }
-void CFakeFrame::InsertShtickString(const char* text, COLORREF, bool) { InsertSystemString(text); }
+void CFakeFrame::InsertSystemString(const char* text) { InsertGeneralString(text, kSystemColor, true); }
+void CFakeFrame::InsertGeneralString(const char* text, COLORREF color, bool) {
+  lines.emplace_back(text != nullptr ? text : "");
+  lineColors.push_back(color);
+}
+void CFakeFrame::InsertShtickString(const char* text, COLORREF color, bool newLine) {
+  InsertGeneralString(text, color, newLine);
+}
 
 int CFakeFrame::GetProfileInt(const char* section, const char* key, int defaultValue) const {
   const auto it = profile.find(std::string(section) + "\\" + key);
@@ -123,7 +128,10 @@ const tagRunningClock* CFakeFrame::Clock(unsigned id) const {
 
 std::vector<tagSentMessage> CFakeFrame::TakeSent() { return std::exchange(sent, {}); }
 std::vector<std::string> CFakeFrame::TakeSounds() { return std::exchange(sounds, {}); }
-std::vector<std::string> CFakeFrame::TakeLines() { return std::exchange(lines, {}); }
+std::vector<std::string> CFakeFrame::TakeLines() {
+  lineColors.clear();
+  return std::exchange(lines, {});
+}
 
 const tagSentMessage* CFakeFrame::LastSent(WORD sub) const {
   for (auto it = sent.rbegin(); it != sent.rend(); ++it)

@@ -17,6 +17,11 @@ struct tagSentMessage {
   std::vector<BYTE> body;
 };
 
+struct tagFrameLine {
+  std::string text;
+  COLORREF color = 0;
+};
+
 struct tagRunningClock {
   WORD chair = INVALID_CHAIR;
   unsigned id = 0;
@@ -90,8 +95,9 @@ class CFakeFrame : public IKaldrisFrame {
   std::size_t CountSent(WORD sub) const;
 
   static constexpr WORD kReadySub = 0xFFFF;
+  static constexpr COLORREF kSystemColor = 0xA00000;  // the frame's system-line blue
 
-  WORD chairs;
+  const WORD chairs;
   WORD meChair;
   WORD serverType = 0;
   bool lookon = false;
@@ -106,7 +112,8 @@ class CFakeFrame : public IKaldrisFrame {
   std::vector<tagSentMessage> sent;
   std::vector<std::string> sounds;
   std::vector<std::string> lines;  // every message-area line, in order
-  std::vector<std::string> chats;
+  std::vector<COLORREF> lineColors;  // the colour of each line (system lines: kSystemColor)
+  std::vector<tagFrameLine> chats;
   std::map<DWORD, bool> lookonRights;  // userId (0 all) -> allowed
   std::map<std::string, int> profile;  // "section\key" -> value
 

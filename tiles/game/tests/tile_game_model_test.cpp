@@ -846,7 +846,9 @@ TEST(TileGameModel, EnterSendsTheChatInputAndClearsIt) {
   CGameRig rig;
   rig.shell.chatInput = "hello";
   rig.model.OnOK();
-  EXPECT_EQ((std::vector<std::string>{"hello"}), rig.frame.chats);
+  ASSERT_EQ(1u, rig.frame.chats.size());
+  EXPECT_EQ("hello", rig.frame.chats[0].text);
+  EXPECT_EQ(rig.shell.chatColor, rig.frame.chats[0].color);
   EXPECT_TRUE(rig.shell.chatInput.empty());
   rig.model.OnOK();
   EXPECT_EQ(1u, rig.frame.chats.size());
