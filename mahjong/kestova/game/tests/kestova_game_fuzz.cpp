@@ -20,9 +20,9 @@ const WORD kSubs[] = {MJ_EVT_ROUND_START, MJ_EVT_DISCARD,   MJ_EVT_DRAW,      MJ
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  CFakeFrame frame;
+  CFakeFrame frame(4, data[0] & 3);
+  SeatFourPlayers(frame);
   CFakeView view;
-  frame.me = data[0] & 3;
   frame.lookon = (data[0] & 4) != 0;
   frame.allowLookon = (data[0] & 8) != 0;
   CKestovaGame game(frame, view);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     1, 2, {{2, 0}, {0, 0}, {0, 20}, {0, 0}});
     game.OnSubMessage(MJ_EVT_ROUND_START, start.data(), start.size());
     game.OnDiceDone();
-    game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+    frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 0);
   }
   std::size_t at = 1;
   // Each step: a selector byte, a length byte, then that many bytes of body.
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (selector < 0xF0) {
       static const unsigned kIds[] = {MJ_CLOCK_READY, MJ_CLOCK_TURN, MJ_CLOCK_CHALLENGE, MJ_CLOCK_AUTO_RESTART};
       const unsigned left = length > 0 ? body[0] % 31 : 0;
-      game.OnGameClock(length > 1 ? WORD(body[1] & 3) : frame.me, left, kIds[selector & 3]);
+      game.OnGameClock(length > 1 ? WORD(body[1] & 3) : frame.meChair, left, kIds[selector & 3]);
     } else {
       game.OnSceneMessage((selector & 1) ? MJ_STATUS_PLAYING : MJ_STATUS_IDLE, frame.lookon, body, WORD(length));
     }

@@ -1,5 +1,5 @@
-// The records against messages written at the protocol's offsets, and the requests the game
-// sends, byte for byte.
+// The records against messages written at the protocol's offsets, their decoding and checks,
+// and the requests the game sends, byte for byte.
 #include <gtest/gtest.h>
 
 #include "mahjong/kestova/game/tests/messages.h"
@@ -7,18 +7,19 @@
 namespace kestova::testing {
 namespace {
 
+// The protocol's own decoding of a message that must pass it.
 template <typename T>
-T Decode(const CBytes& b) {
+T Decoded(const CBytes& b) {
   EXPECT_EQ(sizeof(T), b.size());
-  T record;
-  std::memcpy(&record, b.data(), sizeof(T));
+  T record = {};
+  EXPECT_TRUE(kestova::Decode(b.data(), b.size(), record)) << "refused";
   return record;
 }
 
 TEST(KestovaRecords, RoundStartFieldsLieAtTheirOffsets) {
   const CBytes b = RoundStart(1, 1, 0x50, {0x01, 0x02, 0x03, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x31, 0x31, 0x37, 0x09}, 2, 3,
                               {{1, 2}, {3, 4}, {5, 6}, {7, 8}}, 0x29, 0x01020304, 6, 5);
-  const tagRoundStartNote n = Decode<tagRoundStartNote>(b);
+  const tagRoundStartNote n = Decoded<tagRoundStartNote>(b);
   EXPECT_EQ(5, n.cbSecondDie);
   EXPECT_EQ(6, n.cbFirstDie);
   EXPECT_EQ(1, n.wBankerChair);
@@ -35,53 +36,53 @@ TEST(KestovaRecords, RoundStartFieldsLieAtTheirOffsets) {
 }
 
 TEST(KestovaRecords, SmallNoticesFieldsLieAtTheirOffsets) {
-  const tagDiscardNote d = Decode<tagDiscardNote>(Discard(3, 0x27));
+  const tagDiscardNote d = Decoded<tagDiscardNote>(Discard(3, 0x27));
   EXPECT_EQ(3, d.wChair);
   EXPECT_EQ(0x27, d.cbTile);
-  const tagDrawNote w = Decode<tagDrawNote>(Draw(0x15, 0x10, 2, 3, 1));
+  const tagDrawNote w = Decoded<tagDrawNote>(Draw(0x15, 0x10, 2, 3, 1));
   EXPECT_EQ(0x15, w.cbTile);
   EXPECT_EQ(0x10, w.cbActionMask);
   EXPECT_EQ(2, w.wCurrentChair);
   EXPECT_EQ(3, w.wDrawChair);
   EXPECT_EQ(1, w.cbWallEnd);
-  const tagClaimPrompt p = Decode<tagClaimPrompt>(Prompt(0x18, 0x33));
+  const tagClaimPrompt p = Decoded<tagClaimPrompt>(Prompt(0x18, 0x33));
   EXPECT_EQ(0x18, p.cbActionMask);
   EXPECT_EQ(0x33, p.cbTile);
-  const tagClaimResult r = Decode<tagClaimResult>(Result(1, 2, 0x08, 0x05, 0x06, 0x07));
+  const tagClaimResult r = Decoded<tagClaimResult>(Result(1, 2, 0x08, 0x05, 0x06, 0x07));
   EXPECT_EQ(1, r.wOperateChair);
   EXPECT_EQ(2, r.wProvideChair);
   EXPECT_EQ(0x08, r.cbAction);
   EXPECT_EQ(0x07, r.cbTiles[2]);
-  const tagTrusteeNote t = Decode<tagTrusteeNote>(Trustee(1, 3));
+  const tagTrusteeNote t = Decoded<tagTrusteeNote>(Trustee(1, 3));
   EXPECT_EQ(1, t.cbOn);
   EXPECT_EQ(3, t.wChair);
-  EXPECT_EQ(1555u, Decode<tagPhraseNote>(Phrase(2, 1555)).dwPhraseId);
-  EXPECT_EQ(28u, Decode<tagPictureNote>(Picture(2, 28)).dwPicture);
-  EXPECT_EQ(2, Decode<tagBankerChallengeNote>(Challenge(1, 2)).wChair);
-  const tagRoundLimitNote l = Decode<tagRoundLimitNote>(RoundLimit(7, 1, 3));
+  EXPECT_EQ(1555u, Decoded<tagPhraseNote>(Phrase(2, 1555)).dwPhraseId);
+  EXPECT_EQ(28u, Decoded<tagPictureNote>(Picture(2, 28)).dwPicture);
+  EXPECT_EQ(2, Decoded<tagBankerChallengeNote>(Challenge(1, 2)).wChair);
+  const tagRoundLimitNote l = Decoded<tagRoundLimitNote>(RoundLimit(7, 1, 3));
   EXPECT_EQ(7, l.cbLimitChoice);
   EXPECT_EQ(1, l.cbLimited);
   EXPECT_EQ(3u, l.dwRoundsLeft);
-  const tagTaskDoneNote td = Decode<tagTaskDoneNote>(TaskDone(1, 0));
+  const tagTaskDoneNote td = Decoded<tagTaskDoneNote>(TaskDone(1, 0));
   EXPECT_EQ(1, td.cbTaskDone);
   EXPECT_EQ(10u, td.dwValue[1]);
-  EXPECT_EQ(10u, Decode<tagTurnTimeNote>(TurnTime(10)).dwSeconds);
-  const tagExitVoteNote e = Decode<tagExitVoteNote>(ExitVote(1, 0xFFFF, 0, 1));
+  EXPECT_EQ(10u, Decoded<tagTurnTimeNote>(TurnTime(10)).dwSeconds);
+  const tagExitVoteNote e = Decoded<tagExitVoteNote>(ExitVote(1, 0xFFFF, 0, 1));
   EXPECT_EQ(1, e.wRequester);
   EXPECT_EQ(0xFFFF, e.wVoter);
   EXPECT_EQ(1, e.cbShowPanel);
-  const tagDiceTextNote x = Decode<tagDiceTextNote>(DiceText(2, 3, 6));
+  const tagDiceTextNote x = Decoded<tagDiceTextNote>(DiceText(2, 3, 6));
   EXPECT_EQ(3, x.cbFirstDie);
   EXPECT_EQ(6, x.cbSecondDie);
   EXPECT_EQ(9, x.cbSum);
-  const tagTableRulesNote tr = Decode<tagTableRulesNote>(TableRules(1, 1, 1, 4, 6));
+  const tagTableRulesNote tr = Decoded<tagTableRulesNote>(TableRules(1, 1, 1, 4, 6));
   EXPECT_EQ(1, tr.cbOptionsFixed);
   EXPECT_EQ(1, tr.cbReadyCarriesFlag);
   EXPECT_EQ(4, tr.cbLimitChoice);
   EXPECT_EQ(6u, tr.dwRoundsLeft);
   CBytes task(20);
   task.U8(0, 2).U32(4, 11).U32(8, 12).U32(12, 13).U8(16, 1);
-  const tagTaskNote tk = Decode<tagTaskNote>(task);
+  const tagTaskNote tk = Decoded<tagTaskNote>(task);
   EXPECT_EQ(13u, tk.dwValue[2]);
   EXPECT_EQ(1, tk.cbFlag);
 }
@@ -89,7 +90,7 @@ TEST(KestovaRecords, SmallNoticesFieldsLieAtTheirOffsets) {
 TEST(KestovaRecords, RoundEndFieldsLieAtTheirOffsets) {
   CBytes b = RoundEnd(2, 0x19, {0, 0, 0x10, 0}, 0x11, {-4, -4, 12, -4});
   SetRoundEndHand(b, 3, {0x01, 0x02});
-  const tagRoundEndNote n = Decode<tagRoundEndNote>(b);
+  const tagRoundEndNote n = Decoded<tagRoundEndNote>(b);
   EXPECT_EQ(12u, n.dwExposedKong);
   EXPECT_EQ(34u, n.dwConcealedKong);
   EXPECT_EQ(2, n.wProvideChair);
@@ -105,7 +106,7 @@ TEST(KestovaRecords, RoundEndFieldsLieAtTheirOffsets) {
 }
 
 TEST(KestovaRecords, ScenesFieldsLieAtTheirOffsets) {
-  const tagIdleScene idle = Decode<tagIdleScene>(IdleScene(3, 8, 1, 1, 1, 4));
+  const tagIdleScene idle = Decoded<tagIdleScene>(IdleScene(3, 8, 1, 1, 1, 4));
   EXPECT_EQ(100u, idle.dwCellScore);
   EXPECT_EQ(3, idle.wBankerChair);
   EXPECT_EQ(1, idle.cbOptionsFixed);
@@ -118,7 +119,7 @@ TEST(KestovaRecords, ScenesFieldsLieAtTheirOffsets) {
   CBytes b = PlayScene(1, 0xFFFF, {0x01, 0x02}, 0x03, 0x08, 0x04, 1, 15);
   b.U8(23 + 2, 1).U8(35 + 3, 2).Run(39 + 3 * 60, {0x31, 0x32});
   SetSceneMeld(b, 2, 1, {0x10, 0x07, 1, 3, {0x07, 0x07, 0x07, 0x07}});
-  const tagPlayScene s = Decode<tagPlayScene>(b);
+  const tagPlayScene s = Decoded<tagPlayScene>(b);
   EXPECT_EQ(50u, s.dwCellScore);
   EXPECT_EQ(1, s.wBankerChair);
   EXPECT_EQ(0xFFFF, s.wCurrentChair);
@@ -149,13 +150,13 @@ TEST(KestovaRecords, ScenesFieldsLieAtTheirOffsets) {
 // Requests, from the game's own actions.
 class KestovaRequests : public ::testing::Test {
  protected:
-  void SetUp() override { frame.me = 1; }
+  void SetUp() override { SeatFourPlayers(frame); }
   std::vector<BYTE> OnlySent(WORD sub) {
-    const std::vector<tagSent> s = frame.SentOf(sub);
+    const std::vector<tagSentMessage> s = SentOf(frame, sub);
     EXPECT_EQ(1u, s.size()) << "sub " << sub;
     return s.empty() ? std::vector<BYTE>() : s[0].body;
   }
-  CFakeFrame frame;
+  CFakeFrame frame{4, 1};
   CFakeView view;
   CKestovaGame game{frame, view};
 };
@@ -169,7 +170,7 @@ TEST_F(KestovaRequests, PhrasePictureChallengeAndExitBodies) {
   EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0, 12, 0, 0, 0}), OnlySent(MJ_REQ_PICTURE));
   EXPECT_EQ((std::vector<BYTE>{1, 0, 1, 0}), OnlySent(MJ_REQ_BANKER_CHALLENGE));
   EXPECT_EQ((std::vector<BYTE>{1, 0, 0xFF, 0xFF, 0, 0}), OnlySent(MJ_REQ_EXIT));
-  EXPECT_TRUE(frame.HasChat("您申请了强退，请等待其他玩家同意……"));
+  EXPECT_TRUE(HasLine(frame, "您申请了强退，请等待其他玩家同意……"));
   EXPECT_FALSE(game.Display().exitButton);
 }
 
@@ -181,22 +182,22 @@ TEST_F(KestovaRequests, ExitVotesAnswerTheStoredRequester) {
   EXPECT_EQ("P3", view.exitName);
   game.ExitVote(2);
   game.ExitVote(3);
-  const std::vector<tagSent> s = frame.SentOf(MJ_REQ_EXIT);
+  const std::vector<tagSentMessage> s = SentOf(frame, MJ_REQ_EXIT);
   ASSERT_EQ(2u, s.size());
   EXPECT_EQ((std::vector<BYTE>{3, 0, 1, 0, 1, 0}), s[0].body);
   EXPECT_EQ((std::vector<BYTE>{3, 0, 1, 0, 0, 0}), s[1].body);
-  EXPECT_TRUE(frame.HasChat("您同意了玩家 [P3] 进行退出."));
-  EXPECT_TRUE(frame.HasChat("您不同意了玩家 [P3] 进行退出."));
+  EXPECT_TRUE(HasLine(frame, "您同意了玩家 [P3] 进行退出."));
+  EXPECT_TRUE(HasLine(frame, "您不同意了玩家 [P3] 进行退出."));
 }
 
 TEST_F(KestovaRequests, TrusteeToggleSendsTheNewState) {
   game.ToggleTrustee(false);
   game.ToggleTrustee(true);
-  const std::vector<tagSent> s = frame.SentOf(MJ_REQ_TRUSTEE);
+  const std::vector<tagSentMessage> s = SentOf(frame, MJ_REQ_TRUSTEE);
   ASSERT_EQ(2u, s.size());
   EXPECT_EQ((std::vector<BYTE>{1}), s[0].body);
   EXPECT_EQ((std::vector<BYTE>{0}), s[1].body);
-  EXPECT_EQ((std::vector<std::string>{"您选择了托管功能."}), frame.chat);
+  EXPECT_EQ((std::vector<std::string>{"您选择了托管功能."}), frame.lines);
   EXPECT_EQ(MJ_TRUSTEE_IMAGE_OFF, game.Display().trusteeImage);
 }
 
@@ -218,10 +219,10 @@ TEST_P(KestovaReady, ReadSendsTheChosenOptionsThenTheReadySignal) {
   const tagReadyCase& c = GetParam();
   ASSERT_TRUE(game.OnSubMessage(MJ_EVT_TABLE_RULES, TableRules(c.fixed, c.carriesFlag, 0, 0, 0).data(), 12));
   view.choice = c.choice;
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.RequestStart();
-  const std::vector<tagSent> limit = frame.SentOf(MJ_REQ_ROUND_LIMIT);
-  const std::vector<tagSent> time = frame.SentOf(MJ_REQ_TURN_TIME);
+  const std::vector<tagSentMessage> limit = SentOf(frame, MJ_REQ_ROUND_LIMIT);
+  const std::vector<tagSentMessage> time = SentOf(frame, MJ_REQ_TURN_TIME);
   ASSERT_EQ(c.roundLimit.empty() ? 0u : 1u, limit.size());
   if (!limit.empty()) {
     EXPECT_EQ(c.roundLimit, limit[0].body);
@@ -230,8 +231,8 @@ TEST_P(KestovaReady, ReadSendsTheChosenOptionsThenTheReadySignal) {
   if (!time.empty()) {
     EXPECT_EQ(c.turnTime, time[0].body);
   }
-  ASSERT_EQ(1u, frame.readies.size());
-  EXPECT_EQ(c.ready, frame.readies[0]);
+  ASSERT_EQ(1u, frame.CountSent(CFakeFrame::kReadySub));
+  EXPECT_EQ(c.ready, frame.LastSent(CFakeFrame::kReadySub)->body);
   EXPECT_EQ(1, view.startCloses);
   EXPECT_TRUE(game.Display().seats[2].readySent);
 }
