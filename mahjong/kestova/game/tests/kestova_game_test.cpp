@@ -92,10 +92,12 @@ class KestovaFields : public CTableFixture, public ::testing::WithParamInterface
 TEST_P(KestovaFields, OutOfRangeFieldIsRefusedAndChangesNothing) {
   StartRound(0, 0);
   const tagState before = Snapshot();
+  const int aborts = view.diceAborts;
   const CBytes b = GetParam().make();
   if (GetParam().sub == 0) EXPECT_FALSE(Scene(MJ_STATUS_PLAYING, b));
   else EXPECT_FALSE(Sub(GetParam().sub, b));
   ExpectUnchanged(before);
+  EXPECT_EQ(aborts, view.diceAborts) << "a refused notice stopped the dice";
 }
 
 CBytes GoodStart() { return RoundStart(1, 1, 0, kPlayerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}}); }
@@ -170,6 +172,24 @@ INSTANTIATE_TEST_SUITE_P(
         tagFieldCase{"scene_turn_time_0", 0, [] { return GoodScene().U32(16, 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(KestovaFields, RefusedNoticesLeaveTheDiceRunning) {
+  ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, GoodStart()));
+  ASSERT_TRUE(view.diceRunning);
+  const int aborts = view.diceAborts;
+  // Sizes right, contents wrong: by the record alone, or by what the own hand holds.
+  EXPECT_FALSE(Sub(MJ_EVT_DISCARD, Discard(4, 0x01)));
+  EXPECT_FALSE(Sub(MJ_EVT_TRUSTEE, Trustee(1, 7)));
+  EXPECT_FALSE(Sub(MJ_EVT_PICTURE, Picture(1, 29)));
+  EXPECT_FALSE(Sub(MJ_EVT_DRAW, Draw(0x00, 0, 0, 0)));
+  EXPECT_FALSE(Sub(MJ_EVT_CLAIM_RESULT, Result(0, 1, MJ_ACT_PENG, 0x09, 0x09, 0x09)));
+  EXPECT_TRUE(view.diceRunning);
+  EXPECT_EQ(aborts, view.diceAborts);
+  // The first notice taken ends them.
+  EXPECT_TRUE(Sub(MJ_EVT_DICE_TEXT, DiceText(1, 3, 4)));
+  EXPECT_FALSE(view.diceRunning);
+  EXPECT_EQ(aborts + 1, view.diceAborts);
+}
+
 // ---- notices --------------------------------------------------------------------------------
 
 TEST_F(KestovaFields, PhraseNoticesPlayOnlyThePhraseSoundsWithSoundOn) {
@@ -230,6 +250,66 @@ TEST_F(KestovaFields, PictureTaskAndTaskDoneReachTheView) {
   EXPECT_TRUE(Sub(MJ_EVT_TASK_DONE, TaskDone(1, 1)));
   EXPECT_TRUE(game.Display().taskDone);
   EXPECT_TRUE(game.Display().randomTaskDone);
+}
+
+// ---- the frame's other slots ----------------------------------------------------------------
+
+class KestovaSlots : public CTableFixture {};
+
+TEST_F(KestovaSlots, InitGameWindowLoadsTheViewsResourcesAndGoesOn) {
+  IKaldrisGame& slots = game;
+  EXPECT_TRUE(slots.InitGameWindow());
+  EXPECT_EQ(1, view.resourceLoads);
+}
+
+struct tagOptionsCase {
+  const char* name;
+  bool ok;
+  tagKestovaOptions choice;
+  bool sound, lookon, animations;  // afterwards
+  int waveStops;
+};
+void PrintTo(const tagOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class KestovaOptions : public CTableFixture, public ::testing::WithParamInterface<tagOptionsCase> {};
+
+TEST_P(KestovaOptions, TheDialogShowsTheSettingsAndOkAppliesThem) {
+  const tagOptionsCase& c = GetParam();
+  frame.soundEnabled = true;
+  frame.allowUserLookon = false;
+  view.animations = true;
+  view.optionDialogOk = c.ok;
+  view.optionChoice = c.choice;
+  static_cast<IKaldrisGame&>(game).ApplyGameOptions();
+  ASSERT_EQ(1, view.optionDialogs);
+  EXPECT_TRUE(view.offeredOptions.sound);
+  EXPECT_FALSE(view.offeredOptions.allowLookon);
+  EXPECT_TRUE(view.offeredOptions.animations);
+  EXPECT_EQ(c.sound, frame.IsEnableSound());
+  EXPECT_EQ(c.lookon, frame.IsAllowUserLookon());
+  EXPECT_EQ(c.animations, view.animations);
+  EXPECT_EQ(c.waveStops, view.waveStops);
+  // The look-on right goes to every watcher at once, and only on OK.
+  if (c.ok) {
+    ASSERT_EQ(1u, frame.lookonRights.count(0));
+    EXPECT_EQ(c.lookon, frame.lookonRights[0]);
+  } else {
+    EXPECT_TRUE(frame.lookonRights.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KestovaOptions,
+                         ::testing::Values(tagOptionsCase{"cancel_changes_nothing", false, {false, true, false}, true, false, true, 0},
+                                           tagOptionsCase{"sound_off_stops_the_players", true, {false, true, false}, false, true, false, 1},
+                                           tagOptionsCase{"ok_unchanged", true, {true, false, true}, true, false, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KestovaSlots, SoundSwitchedOffSilencesTheDialogsOwnPlayers) {
+  view.optionChoice = {false, false, true};
+  game.ApplyGameOptions();
+  ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(1, 1, 0, kPlayerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}})));
+  EXPECT_TRUE(view.waves.empty());
+  EXPECT_TRUE(frame.sounds.empty());
 }
 
 // ---- claims ---------------------------------------------------------------------------------
