@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CFakeFrame frame(4, data[0] & 3);
   SeatFourPlayers(frame);
   CFakeView view;
+  view.optionChoice = {(data[0] & 0x20) != 0, (data[0] & 0x40) != 0, (data[0] & 0x80) != 0};
   frame.lookon = (data[0] & 4) != 0;
   frame.allowLookon = (data[0] & 8) != 0;
   CKestovaGame game(frame, view);
@@ -65,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7: game.OnDiceDone(); break;
         case 8: game.OnLookonToggled(); break;
         case 9: game.ChallengeBanker(); break;
+        case 10: game.ApplyGameOptions(); break;
+        // A second of the frame's running clock, as the frame delivers it.
+        case 11: frame.TickClocks(game); break;
         default: game.ResetGameState(); break;
       }
     } else if (selector < 0xF0) {

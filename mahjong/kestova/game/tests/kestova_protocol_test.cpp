@@ -2,10 +2,14 @@
 // and the requests the game sends, byte for byte.
 #include <gtest/gtest.h>
 
-#include "mahjong/kestova/game/tests/messages.h"
+#include "mahjong/kestova/game/tests/table_fixture.h"
 
 namespace kestova::testing {
 namespace {
+
+using mahjong::MJ_ACT_GANG;
+using mahjong::MJ_ACT_PENG;
+using mahjong::MJ_ACT_PENG_GANG;
 
 // The protocol's own decoding of a message that must pass it.
 template <typename T>
@@ -146,6 +150,102 @@ TEST(KestovaRecords, ScenesFieldsLieAtTheirOffsets) {
   EXPECT_EQ(4, s.cbWallTaken[3][0]);
   EXPECT_EQ(2, s.cbWallTaken[3][1]);
 }
+
+// ---- decoding and its checks ----------------------------------------------------------------
+
+TEST(KestovaDecode, TakesAnUnalignedBodyAndRefusesAnyOtherSizeLeavingTheRecord) {
+  const CBytes start = RoundStart(0, 0, 0x10, {0x01, 0x02}, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}});
+  std::vector<BYTE> shifted(1 + start.size() + 1, 0);
+  std::memcpy(shifted.data() + 1, start.data(), start.size());
+  tagRoundStartNote note = {};
+  ASSERT_TRUE(kestova::Decode(shifted.data() + 1, start.size(), note));
+  EXPECT_EQ(0x10, note.cbActionMask);
+  EXPECT_EQ(20, note.cbWallTaken[2][1]);
+
+  tagRoundStartNote kept;
+  std::memset(&kept, 0xAB, sizeof(kept));
+  const tagRoundStartNote sentinel = kept;
+  EXPECT_FALSE(kestova::Decode(shifted.data() + 1, WORD(start.size() - 1), kept));
+  EXPECT_FALSE(kestova::Decode(shifted.data() + 1, WORD(start.size() + 1), kept));
+  EXPECT_FALSE(kestova::Decode(nullptr, start.size(), kept));
+  // Whole and in size, refused for a field: nothing is copied either.
+  CBytes bad = start;
+  bad.U16(2, 4);
+  EXPECT_FALSE(kestova::Decode(bad.data(), bad.size(), kept));
+  EXPECT_EQ(0, std::memcmp(&sentinel, &kept, sizeof(kept)));
+
+  tagPlayScene scene;
+  EXPECT_FALSE(kestova::Decode(PlayScene(1, 1, {0x01}, 0).data(), 471, scene));
+}
+
+template <class T>
+bool Accepts(const CBytes& b) {
+  T record;
+  return kestova::Decode(b.data(), b.size(), record);
+}
+
+struct tagDecodeCase {
+  const char* name;
+  bool (*accepts)();
+  bool expected;
+};
+void PrintTo(const tagDecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class KestovaDecodeCases : public ::testing::TestWithParam<tagDecodeCase> {};
+
+TEST_P(KestovaDecodeCases, RecordAloneDecidesWhatItCan) { EXPECT_EQ(GetParam().expected, GetParam().accepts()); }
+
+CBytes Start() { return RoundStart(0, 0, 0, kBankerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}}); }
+CBytes SceneOf(std::initializer_list<BYTE> hand) { return PlayScene(1, 1, hand, 0); }
+CBytes SceneWithMeld(const tagSceneMeld& meld) {
+  CBytes b = SceneOf({0x01, 0x02, 0x03});
+  b.U8(296, 1);
+  SetSceneMeld(b, 1, 0, meld);
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KestovaDecodeCases,
+    ::testing::Values(
+        tagDecodeCase{"start_good", [] { return Accepts<tagRoundStartNote>(Start()); }, true},
+        tagDecodeCase{"start_no_ci_tile", [] { return Accepts<tagRoundStartNote>(Start().U8(34, 255)); }, true},
+        // Which hand the receiver holds depends on its chair: the game checks it.
+        tagDecodeCase{"start_empty_hand", [] { return Accepts<tagRoundStartNote>(Start().Run(7, {0, 0, 0, 0})); }, true},
+        tagDecodeCase{"start_second_die_7", [] { return Accepts<tagRoundStartNote>(Start().U8(0, 7)); }, false},
+        tagDecodeCase{"start_current_4", [] { return Accepts<tagRoundStartNote>(Start().U16(4, 4)); }, false},
+        tagDecodeCase{"start_head_4", [] { return Accepts<tagRoundStartNote>(Start().U16(22, 4)); }, false},
+        tagDecodeCase{"start_flower_ci_tile", [] { return Accepts<tagRoundStartNote>(Start().U8(34, 0x38)); }, false},
+        tagDecodeCase{"discard_no_tile", [] { return Accepts<tagDiscardNote>(Discard(1, 0)); }, false},
+        tagDecodeCase{"draw_any_tile", [] { return Accepts<tagDrawNote>(Draw(0x00, 0, 1, 1)); }, true},
+        tagDecodeCase{"prompt_any_tile", [] { return Accepts<tagClaimPrompt>(Prompt(MJ_ACT_PENG_GANG, 0x40)); }, true},
+        tagDecodeCase{"result_pass", [] { return Accepts<tagClaimResult>(Result(1, 2, 0, 0)); }, true},
+        tagDecodeCase{"result_chow_without_middle",
+                      [] { return Accepts<tagClaimResult>(Result(1, 2, mahjong::MJ_ACT_CHI_LEFT, 0x05, 0x00, 0x07)); }, false},
+        tagDecodeCase{"result_ci_is_no_meld", [] { return Accepts<tagClaimResult>(Result(1, 2, mahjong::MJ_ACT_CI, 0x05, 0x05, 0x05)); },
+                      false},
+        tagDecodeCase{"end_drawn_game", [] { return Accepts<tagRoundEndNote>(RoundEnd(0xFFFF, 0, {0, 0, 0, 0}, 0, {0, 0, 0, 0})); },
+                      true},
+        tagDecodeCase{"end_flower_win_tile",
+                      [] { return Accepts<tagRoundEndNote>(RoundEnd(0, 0x38, {1, 0, 0, 0}, 0, {0, 0, 0, 0})); }, false},
+        tagDecodeCase{"phrase_any_id", [] { return Accepts<tagPhraseNote>(Phrase(1, 99999)); }, true},
+        tagDecodeCase{"exit_nobody", [] { return Accepts<tagExitVoteNote>(ExitVote(0xFFFF, 0xFFFF, 0, 0)); }, true},
+        tagDecodeCase{"exit_voter_4", [] { return Accepts<tagExitVoteNote>(ExitVote(1, 4, 1, 0)); }, false},
+        tagDecodeCase{"rules_13_bytes", [] { return Accepts<tagTableRulesNote>(CBytes(13)); }, false},
+        tagDecodeCase{"idle_good", [] { return Accepts<tagIdleScene>(IdleScene(0, 10)); }, true},
+        tagDecodeCase{"idle_no_banker", [] { return Accepts<tagIdleScene>(IdleScene(0xFFFF, 10)); }, true},
+        tagDecodeCase{"idle_banker_4", [] { return Accepts<tagIdleScene>(IdleScene(4, 10)); }, false},
+        tagDecodeCase{"idle_turn_time_100", [] { return Accepts<tagIdleScene>(IdleScene(0, 100)); }, false},
+        tagDecodeCase{"scene_good", [] { return Accepts<tagPlayScene>(SceneOf({0x01, 0x02, 0x03})); }, true},
+        tagDecodeCase{"scene_flower_drawn", [] { return Accepts<tagPlayScene>(SceneOf({0x01}).U8(294, 0x38)); }, false},
+        tagDecodeCase{"scene_bad_action_tile", [] { return Accepts<tagPlayScene>(SceneOf({0x01}).U8(20, 0x0A)); }, false},
+        tagDecodeCase{"scene_last_discard_4", [] { return Accepts<tagPlayScene>(SceneOf({0x01}).U16(32, 4)); }, false},
+        tagDecodeCase{"scene_five_of_a_kind", [] { return Accepts<tagPlayScene>(SceneOf({0x05, 0x05, 0x05, 0x05, 0x05})); },
+                      false},
+        tagDecodeCase{"scene_pung_shows_three",
+                      [] { return Accepts<tagPlayScene>(SceneWithMeld({MJ_ACT_PENG, 0x05, 1, 0, {0x05, 0x05, 0x05, 0}})); }, true},
+        tagDecodeCase{"scene_kong_of_three",
+                      [] { return Accepts<tagPlayScene>(SceneWithMeld({MJ_ACT_GANG, 0x05, 1, 0, {0x05, 0x05, 0x05, 0}})); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Requests, from the game's own actions.
 class KestovaRequests : public ::testing::Test {
