@@ -308,8 +308,8 @@ TEST_F(KestovaSlots, SoundSwitchedOffSilencesTheDialogsOwnPlayers) {
   view.optionChoice = {false, false, true};
   game.ApplyGameOptions();
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(1, 1, 0, kPlayerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}})));
-  EXPECT_TRUE(view.waves.empty());
-  EXPECT_TRUE(frame.sounds.empty());
+  EXPECT_FALSE(frame.IsEnableSound());
+  EXPECT_TRUE(view.waves.empty());  // no "GAME_START" from the dialog's own player
 }
 
 // ---- claims ---------------------------------------------------------------------------------
