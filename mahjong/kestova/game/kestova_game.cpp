@@ -10,15 +10,7 @@ using namespace mahjong;
 
 namespace {
 
-bool IsChair(WORD chair) { return chair < MJ_CHAIRS; }
-bool IsChairOrNone(WORD chair) { return chair < MJ_CHAIRS || chair == MJ_NO_CHAIR; }
-bool IsTileOrNone(BYTE tile) { return tile == MJ_NO_TILE || IsIndexableTile(tile); }
-bool IsCiTile(BYTE tile) { return tile == MJ_NO_CI_TILE || IsTileOrNone(tile); }
-bool IsDie(BYTE die) { return die <= 6; }
-// A turn time the clock can show (two digits); 0 would leave the turn without a clock.
-bool IsTurnTime(DWORD seconds) { return seconds >= 1 && seconds <= 99; }
-bool IsThreeTileMeld(BYTE kind) { return kind == MJ_ACT_CHI_LEFT || kind == MJ_ACT_CHI_CENTER || kind == MJ_ACT_CHI_RIGHT || kind == MJ_ACT_PENG; }
-bool IsMeldKind(BYTE kind) { return IsThreeTileMeld(kind) || kind == MJ_ACT_GANG; }
+bool IsTile(BYTE tile) { return IsIndexableTile(tile); }
 
 int TimeOptionOf(DWORD seconds) {
   switch (seconds) {
@@ -29,23 +21,22 @@ int TimeOptionOf(DWORD seconds) {
   }
 }
 
-// A meld of the playing scene, as the client could show it.
-bool IsSoundMeld(const tagMeldItem& meld) {
-  if (!IsMeldKind(meld.kind) || !IsIndexableTile(meld.centerTile) || !IsChair(meld.provider)) return false;
-  const int n = IsThreeTileMeld(meld.kind) ? 3 : 4;
-  for (int i = 0; i < n; ++i)
-    if (!IsIndexableTile(meld.tiles[i])) return false;
-  return true;
-}
-
 void CopyName(char (&to)[32], const char* from) {
   std::snprintf(to, sizeof(to), "%s", from != nullptr ? from : "");
 }
 
 }  // namespace
 
-CKestovaGame::CKestovaGame(IKestovaFrame& frame, IKestovaView& view) : frame_(frame), view_(view) {
+CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view) : frame_(frame), view_(view) {
   ResetGameState();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame slots
+
+bool CKestovaGame::InitGameWindow() {
+  view_.LoadResources();
+  return true;
 }
 
 void CKestovaGame::ResetGameState() {
@@ -75,6 +66,24 @@ void CKestovaGame::ResetGameState() {
   for (tagSeatShow& seat : show_.seats) seat.wallMark = -1;
 }
 
+void CKestovaGame::ApplyGameOptions() {
+  tagKestovaOptions options = {frame_.IsEnableSound(), frame_.IsAllowUserLookon(), view_.AnimationsOn()};
+  if (!view_.RunOptionDialog(options)) return;
+  frame_.EnableSound(options.sound);
+  frame_.AllowUserLookon(0, options.allowLookon);
+  view_.SetAnimations(options.animations);
+  // The dialog's own players follow the sound switch (PlayWave asks it); one that plays stops.
+  if (!options.sound) view_.StopWaves();
+}
+
+void CKestovaGame::OnLookonToggled() {
+  show_.handFaceUp = frame_.IsAllowLookon();
+  view_.UpdateView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
 WORD CKestovaGame::Seat(WORD chair) const {
   if (!IsChair(chair)) return MJ_NO_SEAT;
   const WORD seat = frame_.SwitchViewChairID(chair);
@@ -82,6 +91,11 @@ WORD CKestovaGame::Seat(WORD chair) const {
 }
 
 tagSeatShow* CKestovaGame::SeatOf(WORD chair) {
+  const WORD seat = Seat(chair);
+  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
+}
+
+const tagSeatShow* CKestovaGame::SeatOf(WORD chair) const {
   const WORD seat = Seat(chair);
   return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
 }
@@ -270,156 +284,106 @@ void CKestovaGame::OfferStart() {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-bool CKestovaGame::OnSubMessage(WORD sub, const void* data, WORD size) {
-  // The record each sub command carries; unknown ones are ignored.
-  WORD expected = 0;
-  switch (sub) {
-    case MJ_EVT_ROUND_START: expected = sizeof(tagRoundStartNote); break;
-    case MJ_EVT_DISCARD: expected = sizeof(tagDiscardNote); break;
-    case MJ_EVT_DRAW: expected = sizeof(tagDrawNote); break;
-    case MJ_EVT_CLAIM_PROMPT: expected = sizeof(tagClaimPrompt); break;
-    case MJ_EVT_CLAIM_RESULT: expected = sizeof(tagClaimResult); break;
-    case MJ_EVT_ROUND_END: expected = sizeof(tagRoundEndNote); break;
-    case MJ_EVT_TRUSTEE: expected = sizeof(tagTrusteeNote); break;
-    case MJ_EVT_PHRASE: expected = sizeof(tagPhraseNote); break;
-    case MJ_EVT_PICTURE: expected = sizeof(tagPictureNote); break;
-    case MJ_EVT_CI_CLAIMED: expected = size; break;
-    case MJ_EVT_BANKER_CHALLENGE: expected = sizeof(tagBankerChallengeNote); break;
-    case MJ_EVT_ROUND_LIMIT: expected = sizeof(tagRoundLimitNote); break;
-    case MJ_EVT_TASK: expected = sizeof(tagTaskNote); break;
-    case MJ_EVT_TASK_DONE: expected = sizeof(tagTaskDoneNote); break;
-    case MJ_EVT_TURN_TIME: expected = sizeof(tagTurnTimeNote); break;
-    case MJ_EVT_EXIT_VOTE: expected = sizeof(tagExitVoteNote); break;
-    case MJ_EVT_DICE_TEXT: expected = sizeof(tagDiceTextNote); break;
-    case MJ_EVT_TABLE_RULES:
-      // A shorter record is accepted and changes nothing.
-      if (size < sizeof(tagTableRulesNote)) return true;
-      expected = sizeof(tagTableRulesNote);
-      break;
-    default: return true;
-  }
-  if (size != expected || (size != 0 && data == nullptr)) return false;
+template <class Note>
+bool CKestovaGame::TakeNotice(const void* data, WORD size) {
+  Note note;
+  if (!Decode(data, size, note) || !Fits(note)) return false;
   view_.AbortDice();
-
-  // Records are copied out: the frame's buffer carries no alignment promise.
-  auto read = [data](auto& record) {
-    std::memcpy(&record, data, sizeof(record));
-    return true;
-  };
-  switch (sub) {
-    case MJ_EVT_ROUND_START: { tagRoundStartNote n; return read(n) && OnRoundStart(n); }
-    case MJ_EVT_DISCARD: { tagDiscardNote n; return read(n) && OnDiscard(n); }
-    case MJ_EVT_DRAW: { tagDrawNote n; return read(n) && OnDraw(n); }
-    case MJ_EVT_CLAIM_PROMPT: { tagClaimPrompt n; return read(n) && OnClaimPrompt(n); }
-    case MJ_EVT_CLAIM_RESULT: { tagClaimResult n; return read(n) && OnClaimResult(n); }
-    case MJ_EVT_ROUND_END: { tagRoundEndNote n; return read(n) && OnRoundEnd(n); }
-    case MJ_EVT_TRUSTEE: { tagTrusteeNote n; return read(n) && OnTrustee(n); }
-    case MJ_EVT_EXIT_VOTE: { tagExitVoteNote n; return read(n) && OnExitVote(n); }
-    case MJ_EVT_TABLE_RULES: { tagTableRulesNote n; return read(n) && OnTableRules(n); }
-    case MJ_EVT_PHRASE: {
-      tagPhraseNote n;
-      read(n);
-      if (n.dwPhraseId >= MJ_FIRST_PHRASE && n.dwPhraseId <= MJ_LAST_PHRASE && frame_.IsEnableSound())
-        view_.PlayPhrase(n.dwPhraseId);
-      return true;
-    }
-    case MJ_EVT_PICTURE: {
-      tagPictureNote n;
-      read(n);
-      const WORD seat = Seat(n.wChair);
-      if (seat == MJ_NO_SEAT || n.dwPicture < 1 || n.dwPicture > MJ_PICTURE_COUNT) return false;
-      view_.ShowPicture(seat, n.dwPicture);
-      return true;
-    }
-    case MJ_EVT_CI_CLAIMED:
-      show_.ciFlag = true;
-      view_.StartCiFlash();
-      view_.UpdateView();
-      return true;
-    case MJ_EVT_BANKER_CHALLENGE: {
-      tagBankerChallengeNote n;
-      read(n);
-      tagSeatShow* seat = SeatOf(n.wChair);
-      if (seat == nullptr) return false;
-      seat->challenge = n.cbChallenged != 0;
-      if (n.cbChallenged != 0 && (n.wChair != Me() || Watching()))
-        Chat("由于玩家[%s]选择了顶庄，该玩家与庄家的分数将是双倍输赢", NameOf(n.wChair));
-      view_.UpdateView();
-      return true;
-    }
-    case MJ_EVT_ROUND_LIMIT: {
-      tagRoundLimitNote n;
-      read(n);
-      limitChoice_ = n.cbLimitChoice;
-      limited_ = n.cbLimited;
-      roundsLeft_ = n.dwRoundsLeft;
-      show_.limited = limited_ != 0;
-      show_.roundsLeft = roundsLeft_;
-      if (limited_ != 0) Chat("本桌为限制局数，还剩下%ld局", long(roundsLeft_));
-      else Chat("本桌为非限制局数");
-      view_.UpdateView();
-      return true;
-    }
-    case MJ_EVT_TASK:
-      view_.HideTaskPanel();
-      return true;
-    case MJ_EVT_TASK_DONE: {
-      tagTaskDoneNote n;
-      read(n);
-      show_.taskDone = n.cbTaskDone != 0;
-      show_.randomTaskDone = n.cbRandomTaskDone != 0;
-      view_.UpdateView();
-      return true;
-    }
-    case MJ_EVT_TURN_TIME: {
-      tagTurnTimeNote n;
-      read(n);
-      if (!IsTurnTime(n.dwSeconds)) return false;
-      show_.turnSeconds = turnSeconds_ = n.dwSeconds;
-      view_.UpdateView();
-      Chat("本桌限制时间为%ld秒", long(n.dwSeconds));
-      return true;
-    }
-    case MJ_EVT_DICE_TEXT: {
-      tagDiceTextNote n;
-      read(n);
-      if (!IsChair(n.wChair)) return false;
-      Chat(" [ %s ]  骰子点数%d %d 骰子和%d ", NameOf(n.wChair), n.cbFirstDie, n.cbSecondDie, n.cbSum);
-      return true;
-    }
-  }
+  Apply(note);
   return true;
 }
 
-bool CKestovaGame::OnRoundStart(const tagRoundStartNote& note) {
-  if (!IsChair(note.wBankerChair) || !IsChair(note.wCurrentChair) || !IsChair(note.wHeadChair) ||
-      !IsChair(note.wTailChair) || !IsDie(note.cbFirstDie) || !IsDie(note.cbSecondDie) || !IsCiTile(note.cbCiTile))
-    return false;
-  for (const auto& section : note.cbWallTaken)
-    if (section[0] + section[1] > MJ_WALL_PLACES) return false;
-  // The deal starts below the tail end's last taken place.
-  if (note.cbWallTaken[note.wTailChair][1] == 0) return false;
-  const WORD me = Me();
-  const BYTE handTiles = me == note.wBankerChair ? 14 : 13;
-  BYTE counts[MJ_KIND_COUNT] = {};
-  if (IsChair(me)) {
-    if (CGameRules::TilesToCounts(note.cbHandTiles, handTiles, counts) != handTiles) return false;
-    for (BYTE count : counts)
-      if (count > 4) return false;
-  }
+template <class Scene>
+bool CKestovaGame::TakeScene(const void* data, WORD size) {
+  Scene scene;
+  if (!Decode(data, size, scene) || !Fits(scene)) return false;
+  Apply(scene);
+  return true;
+}
 
+bool CKestovaGame::OnSubMessage(WORD sub, const void* data, WORD size) {
+  switch (sub) {
+    case MJ_EVT_ROUND_START: return TakeNotice<tagRoundStartNote>(data, size);
+    case MJ_EVT_DISCARD: return TakeNotice<tagDiscardNote>(data, size);
+    case MJ_EVT_DRAW: return TakeNotice<tagDrawNote>(data, size);
+    case MJ_EVT_CLAIM_PROMPT: return TakeNotice<tagClaimPrompt>(data, size);
+    case MJ_EVT_CLAIM_RESULT: return TakeNotice<tagClaimResult>(data, size);
+    case MJ_EVT_ROUND_END: return TakeNotice<tagRoundEndNote>(data, size);
+    case MJ_EVT_TRUSTEE: return TakeNotice<tagTrusteeNote>(data, size);
+    case MJ_EVT_PHRASE: return TakeNotice<tagPhraseNote>(data, size);
+    case MJ_EVT_PICTURE: return TakeNotice<tagPictureNote>(data, size);
+    case MJ_EVT_BANKER_CHALLENGE: return TakeNotice<tagBankerChallengeNote>(data, size);
+    case MJ_EVT_ROUND_LIMIT: return TakeNotice<tagRoundLimitNote>(data, size);
+    case MJ_EVT_TASK: return TakeNotice<tagTaskNote>(data, size);
+    case MJ_EVT_TASK_DONE: return TakeNotice<tagTaskDoneNote>(data, size);
+    case MJ_EVT_TURN_TIME: return TakeNotice<tagTurnTimeNote>(data, size);
+    case MJ_EVT_EXIT_VOTE: return TakeNotice<tagExitVoteNote>(data, size);
+    case MJ_EVT_DICE_TEXT: return TakeNotice<tagDiceTextNote>(data, size);
+    case MJ_EVT_CI_CLAIMED:
+      // Any size; the body is not read.
+      if (size != 0 && data == nullptr) return false;
+      view_.AbortDice();
+      ApplyCiClaimed();
+      return true;
+    case MJ_EVT_TABLE_RULES:
+      // A shorter record is accepted and changes nothing.
+      if (size < sizeof(tagTableRulesNote)) return true;
+      return TakeNotice<tagTableRulesNote>(data, size);
+    default:
+      // Unknown sub commands are ignored.
+      return true;
+  }
+}
+
+bool CKestovaGame::OnSceneMessage(BYTE status, bool /*lookon: the frame's own flag is used*/, const void* data,
+                                  WORD size) {
+  switch (status) {
+    case MJ_STATUS_IDLE: return TakeScene<tagIdleScene>(data, size);
+    case MJ_STATUS_PLAYING: return TakeScene<tagPlayScene>(data, size);
+    default: return false;
+  }
+}
+
+// ---- round start ----------------------------------------------------------------------------
+
+// A seated receiver's own hand: 14 tiles for the banker, 13 otherwise, each kind at most four times.
+bool CKestovaGame::DealtCounts(const tagRoundStartNote& note, BYTE counts[MJ_KIND_COUNT]) const {
+  std::memset(counts, 0, MJ_KIND_COUNT);
+  const WORD me = Me();
+  if (!IsChair(me)) return true;
+  const BYTE handTiles = me == note.wBankerChair ? 14 : 13;
+  if (CGameRules::TilesToCounts(note.cbHandTiles, handTiles, counts) != handTiles) return false;
+  for (int i = 0; i < MJ_KIND_COUNT; ++i)
+    if (counts[i] > 4) return false;
+  return true;
+}
+
+bool CKestovaGame::Fits(const tagRoundStartNote& note) const {
+  BYTE counts[MJ_KIND_COUNT];
+  return DealtCounts(note, counts);
+}
+
+void CKestovaGame::Apply(const tagRoundStartNote& note) {
   ClearWallMarks();
   CopyNames();
   if (Watching()) ClearTable();
   else show_.exitButton = true;
   frame_.SetGameStatus(MJ_STATUS_PLAYING);
+  TakeDealtTable(note);
+  PlayWave("GAME_START");
+  frame_.PlayGameSound("DRAW_SICE");
+  view_.StartDice(note.cbFirstDie, note.cbSecondDie);
+  view_.UpdateView();
+}
+
+void CKestovaGame::TakeDealtTable(const tagRoundStartNote& note) {
   banker_ = note.wBankerChair;
   current_ = note.wCurrentChair;
   tilesLeft_ = MJ_WALL_TILES_AT_START;
   actionMask_ = note.cbActionMask;
   actionTile_ = 0;
   dice_ = WORD((note.cbFirstDie << 8) | note.cbSecondDie);
-  std::memcpy(counts_, counts, sizeof(counts_));
+  DealtCounts(note, counts_);
   std::memset(meldCount_, 0, sizeof(meldCount_));
   std::memset(melds_, 0, sizeof(melds_));
   headChair_ = note.wHeadChair;
@@ -428,11 +392,6 @@ bool CKestovaGame::OnRoundStart(const tagRoundStartNote& note) {
   show_.bankerSeat = Seat(banker_);
   show_.ciTile = note.cbCiTile;
   show_.ciNumber = note.dwCiNumber;
-  PlayWave("GAME_START");
-  frame_.PlayGameSound("DRAW_SICE");
-  view_.StartDice(note.cbFirstDie, note.cbSecondDie);
-  view_.UpdateView();
-  return true;
 }
 
 void CKestovaGame::OnDiceDone() {
@@ -447,20 +406,7 @@ void CKestovaGame::OnDiceDone() {
 // the walls' counts of the round start.
 void CKestovaGame::DealOpeningTiles() {
   if (!IsChair(tailChair_) || !IsChair(banker_)) return;
-  const int p = int(wall_[tailChair_][1]) - 1;
-  tagSeatShow* tail = SeatOf(tailChair_);
-  if (tail != nullptr) {
-    if (MJ_WALL_PLACES - p >= 16) {
-      tail->wallMark = 2 * ((p - 1) / 2) + 16;
-      tail->wallShowCi = 1;
-    } else {
-      tagSeatShow& previous = show_.seats[(Seat(tailChair_) + 3) % 4];
-      previous.wallMark = 2 * ((p - 1) / 2) - 18;
-      previous.wallShowCi = 0;
-      tail->wallMark = -1;
-      tail->wallShowCi = 1;
-    }
-  }
+  MarkDealtWall();
   const WORD me = Me();
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
@@ -484,17 +430,37 @@ void CKestovaGame::DealOpeningTiles() {
   view_.UpdateView();
 }
 
-bool CKestovaGame::OnDiscard(const tagDiscardNote& note) {
-  if (!IsChair(note.wChair) || !IsIndexableTile(note.cbTile)) return false;
-  const WORD me = Me();
-  const bool watching = Watching();
-  // The own client has played its discard already.
-  if (note.wChair == me && !watching) return true;
-  tagSeatShow* seat = SeatOf(note.wChair);
-  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return false;
-  const bool bottom = note.wChair == me;
-  if (bottom && GetHandCount(note.cbTile) == 0) return false;
+// The place the deal ends at, counted from the tail end's last taken place; past 16 places it
+// lies on the section before.
+void CKestovaGame::MarkDealtWall() {
+  const int p = int(wall_[tailChair_][1]) - 1;
+  tagSeatShow* tail = SeatOf(tailChair_);
+  if (tail == nullptr) return;
+  if (MJ_WALL_PLACES - p >= 16) {
+    tail->wallMark = 2 * ((p - 1) / 2) + 16;
+    tail->wallShowCi = 1;
+  } else {
+    tagSeatShow& previous = show_.seats[(Seat(tailChair_) + 3) % 4];
+    previous.wallMark = 2 * ((p - 1) / 2) - 18;
+    previous.wallShowCi = 0;
+    tail->wallMark = -1;
+    tail->wallShowCi = 1;
+  }
+}
 
+// ---- discards and draws ---------------------------------------------------------------------
+
+bool CKestovaGame::Fits(const tagDiscardNote& note) const {
+  // The own client has played its discard already.
+  if (IsOwnEcho(note)) return true;
+  const tagSeatShow* seat = SeatOf(note.wChair);
+  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return false;
+  // A watcher plays the watched chair's discard from the hand it shows.
+  return note.wChair != Me() || GetHandCount(note.cbTile) > 0;
+}
+
+void CKestovaGame::Apply(const tagDiscardNote& note) {
+  if (IsOwnEcho(note)) return;
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   current_ = MJ_NO_CHAIR;
   PlayTileVoice(note.wChair, note.cbTile);
@@ -502,46 +468,55 @@ bool CKestovaGame::OnDiscard(const tagDiscardNote& note) {
   for (tagSeatShow& s : show_.seats) s.operation = 0;
   show_.highlightSeat = Seat(note.wChair);
   show_.highlightTile = note.cbTile;
-  if (bottom) {
+  tagSeatShow& seat = *SeatOf(note.wChair);
+  if (note.wChair == Me()) {
     CGameRules::RemoveTileFromCounts(counts_, note.cbTile);
     LayoutOwnHand(MJ_NO_TILE);
   } else {
-    seat->hiddenDrawn = false;
+    seat.hiddenDrawn = false;
   }
-  // Landing.
-  seat->discards[seat->discardCount++] = note.cbTile;
-  BYTE equal = 0;
-  for (int i = seat->discardCount - 1; i >= 0 && seat->discards[i] == note.cbTile; --i) ++equal;
-  show_.equalDiscards = equal == 3 || equal == 4 ? equal : 0;
+  LandDiscard(seat, note.cbTile);
   show_.lastDiscardSeat = Seat(note.wChair);
   PlayWave("OUT_CARD");
   view_.UpdateView();
-  return true;
 }
 
-bool CKestovaGame::OnDraw(const tagDrawNote& note) {
-  if (!IsChair(note.wCurrentChair) || !IsChair(note.wDrawChair) || note.cbWallEnd > 1) return false;
-  const WORD me = Me();
-  const bool watching = Watching();
-  const bool bottom = note.wDrawChair == me;
-  if (bottom && (!IsIndexableTile(note.cbTile) || GetHandCount(note.cbTile) >= 4 || TotalHand() >= MJ_MAX_HAND))
-    return false;
-  if (!bottom && SeatOf(note.wDrawChair) == nullptr) return false;
+// Three or four equal discards in a row play their picture.
+void CKestovaGame::LandDiscard(tagSeatShow& seat, BYTE tile) {
+  seat.discards[seat.discardCount++] = tile;
+  BYTE equal = 0;
+  for (int i = seat.discardCount - 1; i >= 0 && seat.discards[i] == tile; --i) ++equal;
+  show_.equalDiscards = equal == 3 || equal == 4 ? equal : 0;
+}
 
-  // Start: the tile leaves the wall, at the next section when this one's end is used up.
-  const int end = note.cbWallEnd;
-  WORD& chair = end == 0 ? headChair_ : tailChair_;
-  if (IsChair(chair)) {
-    if (wall_[chair][0] + wall_[chair][1] >= MJ_WALL_PLACES) chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
-    if (wall_[chair][0] + wall_[chair][1] < MJ_WALL_PLACES) ++wall_[chair][end];
-    ShowWalls();
-  }
+bool CKestovaGame::Fits(const tagDrawNote& note) const {
+  if (note.wDrawChair != Me()) return SeatOf(note.wDrawChair) != nullptr;
+  // The shown hand takes the tile.
+  return IsTile(note.cbTile) && GetHandCount(note.cbTile) < 4 && TotalHand() < MJ_MAX_HAND;
+}
+
+void CKestovaGame::Apply(const tagDrawNote& note) {
+  TakeFromWall(note.cbWallEnd);
   if (tilesLeft_ > 0) --tilesLeft_;
   PlayWave("SEND_CARD");
+  LandDraw(note);
+  view_.UpdateView();
+}
 
-  // Landing.
+// The tile leaves the wall at `end`, at the next section when this one's places are used up.
+void CKestovaGame::TakeFromWall(int end) {
+  WORD& chair = end == 0 ? headChair_ : tailChair_;
+  if (!IsChair(chair)) return;
+  if (wall_[chair][0] + wall_[chair][1] >= MJ_WALL_PLACES) chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
+  if (wall_[chair][0] + wall_[chair][1] < MJ_WALL_PLACES) ++wall_[chair][end];
+  ShowWalls();
+}
+
+void CKestovaGame::LandDraw(const tagDrawNote& note) {
+  const WORD me = Me();
+  const bool watching = Watching();
   current_ = note.wCurrentChair;
-  if (bottom) {
+  if (note.wDrawChair == me) {
     counts_[TileToIndex(note.cbTile)]++;
     LayoutOwnHand(note.cbTile);
   } else {
@@ -557,13 +532,14 @@ bool CKestovaGame::OnDraw(const tagDrawNote& note) {
   if (show_.ownTurn) show_.waiting = false;
   if (turnClocksRun_ != 0) StartTurnClock(current_);
   else show_.clockSeat = MJ_NO_SEAT;
-  view_.UpdateView();
-  return true;
 }
 
-bool CKestovaGame::OnClaimPrompt(const tagClaimPrompt& note) {
-  if (Watching() || note.cbActionMask == 0) return true;
-  if (!IsIndexableTile(note.cbTile)) return false;
+// ---- claims ---------------------------------------------------------------------------------
+
+bool CKestovaGame::Fits(const tagClaimPrompt& note) const { return IsIgnoredPrompt(note) || IsTile(note.cbTile); }
+
+void CKestovaGame::Apply(const tagClaimPrompt& note) {
+  if (IsIgnoredPrompt(note)) return;
   actionMask_ = note.cbActionMask;
   actionTile_ = note.cbTile;
   LeaveChoiceMode();
@@ -572,115 +548,147 @@ bool CKestovaGame::OnClaimPrompt(const tagClaimPrompt& note) {
   show_.clockSeat = MJ_NO_SEAT;
   if (turnClocksRun_ != 0) frame_.SetGameTimer(Me(), MJ_CLOCK_TURN, turnSeconds_);
   view_.UpdateView();
-  return true;
 }
 
-bool CKestovaGame::OnClaimResult(const tagClaimResult& note) {
-  const WORD op = note.wOperateChair;
-  if (!IsChair(op) || !IsChair(note.wProvideChair)) return false;
-  if (note.cbAction != 0 && !IsMeldKind(note.cbAction)) return false;
-  const WORD me = Me();
-  const bool watching = Watching();
-  const bool own = op == me;
-  tagSeatShow* seat = SeatOf(op);
-  if (seat == nullptr) return false;
-
-  // Everything is checked before the table changes; a meld the own hand cannot make is refused.
+int CKestovaGame::FindPungToUpgrade(WORD chair, BYTE tile) const {
   int upgrade = -1;
-  if (note.cbAction == MJ_ACT_GANG) {
-    if (!IsIndexableTile(note.cbTiles[0])) return false;
-    for (int m = 0; m < meldCount_[op]; ++m)
-      if (melds_[op][m].kind == MJ_ACT_PENG && melds_[op][m].exposed != 0 && melds_[op][m].centerTile == note.cbTiles[0]) upgrade = m;
-    if (upgrade < 0 && meldCount_[op] >= MJ_MAX_MELDS) return false;
-  } else if (note.cbAction != 0) {
-    for (BYTE tile : note.cbTiles)
-      if (!IsIndexableTile(tile)) return false;
-    if (meldCount_[op] >= MJ_MAX_MELDS) return false;
-    if (own) {
-      BYTE counts[MJ_KIND_COUNT];
-      std::memcpy(counts, counts_, sizeof(counts));
-      if (!CGameRules::RemoveTilesFromCounts(counts, note.cbTiles + 1, 2)) return false;
-    }
+  for (int m = 0; m < meldCount_[chair]; ++m) {
+    const tagMeldItem& meld = melds_[chair][m];
+    if (meld.kind == MJ_ACT_PENG && meld.exposed != 0 && meld.centerTile == tile) upgrade = m;
   }
+  return upgrade;
+}
 
-  current_ = op;
-  if (note.cbAction == MJ_ACT_GANG) {
-    current_ = MJ_NO_CHAIR;
-    const BYTE tile = note.cbTiles[0];
-    if (upgrade >= 0) {
-      tagMeldItem& meld = melds_[op][upgrade];
-      meld.kind = MJ_ACT_GANG;
-      meld.exposed = 1;
-      meld.tiles[3] = tile;
-    } else {
-      tagMeldItem& meld = melds_[op][meldCount_[op]++];
-      meld = {};
-      meld.kind = MJ_ACT_GANG;
-      meld.centerTile = tile;
-      meld.exposed = note.wProvideChair != op ? 1 : 0;
-      meld.provider = note.wProvideChair;
-      for (BYTE& t : meld.tiles) t = tile;
-    }
-    if (own) {
-      counts_[TileToIndex(tile)] = 0;
-      LayoutOwnHand(MJ_NO_TILE);
-    } else {
-      seat->hiddenCount = BYTE(13 - 3 * meldCount_[op]);
-      seat->hiddenDrawn = false;
-    }
-  } else if (note.cbAction != 0) {
-    tagMeldItem& meld = melds_[op][meldCount_[op]++];
-    meld = {};
-    meld.kind = note.cbAction;
-    meld.centerTile = note.cbTiles[0];
-    meld.exposed = 1;
-    meld.provider = note.wProvideChair;
-    std::memcpy(meld.tiles, note.cbTiles, 3);
-    if (own) {
-      CGameRules::RemoveTilesFromCounts(counts_, note.cbTiles + 1, 2);
-      LayoutOwnHand(MJ_NO_TILE);
-    } else {
-      seat->hiddenCount = BYTE(13 - 3 * meldCount_[op]);
-      seat->hiddenDrawn = true;
-    }
-  }
-  // The seat's meld control.
-  seat->meldCount = meldCount_[op];
-  for (int m = 0; m < meldCount_[op]; ++m) {
-    const tagMeldItem& meld = melds_[op][m];
-    seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == op && meld.exposed == 0};
-  }
-  if (note.wProvideChair != op) {
+// A meld needs room among the chair's four; the own chair's pung or chow needs its two hand tiles.
+bool CKestovaGame::Fits(const tagClaimResult& note) const {
+  const WORD op = note.wOperateChair;
+  if (SeatOf(op) == nullptr) return false;
+  if (note.cbAction == MJ_ACT_GANG)
+    return FindPungToUpgrade(op, note.cbTiles[0]) >= 0 || meldCount_[op] < MJ_MAX_MELDS;
+  if (note.cbAction == MJ_ACT_NONE) return true;
+  if (meldCount_[op] >= MJ_MAX_MELDS) return false;
+  if (op != Me()) return true;
+  BYTE counts[MJ_KIND_COUNT];
+  std::memcpy(counts, counts_, sizeof(counts));
+  return CGameRules::RemoveTilesFromCounts(counts, note.cbTiles + 1, 2);
+}
+
+void CKestovaGame::Apply(const tagClaimResult& note) {
+  current_ = note.wOperateChair;
+  if (note.cbAction == MJ_ACT_GANG) RecordKong(note);
+  else if (note.cbAction != MJ_ACT_NONE) RecordMeld(note);
+  ShowMelds(note.wOperateChair);
+  // The taken discard leaves the provider's area.
+  if (note.wProvideChair != note.wOperateChair) {
     tagSeatShow* provider = SeatOf(note.wProvideChair);
     if (provider != nullptr && provider->discardCount > 0) provider->discardCount--;
   }
+  ShowClaimOutcome(note);
+}
+
+// A kong leaves no current chair: the replacement draw follows.
+void CKestovaGame::RecordKong(const tagClaimResult& note) {
+  const WORD op = note.wOperateChair;
+  const BYTE tile = note.cbTiles[0];
+  current_ = MJ_NO_CHAIR;
+  const int upgrade = FindPungToUpgrade(op, tile);
+  if (upgrade >= 0) {
+    tagMeldItem& meld = melds_[op][upgrade];
+    meld.kind = MJ_ACT_GANG;
+    meld.exposed = 1;
+    meld.tiles[3] = tile;
+  } else {
+    tagMeldItem& meld = melds_[op][meldCount_[op]++];
+    meld = {};
+    meld.kind = MJ_ACT_GANG;
+    meld.centerTile = tile;
+    meld.exposed = note.wProvideChair != op ? 1 : 0;
+    meld.provider = note.wProvideChair;
+    for (BYTE& t : meld.tiles) t = tile;
+  }
+  if (op == Me()) {
+    counts_[TileToIndex(tile)] = 0;
+    LayoutOwnHand(MJ_NO_TILE);
+  } else {
+    tagSeatShow& seat = *SeatOf(op);
+    seat.hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+    seat.hiddenDrawn = false;
+  }
+}
+
+// A pung or chow on a discard: the claimer must discard next.
+void CKestovaGame::RecordMeld(const tagClaimResult& note) {
+  const WORD op = note.wOperateChair;
+  tagMeldItem& meld = melds_[op][meldCount_[op]++];
+  meld = {};
+  meld.kind = note.cbAction;
+  meld.centerTile = note.cbTiles[0];
+  meld.exposed = 1;
+  meld.provider = note.wProvideChair;
+  std::memcpy(meld.tiles, note.cbTiles, 3);
+  if (op == Me()) {
+    CGameRules::RemoveTilesFromCounts(counts_, note.cbTiles + 1, 2);
+    LayoutOwnHand(MJ_NO_TILE);
+  } else {
+    tagSeatShow& seat = *SeatOf(op);
+    seat.hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+    seat.hiddenDrawn = true;
+  }
+}
+
+// The seat's meld control; a kong of the own hand shows face down.
+void CKestovaGame::ShowMelds(WORD chair) {
+  tagSeatShow& seat = *SeatOf(chair);
+  seat.meldCount = meldCount_[chair];
+  for (int m = 0; m < meldCount_[chair]; ++m) {
+    const tagMeldItem& meld = melds_[chair][m];
+    seat.melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair && meld.exposed == 0};
+  }
+}
+
+void CKestovaGame::ShowClaimOutcome(const tagClaimResult& note) {
+  const WORD me = Me();
+  const bool watching = Watching();
   show_.highlightSeat = MJ_NO_SEAT;
   show_.highlightTile = 0;
   show_.claimButtons = 0;
   for (tagSeatShow& s : show_.seats) s.operation = 0;
-  seat->operation = note.cbAction;
+  SeatOf(note.wOperateChair)->operation = note.cbAction;
   show_.ownTurn = !watching && current_ == me;
   if (show_.ownTurn) show_.waiting = false;
   LeaveChoiceMode();
   view_.UpdateView();
-  PlayActionVoice(op, note.cbAction);
+  PlayActionVoice(note.wOperateChair, note.cbAction);
   if (IsChair(current_)) {
     if (current_ == me && actionMask_ != 0 && !watching) show_.claimButtons = actionMask_;
     if (turnClocksRun_ != 0) StartTurnClock(current_);
   }
-  return true;
 }
 
-bool CKestovaGame::OnRoundEnd(const tagRoundEndNote& note) {
-  if (!IsChairOrNone(note.wProvideChair) || !IsTileOrNone(note.cbWinTile)) return false;
-  for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
-    if (note.cbHandCount[chair] > MJ_MAX_HAND) return false;
-    for (int i = 0; i < note.cbHandCount[chair]; ++i)
-      if (!IsIndexableTile(note.cbHandTiles[chair][i])) return false;
-  }
-  const WORD me = Me();
-  const bool watching = Watching();
+// ---- round end ------------------------------------------------------------------------------
 
+void CKestovaGame::Apply(const tagRoundEndNote& note) {
+  CloseRound();
+  WriteRoundScores(note);
+  int firstWinner = -1;
+  for (int chair = 0; chair < MJ_CHAIRS; ++chair)
+    if (note.dwWinKind[chair] != 0 && firstWinner < 0) firstWinner = chair;
+  if (note.wProvideChair == MJ_NO_CHAIR) {
+    show_.drawnGame = true;
+    show_.snapshotButton = true;
+    view_.UpdateView();
+  } else {
+    ShowScore(note, firstWinner);
+    show_.snapshotButton = false;
+  }
+  RevealHands(note);
+  if (note.dwWinRights == 0) frame_.PlayGameSound("GAME_END");
+  else if (firstWinner >= 0) PlayActionVoice(WORD(firstWinner), MJ_ACT_HU);
+  PrepareNextRound();
+  view_.UpdateView();
+}
+
+void CKestovaGame::CloseRound() {
   showStartNow_ = 0;
   frame_.SetGameStatus(MJ_STATUS_IDLE);
   show_.ownTurn = show_.waiting = false;
@@ -696,54 +704,54 @@ bool CKestovaGame::OnRoundEnd(const tagRoundEndNote& note) {
     seat.challenge = false;
     for (int m = 0; m < seat.meldCount; ++m) seat.melds[m].faceDown = false;
   }
+}
+
+void CKestovaGame::WriteRoundScores(const tagRoundEndNote& note) {
   Chat("本局结束,成绩统计:\r\n");
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) Chat("%s: %+ld\n", NameOf(chair), long(note.lScore[chair]));
+}
 
-  int firstWinner = -1;
-  for (int chair = 0; chair < MJ_CHAIRS; ++chair)
-    if (note.dwWinKind[chair] != 0 && firstWinner < 0) firstWinner = chair;
-  if (note.wProvideChair == MJ_NO_CHAIR) {
-    show_.drawnGame = true;
-    show_.snapshotButton = true;
-    view_.UpdateView();
-  } else {
-    tagKestovaScore score = {};
-    for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
-      score.winKind[chair] = note.dwWinKind[chair];
-      score.score[chair] = note.lScore[chair];
-      CopyName(score.names[chair], NameOf(chair));
-    }
-    score.winner = firstWinner >= 0 ? WORD(firstWinner) : MJ_NO_CHAIR;
-    score.provider = note.wProvideChair;
-    score.winTile = note.cbWinTile;
-    std::memcpy(score.extra, note.cbExtra, sizeof(score.extra));
-    score.concealedKong = note.dwConcealedKong;
-    score.exposedKong = note.dwExposedKong;
-    score.winRights = note.dwWinRights;
-    if (firstWinner >= 0) {
-      score.meldCount = meldCount_[firstWinner];
-      for (int m = 0; m < score.meldCount; ++m) {
-        const tagMeldItem& meld = melds_[firstWinner][m];
-        score.melds[m].count = IsThreeTileMeld(meld.kind) ? 3 : 4;
-        score.melds[m].exposed = meld.exposed;
-        std::memcpy(score.melds[m].tiles, meld.tiles, sizeof(meld.tiles));
-      }
-      // The winning tile goes to the end; a hand that does not hold it gets it appended.
-      const BYTE* hand = note.cbHandTiles[firstWinner];
-      const BYTE n = note.cbHandCount[firstWinner];
-      bool moved = false;
-      for (BYTE i = 0; i < n; ++i) {
-        if (!moved && hand[i] == note.cbWinTile && note.cbWinTile != MJ_NO_TILE) {
-          moved = true;
-          continue;
-        }
-        score.handTiles[score.handCount++] = hand[i];
-      }
-      if (note.cbWinTile != MJ_NO_TILE && score.handCount < MJ_MAX_HAND) score.handTiles[score.handCount++] = note.cbWinTile;
-    }
-    view_.ShowScorePanel(score, show_.ciFlag);
-    show_.snapshotButton = false;
+// The end-score panel, or kept by the view for the end of the ci flash.
+void CKestovaGame::ShowScore(const tagRoundEndNote& note, int winner) {
+  tagKestovaScore score = {};
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    score.winKind[chair] = note.dwWinKind[chair];
+    score.score[chair] = note.lScore[chair];
+    CopyName(score.names[chair], NameOf(chair));
   }
+  score.winner = winner >= 0 ? WORD(winner) : MJ_NO_CHAIR;
+  score.provider = note.wProvideChair;
+  score.winTile = note.cbWinTile;
+  std::memcpy(score.extra, note.cbExtra, sizeof(score.extra));
+  score.concealedKong = note.dwConcealedKong;
+  score.exposedKong = note.dwExposedKong;
+  score.winRights = note.dwWinRights;
+  if (winner >= 0) {
+    score.meldCount = meldCount_[winner];
+    for (int m = 0; m < score.meldCount; ++m) {
+      const tagMeldItem& meld = melds_[winner][m];
+      score.melds[m].count = IsThreeTileMeld(meld.kind) ? 3 : 4;
+      score.melds[m].exposed = meld.exposed;
+      std::memcpy(score.melds[m].tiles, meld.tiles, sizeof(meld.tiles));
+    }
+    // The winning tile goes to the end; a hand that does not hold it gets it appended.
+    const BYTE* hand = note.cbHandTiles[winner];
+    const BYTE n = note.cbHandCount[winner];
+    bool moved = false;
+    for (BYTE i = 0; i < n; ++i) {
+      if (!moved && hand[i] == note.cbWinTile && note.cbWinTile != MJ_NO_TILE) {
+        moved = true;
+        continue;
+      }
+      score.handTiles[score.handCount++] = hand[i];
+    }
+    if (note.cbWinTile != MJ_NO_TILE && score.handCount < MJ_MAX_HAND) score.handTiles[score.handCount++] = note.cbWinTile;
+  }
+  view_.ShowScorePanel(score, show_.ciFlag);
+}
+
+// Every seat shows its hand face up; winners play the win picture; hidden and own hands empty.
+void CKestovaGame::RevealHands(const tagRoundEndNote& note) {
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
     if (seat == nullptr) continue;
@@ -756,48 +764,101 @@ bool CKestovaGame::OnRoundEnd(const tagRoundEndNote& note) {
   show_.handCount = 0;
   show_.drawnTile = 0;
   std::memset(counts_, 0, sizeof(counts_));
-  if (note.dwWinRights == 0) frame_.PlayGameSound("GAME_END");
-  else if (firstWinner >= 0) PlayActionVoice(WORD(firstWinner), MJ_ACT_HU);
-  for (tagSeatShow& seat : show_.seats) seat.readySent = false;
-  if (trustee_ != 0) SetTrustee(false, false, "您取消了托管功能.");
-  if (!watching && IsChair(me)) {
-    if (roundsLeft_ < 1) {
-      OfferStart();
-      frame_.SetGameTimer(me, MJ_CLOCK_READY, MJ_READY_SECONDS);
-    } else {
-      frame_.SetGameTimer(me, MJ_CLOCK_AUTO_RESTART, 1);
-    }
-  }
-  view_.UpdateView();
-  return true;
 }
 
-bool CKestovaGame::OnTrustee(const tagTrusteeNote& note) {
-  tagSeatShow* seat = SeatOf(note.wChair);
-  if (seat == nullptr || note.cbOn > 1) return false;
-  seat->trustee = note.cbOn != 0;
+// Trustee ends with the round; a limited table restarts by itself, else the ready clock runs.
+void CKestovaGame::PrepareNextRound() {
+  for (tagSeatShow& seat : show_.seats) seat.readySent = false;
+  if (trustee_ != 0) SetTrustee(false, false, "您取消了托管功能.");
+  const WORD me = Me();
+  if (Watching() || !IsChair(me)) return;
+  if (roundsLeft_ < 1) {
+    OfferStart();
+    frame_.SetGameTimer(me, MJ_CLOCK_READY, MJ_READY_SECONDS);
+  } else {
+    frame_.SetGameTimer(me, MJ_CLOCK_AUTO_RESTART, 1);
+  }
+}
+
+// ---- the table's notices --------------------------------------------------------------------
+
+bool CKestovaGame::Fits(const tagTrusteeNote& note) const { return SeatOf(note.wChair) != nullptr; }
+
+void CKestovaGame::Apply(const tagTrusteeNote& note) {
+  SeatOf(note.wChair)->trustee = note.cbOn != 0;
   if (note.wChair != Me() || Watching()) {
     if (note.cbOn != 0) Chat("玩家[%s]选择了托管功能.", NameOf(note.wChair));
     else Chat("玩家[%s]取消了托管功能.", NameOf(note.wChair));
   }
   view_.UpdateView();
-  return true;
 }
 
-bool CKestovaGame::OnExitVote(const tagExitVoteNote& note) {
-  if (!IsChairOrNone(note.wRequester) || !IsChairOrNone(note.wVoter)) return false;
+void CKestovaGame::Apply(const tagPhraseNote& note) {
+  if (note.dwPhraseId >= MJ_FIRST_PHRASE && note.dwPhraseId <= MJ_LAST_PHRASE && frame_.IsEnableSound())
+    view_.PlayPhrase(note.dwPhraseId);
+}
+
+bool CKestovaGame::Fits(const tagPictureNote& note) const { return SeatOf(note.wChair) != nullptr; }
+
+void CKestovaGame::Apply(const tagPictureNote& note) { view_.ShowPicture(Seat(note.wChair), note.dwPicture); }
+
+void CKestovaGame::ApplyCiClaimed() {
+  show_.ciFlag = true;
+  view_.StartCiFlash();
+  view_.UpdateView();
+}
+
+bool CKestovaGame::Fits(const tagBankerChallengeNote& note) const { return SeatOf(note.wChair) != nullptr; }
+
+void CKestovaGame::Apply(const tagBankerChallengeNote& note) {
+  SeatOf(note.wChair)->challenge = note.cbChallenged != 0;
+  if (note.cbChallenged != 0 && (note.wChair != Me() || Watching()))
+    Chat("由于玩家[%s]选择了顶庄，该玩家与庄家的分数将是双倍输赢", NameOf(note.wChair));
+  view_.UpdateView();
+}
+
+void CKestovaGame::Apply(const tagRoundLimitNote& note) {
+  limitChoice_ = note.cbLimitChoice;
+  limited_ = note.cbLimited;
+  roundsLeft_ = note.dwRoundsLeft;
+  show_.limited = limited_ != 0;
+  show_.roundsLeft = roundsLeft_;
+  if (limited_ != 0) Chat("本桌为限制局数，还剩下%ld局", long(roundsLeft_));
+  else Chat("本桌为非限制局数");
+  view_.UpdateView();
+}
+
+void CKestovaGame::Apply(const tagTaskNote&) { view_.HideTaskPanel(); }
+
+void CKestovaGame::Apply(const tagTaskDoneNote& note) {
+  show_.taskDone = note.cbTaskDone != 0;
+  show_.randomTaskDone = note.cbRandomTaskDone != 0;
+  view_.UpdateView();
+}
+
+void CKestovaGame::Apply(const tagTurnTimeNote& note) {
+  show_.turnSeconds = turnSeconds_ = note.dwSeconds;
+  view_.UpdateView();
+  Chat("本桌限制时间为%ld秒", long(note.dwSeconds));
+}
+
+void CKestovaGame::Apply(const tagExitVoteNote& note) {
   if (note.wRequester != MJ_NO_CHAIR) exitRequester_ = note.wRequester;
   if (note.wRequester == MJ_NO_CHAIR || note.wVoter == MJ_NO_CHAIR) {
+    // The request itself: the other players get the vote panel.
     if (note.wRequester != MJ_NO_CHAIR && note.wRequester != Me() && note.cbShowPanel != 0)
       view_.ShowExitPanel(false, NameOf(note.wRequester), true);
-    return true;
+    return;
   }
   if (note.cbVote == 1) Chat("玩家[%s]同意玩家[%s]进行正常退出.", NameOf(note.wVoter), NameOf(note.wRequester));
   else Chat("玩家[%s]不同意玩家[%s]进行正常退出.", NameOf(note.wVoter), NameOf(note.wRequester));
-  return true;
 }
 
-bool CKestovaGame::OnTableRules(const tagTableRulesNote& note) {
+void CKestovaGame::Apply(const tagDiceTextNote& note) {
+  Chat(" [ %s ]  骰子点数%d %d 骰子和%d ", NameOf(note.wChair), note.cbFirstDie, note.cbSecondDie, note.cbSum);
+}
+
+void CKestovaGame::Apply(const tagTableRulesNote& note) {
   optionsFixed_ = note.cbOptionsFixed;
   readyCarriesFlag_ = note.cbReadyCarriesFlag;
   limited_ = note.cbLimited;
@@ -809,29 +870,21 @@ bool CKestovaGame::OnTableRules(const tagTableRulesNote& note) {
   frame_.ActiveKaldris();
   if (!Watching()) OfferStart();
   view_.UpdateView();
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-bool CKestovaGame::OnSceneMessage(BYTE status, bool /*lookon*/, const void* data, WORD size) {
-  if (data == nullptr) return false;
-  if (status == MJ_STATUS_IDLE && size == sizeof(tagIdleScene)) {
-    tagIdleScene scene;
-    std::memcpy(&scene, data, sizeof(scene));
-    return OnIdleScene(scene);
+void CKestovaGame::ShowSeatMarks(const BYTE (&trustee)[4]) {
+  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
+    if (tagSeatShow* seat = SeatOf(chair)) {
+      seat->trustee = trustee[chair] != 0;
+      seat->challenge = false;
+    }
   }
-  if (status == MJ_STATUS_PLAYING && size == sizeof(tagPlayScene)) {
-    tagPlayScene scene;
-    std::memcpy(&scene, data, sizeof(scene));
-    return OnPlayScene(scene);
-  }
-  return false;
 }
 
-bool CKestovaGame::OnIdleScene(const tagIdleScene& scene) {
-  if (!IsChairOrNone(scene.wBankerChair) || !IsTurnTime(scene.dwTurnSeconds)) return false;
+void CKestovaGame::Apply(const tagIdleScene& scene) {
   if (scene.cbOptionsFixed != 0) {
     optionsFixed_ = scene.cbOptionsFixed;
     readyCarriesFlag_ = scene.cbReadyCarriesFlag;
@@ -845,12 +898,7 @@ bool CKestovaGame::OnIdleScene(const tagIdleScene& scene) {
   banker_ = scene.wBankerChair;
   show_.cellScore = scene.dwCellScore;
   show_.handFaceUp = true;
-  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
-    if (tagSeatShow* seat = SeatOf(chair)) {
-      seat->trustee = scene.cbTrustee[chair] != 0;
-      seat->challenge = false;
-    }
-  }
+  ShowSeatMarks(scene.cbTrustee);
   if (!Watching()) {
     frame_.ActiveKaldris();
     OfferStart();
@@ -859,32 +907,43 @@ bool CKestovaGame::OnIdleScene(const tagIdleScene& scene) {
   }
   show_.lastDiscardSeat = MJ_NO_SEAT;
   view_.UpdateView();
-  return true;
 }
 
-bool CKestovaGame::OnPlayScene(const tagPlayScene& scene) {
-  // The whole record is checked before any of it is taken.
-  if (!IsChair(scene.wBankerChair) || !IsChairOrNone(scene.wCurrentChair) || !IsChairOrNone(scene.wLastDiscardChair) ||
-      !IsChairOrNone(scene.wHeadChair) || !IsChairOrNone(scene.wTailChair) || !IsDie(scene.cbFirstDie) ||
-      !IsDie(scene.cbSecondDie) || !IsCiTile(scene.cbCiTile) || !IsTurnTime(scene.dwTurnSeconds) ||
-      !IsTileOrNone(scene.cbActionTile) || !IsTileOrNone(scene.cbDrawnTile) || scene.cbHandCount > MJ_MAX_HAND)
-    return false;
-  for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
-    if (scene.cbDiscardCount[chair] > MJ_MAX_DISCARDS || scene.cbMeldCount[chair] > MJ_MAX_MELDS) return false;
-    if (scene.cbWallTaken[chair][0] + scene.cbWallTaken[chair][1] > MJ_WALL_PLACES) return false;
-    for (int i = 0; i < scene.cbDiscardCount[chair]; ++i)
-      if (!IsIndexableTile(scene.cbDiscards[chair][i])) return false;
-    for (int m = 0; m < scene.cbMeldCount[chair]; ++m)
-      if (!IsSoundMeld(scene.melds[chair][m])) return false;
-  }
+// The own hand and the own melds together fit a hand.
+bool CKestovaGame::Fits(const tagPlayScene& scene) const {
   const WORD me = Me();
-  BYTE counts[MJ_KIND_COUNT] = {};
-  if (CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, counts) != scene.cbHandCount) return false;
-  for (BYTE count : counts)
-    if (count > 4) return false;
-  if (IsChair(me) && scene.cbHandCount + 3 * scene.cbMeldCount[me] > MJ_MAX_HAND) return false;
-  const bool watching = Watching();
+  return !IsChair(me) || scene.cbHandCount + 3 * scene.cbMeldCount[me] <= MJ_MAX_HAND;
+}
 
+void CKestovaGame::Apply(const tagPlayScene& scene) {
+  const WORD me = Me();
+  const bool watching = Watching();
+  TakeSceneRound(scene);
+  ShowSeatMarks(scene.cbTrustee);
+  const bool ownTrustee = IsChair(me) && scene.cbTrustee[me] != 0;
+  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, "您选择了托管功能.");
+  showStartNow_ = 1;
+  timeouts_ = 0;
+  show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
+  show_.lastDiscardSeat = Seat(scene.wLastDiscardChair);
+  show_.cellScore = scene.dwCellScore;
+  show_.bankerSeat = Seat(banker_);
+  ShowSceneSeats(scene);
+  LayoutSceneHand(scene);
+  if (!watching) {
+    show_.handActive = true;
+    show_.handFaceUp = true;
+    show_.trusteeEnabled = true;
+    show_.phrasePictureEnabled = true;
+    show_.exitButton = true;
+  }
+  RestoreSceneOffer(scene);
+  show_.ownTurn = !watching && current_ == me;
+  if (IsChair(current_)) StartTurnClock(current_);
+  view_.UpdateView();
+}
+
+void CKestovaGame::TakeSceneRound(const tagPlayScene& scene) {
   turnClocksRun_ = scene.cbTurnClocksRun != 0 ? 1 : 0;
   banker_ = scene.wBankerChair;
   current_ = scene.wCurrentChair;
@@ -896,24 +955,16 @@ bool CKestovaGame::OnPlayScene(const tagPlayScene& scene) {
   headChair_ = scene.wHeadChair;
   tailChair_ = scene.wTailChair;
   CopyNames();
-  show_.handFaceUp = !watching || frame_.IsAllowLookon();
-  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
-    if (tagSeatShow* seat = SeatOf(chair)) {
-      seat->trustee = scene.cbTrustee[chair] != 0;
-      seat->challenge = false;
-    }
-  }
-  const bool ownTrustee = IsChair(me) && scene.cbTrustee[me] != 0;
-  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, "您选择了托管功能.");
-  showStartNow_ = 1;
-  timeouts_ = 0;
-  show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
-  show_.lastDiscardSeat = Seat(scene.wLastDiscardChair);
+  show_.handFaceUp = !Watching() || frame_.IsAllowLookon();
   std::memcpy(meldCount_, scene.cbMeldCount, sizeof(meldCount_));
   std::memcpy(melds_, scene.melds, sizeof(melds_));
-  std::memcpy(counts_, counts, sizeof(counts_));
-  show_.cellScore = scene.dwCellScore;
-  show_.bankerSeat = Seat(banker_);
+  CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, counts_);
+  std::memcpy(wall_, scene.cbWallTaken, sizeof(wall_));
+}
+
+// Every seat's melds, discards, hidden hand and wall section.
+void CKestovaGame::ShowSceneSeats(const tagPlayScene& scene) {
+  const WORD me = Me();
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
     if (seat == nullptr) continue;
@@ -931,36 +982,26 @@ bool CKestovaGame::OnPlayScene(const tagPlayScene& scene) {
     seat->wallHead = scene.cbWallTaken[chair][0];
     seat->wallTail = scene.cbWallTaken[chair][1];
   }
-  std::memcpy(wall_, scene.cbWallTaken, sizeof(wall_));
-  // The drawn tile stands apart in the own turn; a full hand otherwise shows its last tile apart.
+}
+
+// The drawn tile stands apart in the own turn; a full hand otherwise shows its last tile apart.
+void CKestovaGame::LayoutSceneHand(const tagPlayScene& scene) {
+  const WORD me = Me();
   BYTE apart = MJ_NO_TILE;
   if (IsChair(me)) {
     if (current_ == me && scene.cbDrawnTile != MJ_NO_TILE && GetHandCount(scene.cbDrawnTile) > 0) apart = scene.cbDrawnTile;
     else if (scene.cbHandCount > 0 && scene.cbHandCount == 14 - 3 * meldCount_[me]) apart = scene.cbHandTiles[scene.cbHandCount - 1];
   }
   LayoutOwnHand(apart);
-  if (!watching) {
-    show_.handActive = true;
-    show_.handFaceUp = true;
-    show_.trusteeEnabled = true;
-    show_.phrasePictureEnabled = true;
-    show_.exitButton = true;
-  }
-  if (!watching && scene.cbActionMask != 0) {
-    actionMask_ = scene.cbActionMask;
-    actionTile_ = scene.cbActionTile;
-    if (current_ == MJ_NO_CHAIR && turnClocksRun_ != 0) frame_.SetGameTimer(me, MJ_CLOCK_TURN, turnSeconds_);
-    show_.claimButtons = actionMask_;
-  }
-  show_.ownTurn = !watching && current_ == me;
-  if (IsChair(current_)) StartTurnClock(current_);
-  view_.UpdateView();
-  return true;
 }
 
-void CKestovaGame::OnLookonToggled() {
-  show_.handFaceUp = frame_.IsAllowLookon();
-  view_.UpdateView();
+// An offer open to the player comes back with its buttons; in a claim window its clock too.
+void CKestovaGame::RestoreSceneOffer(const tagPlayScene& scene) {
+  if (Watching() || scene.cbActionMask == 0) return;
+  actionMask_ = scene.cbActionMask;
+  actionTile_ = scene.cbActionTile;
+  if (current_ == MJ_NO_CHAIR && turnClocksRun_ != 0) frame_.SetGameTimer(Me(), MJ_CLOCK_TURN, turnSeconds_);
+  show_.claimButtons = actionMask_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1049,7 +1090,7 @@ void CKestovaGame::ToggleTrustee(bool silent) {
 
 BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
   std::memset(out, 0, sizeof(tagClaimOption) * 4);
-  if (!IsIndexableTile(actionTile_) && !(action == MJ_ACT_GANG && current_ == Me())) return 0;
+  if (!IsTile(actionTile_) && !(action == MJ_ACT_GANG && current_ == Me())) return 0;
   if (action == MJ_ACT_PENG) {
     out[0] = {MJ_ACT_PENG, actionTile_, 2, {actionTile_, actionTile_, 0, 0}};
     return 1;
@@ -1090,17 +1131,21 @@ void CKestovaGame::SetHoveredOption(int index) {
   show_.hoveredOption = show_.choiceMode && index >= 0 && index < show_.optionCount ? index : -1;
 }
 
+// In the own turn a pass only hides the buttons; on another player's discard it is sent.
+void CKestovaGame::Pass() {
+  actionMask_ = actionTile_ = 0;
+  if (current_ == MJ_NO_CHAIR) {
+    frame_.KillGameTimer(MJ_CLOCK_TURN);
+    SendClaim(0, 0, 0, 0);
+  }
+  view_.UpdateView();
+}
+
 void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
   if (Watching()) return;
   show_.claimButtons = 0;
   if (action == MJ_ACT_NONE) {
-    actionMask_ = actionTile_ = 0;
-    // In the own turn a pass only hides the buttons.
-    if (current_ == MJ_NO_CHAIR) {
-      frame_.KillGameTimer(MJ_CLOCK_TURN);
-      SendClaim(0, 0, 0, 0);
-    }
-    view_.UpdateView();
+    Pass();
     return;
   }
   BYTE send = action;
@@ -1116,6 +1161,7 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
     std::memcpy(show_.options, options, sizeof(options));
     show_.hoveredOption = -1;
     if (n > 1) {
+      // The hand picks; PickClaimOption sends.
       show_.choiceMode = true;
       show_.ownTurn = true;
       show_.waiting = false;
@@ -1203,63 +1249,72 @@ void CKestovaGame::ExitVote(int choice) {
 // Clocks
 
 bool CKestovaGame::OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) {
+  switch (id) {
+    case MJ_CLOCK_READY: OnReadyClock(secondsLeft); break;
+    case MJ_CLOCK_TURN: OnTurnClock(chair, secondsLeft); break;
+    case MJ_CLOCK_CHALLENGE: OnChallengeClock(secondsLeft); break;
+    case MJ_CLOCK_AUTO_RESTART: OnAutoRestartClock(secondsLeft); break;
+    default: break;
+  }
+  return true;
+}
+
+void CKestovaGame::OnReadyClock(unsigned secondsLeft) {
+  frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
+  show_.challengeButton = false;
+  if (secondsLeft == 29) view_.ShowSnapshot(false);
+  if (trustee_ != 0 && secondsLeft < 30) {
+    RequestStart();
+    return;
+  }
+  if (secondsLeft == 0) frame_.CloseGame();
+  else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+}
+
+// A warning while the own clock runs down; at the time-out (or any tick with trustee on) the
+// game moves for the player, and the third time-out in a row switches trustee on.
+void CKestovaGame::OnTurnClock(WORD chair, unsigned secondsLeft) {
   const WORD me = Me();
   const bool watching = Watching();
-  switch (id) {
-    case MJ_CLOCK_READY:
-      frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
-      show_.challengeButton = false;
-      if (secondsLeft == 29) view_.ShowSnapshot(false);
-      if (trustee_ != 0 && secondsLeft < 30) {
-        RequestStart();
-        return true;
-      }
-      if (secondsLeft == 0) frame_.CloseGame();
-      else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
-      return true;
-    case MJ_CLOCK_TURN: {
-      show_.challengeButton = false;
-      if (watching || (secondsLeft != 0 && trustee_ == 0)) {
-        if (secondsLeft <= 3 && chair == me && !watching) frame_.PlayGameSound("GAME_WARN");
-        return true;
-      }
-      if (chair != me) return true;
-      const bool wasTrustee = trustee_ != 0;
-      if (!wasTrustee && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
-        timeouts_ = 0;
-        SetTrustee(true, true, nullptr);
-        frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
-      }
-      if (wasTrustee && (actionMask_ & MJ_ACT_CI) != 0) {
-        SubmitClaim(MJ_ACT_HU, true);
-      } else if (wasTrustee && (actionMask_ & MJ_ACT_HU) != 0) {
-        SubmitClaim(MJ_ACT_HU, false);
-      } else if (show_.choiceMode) {
-        PickClaimOption();
-      } else if (current_ == me) {
-        DiscardTile(ApartOrLastTile());
-      } else {
-        SubmitClaim(MJ_ACT_NONE, false);
-      }
-      view_.UpdateView();
-      return true;
-    }
-    case MJ_CLOCK_CHALLENGE:
-      if (secondsLeft != 0) return true;
-      turnClocksRun_ = 1;
-      frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
-      show_.challengeButton = false;
-      show_.clockSeat = Seat(current_);
-      DealOpeningTiles();
-      return true;
-    case MJ_CLOCK_AUTO_RESTART:
-      if (secondsLeft != 0) return true;
-      RequestStart();
-      view_.ShowSnapshot(false);
-      return true;
-    default:
-      return true;
+  show_.challengeButton = false;
+  if (watching || (secondsLeft != 0 && trustee_ == 0)) {
+    if (secondsLeft <= 3 && chair == me && !watching) frame_.PlayGameSound("GAME_WARN");
+    return;
   }
+  if (chair != me) return;
+  const bool wasTrustee = trustee_ != 0;
+  if (!wasTrustee && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
+    timeouts_ = 0;
+    SetTrustee(true, true, nullptr);
+    frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+  }
+  MoveForThePlayer(wasTrustee);
+  view_.UpdateView();
+}
+
+// Trustee takes a ci before a win; otherwise the option in choice mode, the own discard, or a pass.
+void CKestovaGame::MoveForThePlayer(bool trusteeWasOn) {
+  if (trusteeWasOn && (actionMask_ & MJ_ACT_CI) != 0) SubmitClaim(MJ_ACT_HU, true);
+  else if (trusteeWasOn && (actionMask_ & MJ_ACT_HU) != 0) SubmitClaim(MJ_ACT_HU, false);
+  else if (show_.choiceMode) PickClaimOption();
+  else if (current_ == Me()) DiscardTile(ApartOrLastTile());
+  else SubmitClaim(MJ_ACT_NONE, false);
+}
+
+// The challenge window closes and the deal begins.
+void CKestovaGame::OnChallengeClock(unsigned secondsLeft) {
+  if (secondsLeft != 0) return;
+  turnClocksRun_ = 1;
+  frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
+  show_.challengeButton = false;
+  show_.clockSeat = Seat(current_);
+  DealOpeningTiles();
+}
+
+void CKestovaGame::OnAutoRestartClock(unsigned secondsLeft) {
+  if (secondsLeft != 0) return;
+  RequestStart();
+  view_.ShowSnapshot(false);
 }
 
 }  // namespace kestova

@@ -1,12 +1,14 @@
 // Kestova's game dialog as a portable model: the round's table state, every notice and scene
-// of the server, the game clocks, automatic play (trustee) and every request. It talks to the
-// frame through IKestovaFrame (the frame calls a game dialog may make) and to the view through
-// IKestovaView plus the display record it keeps; the window layer forwards both to the real
-// frame and view. Table landings are applied at once, as the view does with animations off.
+// of the server, the game clocks, automatic play (trustee) and every request. It is the game the
+// frame calls (IKaldrisGame), reaches the frame through its port (IKaldrisFrame) and the view
+// through IKestovaView plus the display record it keeps. Every notice and scene is decoded and
+// checked whole (kestova_protocol.h, then against the table) before anything changes. Table
+// landings are applied at once, as the view does with animations off.
 #pragma once
 
 #include "mahjong/kestova/game/kestova_protocol.h"
 #include "mahjong/shared/game_rules.h"
+#include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
 namespace kestova {
@@ -26,27 +28,6 @@ constexpr WORD MJ_TRUSTEE_IMAGE_ON = 210;
 constexpr WORD MJ_TIMEOUTS_TO_TRUSTEE = 3;
 
 constexpr WORD MJ_NO_SEAT = 0xFFFF;
-
-struct IKestovaFrame {
-  virtual ~IKestovaFrame() = default;
-  virtual void SetGameTimer(WORD chair, unsigned id, unsigned seconds) = 0;
-  virtual void KillGameTimer(unsigned id) = 0;
-  virtual WORD GetMeChairID() const = 0;
-  virtual WORD SwitchViewChairID(WORD chair) const = 0;
-  virtual const tagUserData* GetUserData(WORD chair) const = 0;
-  virtual bool IsLookonMode() const = 0;
-  virtual bool IsAllowLookon() const = 0;
-  virtual bool IsEnableSound() const = 0;
-  virtual void SetGameStatus(BYTE status) = 0;
-  virtual bool SendData(WORD sub, const void* data, WORD size) = 0;
-  virtual bool SendUserReady(const void* data, WORD size) = 0;
-  // A WAVE resource of the program, played by the frame.
-  virtual void PlayGameSound(const char* wave) = 0;
-  virtual void InsertSystemString(const char* text) = 0;
-  virtual void ActiveKaldris() = 0;
-  // The client closes (the dialog posts itself WM_CLOSE).
-  virtual void CloseGame() = 0;
-};
 
 // What the start options window gives back: status 0/1, limit 0 limited / 1 not, time 0-2.
 struct tagStartChoice {
@@ -79,8 +60,23 @@ struct tagKestovaScore {
   BYTE handTiles[14];
 };
 
+// The settings the option dialog shows and gives back.
+struct tagKestovaOptions {
+  bool sound;
+  bool allowLookon;  // watchers may see the own hand
+  bool animations;   // the view's table animations
+};
+
 struct IKestovaView {
   virtual ~IKestovaView() = default;
+  // The tile image set and the dialog's own three WAVE players, once the window stands.
+  virtual void LoadResources() = 0;
+  // The option dialog, modal, filled with `options`; true with the player's choices on OK.
+  virtual bool RunOptionDialog(tagKestovaOptions& options) = 0;
+  virtual bool AnimationsOn() const = 0;
+  virtual void SetAnimations(bool on) = 0;
+  // Ends whatever the dialog's own players play (the sound was switched off).
+  virtual void StopWaves() = 0;
   // The display record changed.
   virtual void UpdateView() = 0;
   // The dialog's own players ("OUT_CARD", "SEND_CARD", "GAME_START").
@@ -176,18 +172,20 @@ struct tagKestovaDisplay {
   tagSeatShow seats[4];
 };
 
-class CKestovaGame {
+class CKestovaGame : public IKaldrisGame {
  public:
-  CKestovaGame(IKestovaFrame& frame, IKestovaView& view);
+  CKestovaGame(IKaldrisFrame& frame, IKestovaView& view);
   CKestovaGame(const CKestovaGame&) = delete;
   CKestovaGame& operator=(const CKestovaGame&) = delete;
 
-  // Frame slots.
-  void ResetGameState();
-  bool OnSubMessage(WORD sub, const void* data, WORD size);
-  bool OnSceneMessage(BYTE status, bool lookon, const void* data, WORD size);
-  bool OnGameClock(WORD chair, unsigned secondsLeft, unsigned id);
-  void OnLookonToggled();
+  // ---- IKaldrisGame ----
+  bool InitGameWindow() override;
+  void ResetGameState() override;
+  void ApplyGameOptions() override;
+  bool OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) override;
+  void OnLookonToggled() override;
+  bool OnSubMessage(WORD sub, const void* data, WORD size) override;
+  bool OnSceneMessage(BYTE status, bool lookon, const void* data, WORD size) override;
 
   // What the view, its controls and popups ask for.
   void RequestStart();
@@ -224,22 +222,88 @@ class CKestovaGame {
   WORD GetExitRequester() const { return exitRequester_; }
 
  private:
-  bool OnRoundStart(const tagRoundStartNote& note);
-  bool OnDiscard(const tagDiscardNote& note);
-  bool OnDraw(const tagDrawNote& note);
-  bool OnClaimPrompt(const tagClaimPrompt& note);
-  bool OnClaimResult(const tagClaimResult& note);
-  bool OnRoundEnd(const tagRoundEndNote& note);
-  bool OnTrustee(const tagTrusteeNote& note);
-  bool OnExitVote(const tagExitVoteNote& note);
-  bool OnTableRules(const tagTableRulesNote& note);
-  bool OnIdleScene(const tagIdleScene& scene);
-  bool OnPlayScene(const tagPlayScene& scene);
+  // A notice is decoded, then checked against the table, and only then applied; a notice that
+  // is taken ends a running dice animation first. Scenes go the same way without the dice.
+  template <class Note>
+  bool TakeNotice(const void* data, WORD size);
+  template <class Scene>
+  bool TakeScene(const void* data, WORD size);
+
+  // What the table must hold for a decoded record to apply; a record that needs nothing of it fits.
+  template <class Note>
+  bool Fits(const Note&) const {
+    return true;
+  }
+  bool Fits(const tagRoundStartNote& note) const;
+  bool Fits(const tagDiscardNote& note) const;
+  bool Fits(const tagDrawNote& note) const;
+  bool Fits(const tagClaimPrompt& note) const;
+  bool Fits(const tagClaimResult& note) const;
+  bool Fits(const tagTrusteeNote& note) const;
+  bool Fits(const tagPictureNote& note) const;
+  bool Fits(const tagBankerChallengeNote& note) const;
+  bool Fits(const tagPlayScene& scene) const;
+
+  // ---- notices, applied ----
+  void Apply(const tagRoundStartNote& note);
+  void Apply(const tagDiscardNote& note);
+  void Apply(const tagDrawNote& note);
+  void Apply(const tagClaimPrompt& note);
+  void Apply(const tagClaimResult& note);
+  void Apply(const tagRoundEndNote& note);
+  void Apply(const tagTrusteeNote& note);
+  void Apply(const tagPhraseNote& note);
+  void Apply(const tagPictureNote& note);
+  void Apply(const tagBankerChallengeNote& note);
+  void Apply(const tagRoundLimitNote& note);
+  void Apply(const tagTaskNote& note);
+  void Apply(const tagTaskDoneNote& note);
+  void Apply(const tagTurnTimeNote& note);
+  void Apply(const tagExitVoteNote& note);
+  void Apply(const tagDiceTextNote& note);
+  void Apply(const tagTableRulesNote& note);
+  void Apply(const tagIdleScene& scene);
+  void Apply(const tagPlayScene& scene);
+  void ApplyCiClaimed();
+
+  // ---- steps of the notices ----
+  bool DealtCounts(const tagRoundStartNote& note, BYTE counts[mahjong::MJ_KIND_COUNT]) const;
+  void TakeDealtTable(const tagRoundStartNote& note);
+  // Own discards and the echo of them the server sends back.
+  bool IsOwnEcho(const tagDiscardNote& note) const { return note.wChair == Me() && !Watching(); }
+  void LandDiscard(tagSeatShow& seat, BYTE tile);
+  void TakeFromWall(int end);
+  void LandDraw(const tagDrawNote& note);
+  bool IsIgnoredPrompt(const tagClaimPrompt& note) const { return Watching() || note.cbActionMask == 0; }
+  // The exposed pung of `chair` a kong of `tile` upgrades, -1 for none.
+  int FindPungToUpgrade(WORD chair, BYTE tile) const;
+  void RecordKong(const tagClaimResult& note);
+  void RecordMeld(const tagClaimResult& note);
+  void ShowMelds(WORD chair);
+  void ShowClaimOutcome(const tagClaimResult& note);
+  void CloseRound();
+  void WriteRoundScores(const tagRoundEndNote& note);
+  void ShowScore(const tagRoundEndNote& note, int winner);
+  void RevealHands(const tagRoundEndNote& note);
+  void PrepareNextRound();
+  void TakeSceneRound(const tagPlayScene& scene);
+  void ShowSceneSeats(const tagPlayScene& scene);
+  void LayoutSceneHand(const tagPlayScene& scene);
+  void RestoreSceneOffer(const tagPlayScene& scene);
+  void ShowSeatMarks(const BYTE (&trustee)[4]);
+
+  // ---- clocks ----
+  void OnReadyClock(unsigned secondsLeft);
+  void OnTurnClock(WORD chair, unsigned secondsLeft);
+  void MoveForThePlayer(bool trusteeWasOn);
+  void OnChallengeClock(unsigned secondsLeft);
+  void OnAutoRestartClock(unsigned secondsLeft);
 
   bool Watching() const { return frame_.IsLookonMode(); }
   WORD Me() const { return frame_.GetMeChairID(); }
   WORD Seat(WORD chair) const;
   tagSeatShow* SeatOf(WORD chair);
+  const tagSeatShow* SeatOf(WORD chair) const;
   const char* NameOf(WORD chair) const;
   void CopyNames();
   void Chat(const char* format, ...);
@@ -251,17 +315,19 @@ class CKestovaGame {
   void ClearWallMarks();
   void ShowWalls();
   void DealOpeningTiles();
+  void MarkDealtWall();
   void OfferStart();
   void StartTurnClock(WORD chair);
   void SetTrustee(bool on, bool silent, const char* line);
   void SendClaim(BYTE action, BYTE tile, BYTE first, BYTE second);
+  void Pass();
   void LeaveChoiceMode();
   BYTE BuildOptions(BYTE action, tagClaimOption out[4]) const;
   const tagClaimOption* ChosenOption() const;
   BYTE ApartOrLastTile() const;
   int TotalHand() const;
 
-  IKestovaFrame& frame_;
+  IKaldrisFrame& frame_;
   IKestovaView& view_;
   mahjong::CGameRules rules_{mahjong::RULES_KESTOVA};
 

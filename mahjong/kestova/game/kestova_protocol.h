@@ -1,6 +1,8 @@
 // Kestova's game messages (main command 100 of the frame): the server's notices, the client's
 // requests and the two scene records that rebuild the table on entry. Little-endian, natural
 // alignment; every filler byte is named so that a record built here goes out zeroed.
+// Every notice and scene is outside input: the Decode functions at the end take a body of any
+// size and accept it only when its size is exact and every chair, count and tile fits.
 #pragma once
 
 #include "mahjong/shared/meld_item.h"
@@ -350,5 +352,42 @@ WIRE_OFFSET(tagPlayScene, melds, 300);
 WIRE_OFFSET(tagPlayScene, wHeadChair, 460);
 WIRE_OFFSET(tagPlayScene, wTailChair, 462);
 WIRE_OFFSET(tagPlayScene, cbWallTaken, 464);
+
+constexpr bool IsChair(WORD chair) { return chair < MJ_CHAIRS; }
+// The meld kinds a table holds; the first four show three tiles.
+constexpr bool IsThreeTileMeld(BYTE kind) {
+  return kind == mahjong::MJ_ACT_CHI_LEFT || kind == mahjong::MJ_ACT_CHI_CENTER || kind == mahjong::MJ_ACT_CHI_RIGHT ||
+         kind == mahjong::MJ_ACT_PENG;
+}
+constexpr bool IsMeldKind(BYTE kind) { return IsThreeTileMeld(kind) || kind == mahjong::MJ_ACT_GANG; }
+// A turn time the clock can show (two digits); 0 would leave the turn without a clock.
+constexpr bool IsTurnTime(DWORD seconds) { return seconds >= 1 && seconds <= 99; }
+
+// Received bodies: exact size, then every field the record alone can be checked on. Each copies
+// the record out on success (the frame's buffer carries no alignment promise) and leaves `out`
+// untouched otherwise. What only the table can tell (the own hand, the melds a chair holds) the
+// game checks before it applies the record.
+bool Decode(const void* data, WORD size, tagRoundStartNote& out);
+bool Decode(const void* data, WORD size, tagDiscardNote& out);
+bool Decode(const void* data, WORD size, tagDrawNote& out);
+// The tile is the game's to check: a prompt the game ignores may carry any.
+bool Decode(const void* data, WORD size, tagClaimPrompt& out);
+bool Decode(const void* data, WORD size, tagClaimResult& out);
+bool Decode(const void* data, WORD size, tagRoundEndNote& out);
+bool Decode(const void* data, WORD size, tagTrusteeNote& out);
+// Any id: ids outside the phrase sounds are accepted and play nothing.
+bool Decode(const void* data, WORD size, tagPhraseNote& out);
+bool Decode(const void* data, WORD size, tagPictureNote& out);
+bool Decode(const void* data, WORD size, tagBankerChallengeNote& out);
+bool Decode(const void* data, WORD size, tagRoundLimitNote& out);
+bool Decode(const void* data, WORD size, tagTaskNote& out);
+bool Decode(const void* data, WORD size, tagTaskDoneNote& out);
+bool Decode(const void* data, WORD size, tagTurnTimeNote& out);
+bool Decode(const void* data, WORD size, tagExitVoteNote& out);
+bool Decode(const void* data, WORD size, tagDiceTextNote& out);
+// Only the whole record; the game accepts and ignores a shorter one before it decodes.
+bool Decode(const void* data, WORD size, tagTableRulesNote& out);
+bool Decode(const void* data, WORD size, tagIdleScene& out);
+bool Decode(const void* data, WORD size, tagPlayScene& out);
 
 }  // namespace kestova

@@ -20,9 +20,10 @@ const WORD kSubs[] = {MJ_EVT_ROUND_START, MJ_EVT_DISCARD,   MJ_EVT_DRAW,      MJ
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  CFakeFrame frame;
+  CFakeFrame frame(4, data[0] & 3);
+  SeatFourPlayers(frame);
   CFakeView view;
-  frame.me = data[0] & 3;
+  view.optionChoice = {(data[0] & 0x20) != 0, (data[0] & 0x40) != 0, (data[0] & 0x80) != 0};
   frame.lookon = (data[0] & 4) != 0;
   frame.allowLookon = (data[0] & 8) != 0;
   CKestovaGame game(frame, view);
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     1, 2, {{2, 0}, {0, 0}, {0, 20}, {0, 0}});
     game.OnSubMessage(MJ_EVT_ROUND_START, start.data(), start.size());
     game.OnDiceDone();
-    game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+    frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 0);
   }
   std::size_t at = 1;
   // Each step: a selector byte, a length byte, then that many bytes of body.
@@ -65,12 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7: game.OnDiceDone(); break;
         case 8: game.OnLookonToggled(); break;
         case 9: game.ChallengeBanker(); break;
+        case 10: game.ApplyGameOptions(); break;
+        // A second of the frame's running clock, as the frame delivers it.
+        case 11: frame.TickClocks(game); break;
         default: game.ResetGameState(); break;
       }
     } else if (selector < 0xF0) {
       static const unsigned kIds[] = {MJ_CLOCK_READY, MJ_CLOCK_TURN, MJ_CLOCK_CHALLENGE, MJ_CLOCK_AUTO_RESTART};
       const unsigned left = length > 0 ? body[0] % 31 : 0;
-      game.OnGameClock(length > 1 ? WORD(body[1] & 3) : frame.me, left, kIds[selector & 3]);
+      game.OnGameClock(length > 1 ? WORD(body[1] & 3) : frame.meChair, left, kIds[selector & 3]);
     } else {
       game.OnSceneMessage((selector & 1) ? MJ_STATUS_PLAYING : MJ_STATUS_IDLE, frame.lookon, body, WORD(length));
     }

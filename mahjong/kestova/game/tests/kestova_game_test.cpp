@@ -92,10 +92,12 @@ class KestovaFields : public CTableFixture, public ::testing::WithParamInterface
 TEST_P(KestovaFields, OutOfRangeFieldIsRefusedAndChangesNothing) {
   StartRound(0, 0);
   const tagState before = Snapshot();
+  const int aborts = view.diceAborts;
   const CBytes b = GetParam().make();
   if (GetParam().sub == 0) EXPECT_FALSE(Scene(MJ_STATUS_PLAYING, b));
   else EXPECT_FALSE(Sub(GetParam().sub, b));
   ExpectUnchanged(before);
+  EXPECT_EQ(aborts, view.diceAborts) << "a refused notice stopped the dice";
 }
 
 CBytes GoodStart() { return RoundStart(1, 1, 0, kPlayerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}}); }
@@ -170,19 +172,37 @@ INSTANTIATE_TEST_SUITE_P(
         tagFieldCase{"scene_turn_time_0", 0, [] { return GoodScene().U32(16, 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(KestovaFields, RefusedNoticesLeaveTheDiceRunning) {
+  ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, GoodStart()));
+  ASSERT_TRUE(view.diceRunning);
+  const int aborts = view.diceAborts;
+  // Sizes right, contents wrong: by the record alone, or by what the own hand holds.
+  EXPECT_FALSE(Sub(MJ_EVT_DISCARD, Discard(4, 0x01)));
+  EXPECT_FALSE(Sub(MJ_EVT_TRUSTEE, Trustee(1, 7)));
+  EXPECT_FALSE(Sub(MJ_EVT_PICTURE, Picture(1, 29)));
+  EXPECT_FALSE(Sub(MJ_EVT_DRAW, Draw(0x00, 0, 0, 0)));
+  EXPECT_FALSE(Sub(MJ_EVT_CLAIM_RESULT, Result(0, 1, MJ_ACT_PENG, 0x09, 0x09, 0x09)));
+  EXPECT_TRUE(view.diceRunning);
+  EXPECT_EQ(aborts, view.diceAborts);
+  // The first notice taken ends them.
+  EXPECT_TRUE(Sub(MJ_EVT_DICE_TEXT, DiceText(1, 3, 4)));
+  EXPECT_FALSE(view.diceRunning);
+  EXPECT_EQ(aborts + 1, view.diceAborts);
+}
+
 // ---- notices --------------------------------------------------------------------------------
 
 TEST_F(KestovaFields, PhraseNoticesPlayOnlyThePhraseSoundsWithSoundOn) {
   EXPECT_TRUE(Sub(MJ_EVT_PHRASE, Phrase(1, 1550)));
   EXPECT_TRUE(Sub(MJ_EVT_PHRASE, Phrase(1, 1562)));
   EXPECT_TRUE(Sub(MJ_EVT_PHRASE, Phrase(1, 1551)));
-  frame.sound = false;
+  frame.soundEnabled = false;
   EXPECT_TRUE(Sub(MJ_EVT_PHRASE, Phrase(1, 1561)));
   EXPECT_EQ((std::vector<DWORD>{1551}), view.phrases);
 }
 
 TEST_F(KestovaFields, OthersTrusteeAndChallengeAreWrittenOwnAreNot) {
-  frame.me = 2;
+  frame.meChair = 2;
   EXPECT_TRUE(Sub(MJ_EVT_TRUSTEE, Trustee(1, 3)));
   EXPECT_TRUE(Sub(MJ_EVT_TRUSTEE, Trustee(0, 3)));
   EXPECT_TRUE(Sub(MJ_EVT_TRUSTEE, Trustee(1, 2)));
@@ -190,7 +210,7 @@ TEST_F(KestovaFields, OthersTrusteeAndChallengeAreWrittenOwnAreNot) {
   EXPECT_TRUE(Sub(MJ_EVT_BANKER_CHALLENGE, Challenge(1, 2)));
   EXPECT_EQ((std::vector<std::string>{"玩家[P3]选择了托管功能.", "玩家[P3]取消了托管功能.",
                                       "由于玩家[P0]选择了顶庄，该玩家与庄家的分数将是双倍输赢"}),
-            frame.chat);
+            frame.lines);
   // Own chair 2 sits at seat 2; chair 3 at seat 3, chair 0 at seat 0.
   EXPECT_TRUE(game.Display().seats[2].trustee);
   EXPECT_FALSE(game.Display().seats[3].trustee);
@@ -198,7 +218,7 @@ TEST_F(KestovaFields, OthersTrusteeAndChallengeAreWrittenOwnAreNot) {
 }
 
 TEST_F(KestovaFields, ChatLinesOfTheTableNotices) {
-  frame.present[3] = false;  // an empty chair shows an empty name
+  frame.SetPlayer(3, nullptr);  // an empty chair shows an empty name
   EXPECT_TRUE(Sub(MJ_EVT_ROUND_LIMIT, RoundLimit(1, 1, 3)));
   EXPECT_TRUE(Sub(MJ_EVT_ROUND_LIMIT, RoundLimit(0, 0, 0)));
   EXPECT_TRUE(Sub(MJ_EVT_TURN_TIME, TurnTime(8)));
@@ -208,20 +228,20 @@ TEST_F(KestovaFields, ChatLinesOfTheTableNotices) {
   EXPECT_EQ((std::vector<std::string>{"本桌为限制局数，还剩下3局", "本桌为非限制局数", "本桌限制时间为8秒",
                                       " [ P1 ]  骰子点数2 5 骰子和7 ", "玩家[P2]同意玩家[P1]进行正常退出.",
                                       "玩家[]不同意玩家[P1]进行正常退出."}),
-            frame.chat);
+            frame.lines);
   EXPECT_EQ(8u, game.GetTurnSeconds());
   EXPECT_EQ(1, game.GetExitRequester());
 }
 
 TEST_F(KestovaFields, NameFillingItsFieldIsCutNotOverRead) {
-  std::memset(frame.users[2].szUserName, 'A', sizeof(frame.users[2].szUserName));
+  std::memset(frame.Player(2)->szUserName, 'A', sizeof(frame.Player(2)->szUserName));
   EXPECT_TRUE(Sub(MJ_EVT_TRUSTEE, Trustee(1, 2)));
-  ASSERT_EQ(1u, frame.chat.size());
-  EXPECT_EQ("玩家[" + std::string(31, 'A') + "]选择了托管功能.", frame.chat[0]);
+  ASSERT_EQ(1u, frame.lines.size());
+  EXPECT_EQ("玩家[" + std::string(31, 'A') + "]选择了托管功能.", frame.lines[0]);
 }
 
 TEST_F(KestovaFields, PictureTaskAndTaskDoneReachTheView) {
-  frame.me = 1;
+  frame.meChair = 1;
   EXPECT_TRUE(Sub(MJ_EVT_PICTURE, Picture(3, 17)));
   EXPECT_EQ(0, view.pictureSeat);  // chair 3 is opposite own chair 1
   EXPECT_EQ(17u, view.pictureNumber);
@@ -230,6 +250,66 @@ TEST_F(KestovaFields, PictureTaskAndTaskDoneReachTheView) {
   EXPECT_TRUE(Sub(MJ_EVT_TASK_DONE, TaskDone(1, 1)));
   EXPECT_TRUE(game.Display().taskDone);
   EXPECT_TRUE(game.Display().randomTaskDone);
+}
+
+// ---- the frame's other slots ----------------------------------------------------------------
+
+class KestovaSlots : public CTableFixture {};
+
+TEST_F(KestovaSlots, InitGameWindowLoadsTheViewsResourcesAndGoesOn) {
+  IKaldrisGame& slots = game;
+  EXPECT_TRUE(slots.InitGameWindow());
+  EXPECT_EQ(1, view.resourceLoads);
+}
+
+struct tagOptionsCase {
+  const char* name;
+  bool ok;
+  tagKestovaOptions choice;
+  bool sound, lookon, animations;  // afterwards
+  int waveStops;
+};
+void PrintTo(const tagOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class KestovaOptions : public CTableFixture, public ::testing::WithParamInterface<tagOptionsCase> {};
+
+TEST_P(KestovaOptions, TheDialogShowsTheSettingsAndOkAppliesThem) {
+  const tagOptionsCase& c = GetParam();
+  frame.soundEnabled = true;
+  frame.allowUserLookon = false;
+  view.animations = true;
+  view.optionDialogOk = c.ok;
+  view.optionChoice = c.choice;
+  static_cast<IKaldrisGame&>(game).ApplyGameOptions();
+  ASSERT_EQ(1, view.optionDialogs);
+  EXPECT_TRUE(view.offeredOptions.sound);
+  EXPECT_FALSE(view.offeredOptions.allowLookon);
+  EXPECT_TRUE(view.offeredOptions.animations);
+  EXPECT_EQ(c.sound, frame.IsEnableSound());
+  EXPECT_EQ(c.lookon, frame.IsAllowUserLookon());
+  EXPECT_EQ(c.animations, view.animations);
+  EXPECT_EQ(c.waveStops, view.waveStops);
+  // The look-on right goes to every watcher at once, and only on OK.
+  if (c.ok) {
+    ASSERT_EQ(1u, frame.lookonRights.count(0));
+    EXPECT_EQ(c.lookon, frame.lookonRights[0]);
+  } else {
+    EXPECT_TRUE(frame.lookonRights.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KestovaOptions,
+                         ::testing::Values(tagOptionsCase{"cancel_changes_nothing", false, {false, true, false}, true, false, true, 0},
+                                           tagOptionsCase{"sound_off_stops_the_players", true, {false, true, false}, false, true, false, 1},
+                                           tagOptionsCase{"ok_unchanged", true, {true, false, true}, true, false, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KestovaSlots, SoundSwitchedOffSilencesTheDialogsOwnPlayers) {
+  view.optionChoice = {false, false, true};
+  game.ApplyGameOptions();
+  ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(1, 1, 0, kPlayerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}})));
+  EXPECT_FALSE(frame.IsEnableSound());
+  EXPECT_TRUE(view.waves.empty());  // no "GAME_START" from the dialog's own player
 }
 
 // ---- claims ---------------------------------------------------------------------------------
@@ -241,20 +321,22 @@ class KestovaClaims : public CTableFixture {
     StartRound(1, 0);
     ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, tile)));
     ASSERT_TRUE(Sub(MJ_EVT_CLAIM_PROMPT, Prompt(mask, tile)));
-    frame.ClearRecords();
+    ClearRecords(frame);
   }
 };
 
 TEST_F(KestovaClaims, PromptShowsButtonsAndStartsTheOwnClock) {
   StartRound(1, 0);
   ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, 0x05)));
-  frame.ClearRecords();
+  ClearRecords(frame);
+  ASSERT_FALSE(frame.HasClock(MJ_CLOCK_TURN));  // the discard stopped the banker's
+  const int activations = frame.activations;
   ASSERT_TRUE(Sub(MJ_EVT_CLAIM_PROMPT, Prompt(MJ_ACT_PENG | MJ_ACT_HU, 0x05)));
   EXPECT_EQ(MJ_ACT_PENG | MJ_ACT_HU, game.Display().claimButtons);
   EXPECT_EQ(0x05, game.GetActionTile());
-  ASSERT_EQ(1, CountTimerSets(MJ_CLOCK_TURN));
-  EXPECT_EQ(1, frame.clockChair);
-  EXPECT_EQ(15u, frame.clockSeconds);  // the time chosen at the ready request
+  EXPECT_EQ(1, ClockChair(MJ_CLOCK_TURN));
+  EXPECT_EQ(15u, ClockSeconds(MJ_CLOCK_TURN));  // the time chosen at the ready request
+  EXPECT_EQ(activations + 1, frame.activations);
   EXPECT_EQ(MJ_NO_SEAT, game.Display().clockSeat);
 }
 
@@ -269,10 +351,11 @@ TEST_F(KestovaClaims, PromptWithoutBitsOrWhileWatchingIsIgnored) {
 
 TEST_F(KestovaClaims, PassOnADiscardSendsZerosAndStopsTheClock) {
   OfferOnDiscard(MJ_ACT_PENG);
+  ASSERT_TRUE(frame.HasClock(MJ_CLOCK_TURN));
   game.SubmitClaim(0, false);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_CLAIM).size());
-  EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0}), frame.SentOf(MJ_REQ_CLAIM)[0].body);
-  EXPECT_TRUE(Killed(MJ_CLOCK_TURN));
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_CLAIM).size());
+  EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0}), SentOf(frame, MJ_REQ_CLAIM)[0].body);
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_TURN));
   EXPECT_EQ(0, game.Display().claimButtons);
   EXPECT_EQ(0, game.GetActionMask());
 }
@@ -282,25 +365,26 @@ TEST_F(KestovaClaims, PassInTheOwnTurnOnlyHidesTheButtons) {
   ASSERT_EQ(MJ_ACT_GANG, game.Display().claimButtons);
   game.SubmitClaim(0, false);
   EXPECT_TRUE(frame.sent.empty());
-  EXPECT_FALSE(Killed(MJ_CLOCK_TURN));
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_TURN));
   EXPECT_EQ(0, game.Display().claimButtons);
   EXPECT_EQ(0, game.GetCurrentChair());
 }
 
 TEST_F(KestovaClaims, SinglePungOptionIsSentAtOnce) {
   OfferOnDiscard(MJ_ACT_PENG);
+  ASSERT_TRUE(frame.HasClock(MJ_CLOCK_TURN));
   game.SubmitClaim(MJ_ACT_PENG, false);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_CLAIM).size());
-  EXPECT_EQ((std::vector<BYTE>{0x08, 0x05, 0x05, 0x05}), frame.SentOf(MJ_REQ_CLAIM)[0].body);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_CLAIM).size());
+  EXPECT_EQ((std::vector<BYTE>{0x08, 0x05, 0x05, 0x05}), SentOf(frame, MJ_REQ_CLAIM)[0].body);
   EXPECT_FALSE(game.Display().choiceMode);
-  EXPECT_TRUE(Killed(MJ_CLOCK_TURN));
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_TURN));
 }
 
 TEST_F(KestovaClaims, KongOnADiscardAndWinAreSentAtOnce) {
   OfferOnDiscard(MJ_ACT_GANG | MJ_ACT_HU);
   game.SubmitClaim(MJ_ACT_GANG, false);
   game.SubmitClaim(MJ_ACT_HU, false);
-  const std::vector<tagSent> s = frame.SentOf(MJ_REQ_CLAIM);
+  const std::vector<tagSentMessage> s = SentOf(frame, MJ_REQ_CLAIM);
   ASSERT_EQ(2u, s.size());
   EXPECT_EQ((std::vector<BYTE>{0x10, 0x05, 0x05, 0x05}), s[0].body);
   EXPECT_EQ((std::vector<BYTE>{0x40, 0, 0, 0}), s[1].body);
@@ -320,10 +404,10 @@ TEST_F(KestovaClaims, CiClaimIsAnnouncedFirstWithTheOwnViewSeat) {
 TEST_F(KestovaClaims, OwnTurnKongsOfferAChoiceAndTheClockClaimsTheFirst) {
   // Own banker hand holds three 0x01; draw... the own turn from the deal has 0x01 x3, so give
   // a hand with two kongs through a playing scene instead.
-  frame.me = 0;
+  frame.meChair = 0;
   ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, PlayScene(0, 0, {0x01, 0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
                                                  0x08, MJ_ACT_GANG, 0x01)));
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.SubmitClaim(MJ_ACT_GANG, false);
   EXPECT_TRUE(frame.sent.empty());
   ASSERT_TRUE(game.Display().choiceMode);
@@ -334,22 +418,22 @@ TEST_F(KestovaClaims, OwnTurnKongsOfferAChoiceAndTheClockClaimsTheFirst) {
   // A time-out in choice mode claims the hovered option, else the first.
   game.SetHoveredOption(1);
   game.OnGameClock(0, 0, MJ_CLOCK_TURN);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_CLAIM).size());
-  EXPECT_EQ((std::vector<BYTE>{0x10, 0x02, 0x02, 0x02}), frame.SentOf(MJ_REQ_CLAIM)[0].body);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_CLAIM).size());
+  EXPECT_EQ((std::vector<BYTE>{0x10, 0x02, 0x02, 0x02}), SentOf(frame, MJ_REQ_CLAIM)[0].body);
   EXPECT_FALSE(game.Display().choiceMode);
   EXPECT_TRUE(game.Display().waiting);
   EXPECT_FALSE(game.Display().ownTurn);
 }
 
 TEST_F(KestovaClaims, KongOnOwnExposedPungTakesOneTileAndUpgradesTheMeld) {
-  frame.me = 0;
+  frame.meChair = 0;
   CBytes scene = PlayScene(0, 0, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x11, 0x21}, 0x21);
   scene.U8(295, 1);
   SetSceneMeld(scene, 0, 0, {MJ_ACT_PENG, 0x21, 1, 2, {0x21, 0x21, 0x21, 0}});
   ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, scene));
   game.SubmitClaim(MJ_ACT_GANG, false);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_CLAIM).size());
-  EXPECT_EQ((std::vector<BYTE>{0x10, 0x21, 0x21, 0x00}), frame.SentOf(MJ_REQ_CLAIM)[0].body);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_CLAIM).size());
+  EXPECT_EQ((std::vector<BYTE>{0x10, 0x21, 0x21, 0x00}), SentOf(frame, MJ_REQ_CLAIM)[0].body);
 
   ASSERT_TRUE(Sub(MJ_EVT_CLAIM_RESULT, Result(0, 0, MJ_ACT_GANG, 0x21)));
   ASSERT_EQ(1, game.GetMeldCount(0));
@@ -393,7 +477,8 @@ TEST_P(KestovaOtherResults, AnotherChairsMeldShowsOnItsSeat) {
   EXPECT_EQ(c.action, seat.operation);
   // The taken discard leaves the provider's area.
   EXPECT_EQ(c.provider == 0 ? 0 : 1, game.Display().seats[1].discardCount);
-  EXPECT_EQ(c.current == MJ_NO_CHAIR ? 0 : 1, CountTimerSets(MJ_CLOCK_TURN));
+  // A pung's claimer must discard on its clock; a kong waits for its replacement without one.
+  EXPECT_EQ(c.current, ClockChair(MJ_CLOCK_TURN));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KestovaOtherResults,
@@ -405,13 +490,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, KestovaOtherResults,
 TEST_F(KestovaClaims, OwnPungTakesTheTwoHandTiles) {
   OfferOnDiscard(MJ_ACT_PENG, 0x05);
   ASSERT_EQ(2, game.GetHandCount(0x05));
+  ASSERT_TRUE(frame.TickClocks(game));  // the claim window's clock has run a second
+  ASSERT_EQ(14u, ClockSeconds(MJ_CLOCK_TURN));
   ASSERT_TRUE(Sub(MJ_EVT_CLAIM_RESULT, Result(1, 0, MJ_ACT_PENG, 0x05, 0x05, 0x05)));
   EXPECT_EQ(0, game.GetHandCount(0x05));
   EXPECT_EQ(11, game.Display().handCount);
   EXPECT_EQ(1, game.GetCurrentChair());
   EXPECT_TRUE(game.Display().ownTurn);
   EXPECT_EQ(std::vector<std::string>{"GIRL_PENG"}, frame.sounds);  // chair 1 is a woman
-  EXPECT_EQ(1, CountTimerSets(MJ_CLOCK_TURN));
+  // The turn clock starts afresh for the claimer's discard.
+  EXPECT_EQ(1, ClockChair(MJ_CLOCK_TURN));
+  EXPECT_EQ(15u, ClockSeconds(MJ_CLOCK_TURN));
 }
 
 // ---- the own discard ------------------------------------------------------------------------
@@ -419,16 +508,16 @@ TEST_F(KestovaClaims, OwnPungTakesTheTwoHandTiles) {
 TEST_F(KestovaClaims, OwnDiscardSendsTheTileAndLandsIt) {
   StartRound(0, 0);
   game.DiscardTile(0x31);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_DISCARD).size());
-  EXPECT_EQ((std::vector<BYTE>{0x31}), frame.SentOf(MJ_REQ_DISCARD)[0].body);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_DISCARD).size());
+  EXPECT_EQ((std::vector<BYTE>{0x31}), SentOf(frame, MJ_REQ_DISCARD)[0].body);
   EXPECT_EQ(1, game.GetHandCount(0x31));
   EXPECT_EQ(MJ_NO_CHAIR, game.GetCurrentChair());
   EXPECT_EQ(1, game.Display().seats[2].discardCount);
   EXPECT_EQ(2, game.Display().lastDiscardSeat);
-  EXPECT_TRUE(Killed(MJ_CLOCK_TURN));
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_TURN));
   // The server's notice of it is ignored.
   const tagState before = Snapshot();
-  frame.ClearRecords();
+  ClearRecords(frame);
   EXPECT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, 0x31)));
   ExpectUnchanged(before);
 }
@@ -456,25 +545,25 @@ TEST_F(KestovaClaims, ThreeTimeOutsSwitchTrusteeOnAndTheThirdStillMoves) {
   for (int round = 1; round <= 3; ++round) {
     ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, 0x09)));
     ASSERT_TRUE(Sub(MJ_EVT_CLAIM_PROMPT, Prompt(MJ_ACT_PENG, 0x09)));
-    frame.ClearRecords();
+    ClearRecords(frame);
     game.OnGameClock(1, 2, MJ_CLOCK_TURN);  // a warning only
     EXPECT_EQ(std::vector<std::string>{"GAME_WARN"}, frame.sounds);
     EXPECT_TRUE(frame.sent.empty());
     game.OnGameClock(1, 0, MJ_CLOCK_TURN);
-    const std::vector<tagSent> claims = frame.SentOf(MJ_REQ_CLAIM);
+    const std::vector<tagSentMessage> claims = SentOf(frame, MJ_REQ_CLAIM);
     ASSERT_EQ(1u, claims.size()) << round;
     EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0}), claims[0].body);
     if (round < 3) {
       EXPECT_FALSE(game.IsTrustee());
       EXPECT_EQ(round, game.GetTimeouts());
-      EXPECT_TRUE(frame.SentOf(MJ_REQ_TRUSTEE).empty());
+      EXPECT_TRUE(SentOf(frame, MJ_REQ_TRUSTEE).empty());
     }
   }
   EXPECT_TRUE(game.IsTrustee());
   EXPECT_EQ(0, game.GetTimeouts());
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_TRUSTEE).size());
-  EXPECT_EQ((std::vector<BYTE>{1}), frame.SentOf(MJ_REQ_TRUSTEE)[0].body);
-  EXPECT_EQ(std::vector<std::string>{"由于您多次超时，切换为“系统托管”模式."}, frame.chat);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_TRUSTEE).size());
+  EXPECT_EQ((std::vector<BYTE>{1}), SentOf(frame, MJ_REQ_TRUSTEE)[0].body);
+  EXPECT_EQ(std::vector<std::string>{"由于您多次超时，切换为“系统托管”模式."}, frame.lines);
   EXPECT_EQ(MJ_TRUSTEE_IMAGE_ON, game.Display().trusteeImage);
 }
 
@@ -493,10 +582,10 @@ TEST_P(KestovaTrusteeTick, TrusteeActsAtTheFirstTick) {
   game.ToggleTrustee(true);
   ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, 0x05)));
   ASSERT_TRUE(Sub(MJ_EVT_CLAIM_PROMPT, Prompt(GetParam().mask, 0x05)));
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.OnGameClock(1, 9, MJ_CLOCK_TURN);
   std::vector<WORD> subs;
-  for (const tagSent& s : frame.sent) subs.push_back(s.sub);
+  for (const tagSentMessage& s : frame.sent) subs.push_back(s.sub);
   EXPECT_EQ(GetParam().subs, subs);
   ASSERT_FALSE(frame.sent.empty());
   EXPECT_EQ(GetParam().claim, frame.sent.back().body);
@@ -515,20 +604,20 @@ TEST_F(KestovaClaims, OwnTurnTimeOutDiscardsTheDrawnTile) {
   ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, 0x29)));
   ASSERT_TRUE(Sub(MJ_EVT_DRAW, Draw(0x17, 0, 1, 1)));
   EXPECT_EQ(0x17, game.Display().drawnTile);
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.OnGameClock(1, 0, MJ_CLOCK_TURN);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_DISCARD).size());
-  EXPECT_EQ((std::vector<BYTE>{0x17}), frame.SentOf(MJ_REQ_DISCARD)[0].body);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_DISCARD).size());
+  EXPECT_EQ((std::vector<BYTE>{0x17}), SentOf(frame, MJ_REQ_DISCARD)[0].body);
 }
 
 TEST_F(KestovaClaims, TimeOutAfterAClaimedPungDiscardsTheLastTile) {
   OfferOnDiscard(MJ_ACT_PENG, 0x05);
   ASSERT_TRUE(Sub(MJ_EVT_CLAIM_RESULT, Result(1, 0, MJ_ACT_PENG, 0x05, 0x05, 0x05)));
   ASSERT_EQ(0, game.Display().drawnTile);
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.OnGameClock(1, 0, MJ_CLOCK_TURN);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_DISCARD).size());
-  EXPECT_EQ((std::vector<BYTE>{0x33}), frame.SentOf(MJ_REQ_DISCARD)[0].body);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_DISCARD).size());
+  EXPECT_EQ((std::vector<BYTE>{0x33}), SentOf(frame, MJ_REQ_DISCARD)[0].body);
 }
 
 TEST_F(KestovaClaims, OtherChairsTurnClockAndWatchersOnlyCount) {
@@ -542,28 +631,35 @@ TEST_F(KestovaClaims, OtherChairsTurnClockAndWatchersOnlyCount) {
 
 TEST_F(KestovaClaims, ReadyClockWarnsHidesTheSnapshotAndClosesAtZero) {
   ASSERT_TRUE(Scene(MJ_STATUS_IDLE, IdleScene(0, 15)));
-  ASSERT_EQ(1, CountTimerSets(MJ_CLOCK_READY));
-  EXPECT_EQ(30u, frame.clockSeconds);
-  game.OnGameClock(0, 29, MJ_CLOCK_READY);
-  EXPECT_EQ(0, view.snapshot);
-  EXPECT_TRUE(Killed(MJ_CLOCK_CHALLENGE));
-  frame.ClearRecords();
-  game.OnGameClock(0, 6, MJ_CLOCK_READY);
-  game.OnGameClock(0, 5, MJ_CLOCK_READY);
-  game.OnGameClock(0, 1, MJ_CLOCK_READY);
-  EXPECT_EQ((std::vector<std::string>{"GAME_WARN", "GAME_WARN"}), frame.sounds);
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_READY));
+  EXPECT_EQ(30u, ClockSeconds(MJ_CLOCK_READY));
+  ASSERT_TRUE(frame.TickClocks(game));
+  EXPECT_EQ(0, view.snapshot);  // hidden at 29 seconds left
+  ClearRecords(frame);
+  frame.RunClockTo(game, MJ_CLOCK_READY, 6);
+  EXPECT_TRUE(frame.sounds.empty());
+  frame.RunClockTo(game, MJ_CLOCK_READY, 1);
+  EXPECT_EQ(std::vector<std::string>(5, "GAME_WARN"), frame.sounds);  // 5 to 1 seconds left
   EXPECT_EQ(0, frame.closes);
-  game.OnGameClock(0, 0, MJ_CLOCK_READY);
+  ASSERT_TRUE(frame.TickClocks(game));
   EXPECT_EQ(1, frame.closes);
-  EXPECT_TRUE(frame.readies.empty());
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_READY));
+  EXPECT_EQ(0u, Readies());
+}
+
+TEST_F(KestovaClaims, ReadyTickEndsTheChallengeClock) {
+  frame.SetGameTimer(0, MJ_CLOCK_CHALLENGE, 5);
+  game.OnGameClock(0, 20, MJ_CLOCK_READY);
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_CHALLENGE));
+  EXPECT_FALSE(game.Display().challengeButton);
 }
 
 TEST_F(KestovaClaims, ReadyClockWithTrusteeGetsReadyAtOnce) {
   ASSERT_TRUE(Scene(MJ_STATUS_IDLE, IdleScene(0, 15)));
   game.ToggleTrustee(true);
-  game.OnGameClock(0, 28, MJ_CLOCK_READY);
-  EXPECT_EQ(1u, frame.readies.size());
-  EXPECT_TRUE(Killed(MJ_CLOCK_READY));
+  ASSERT_TRUE(frame.TickClocks(game));
+  EXPECT_EQ(1u, Readies());
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_READY));
   EXPECT_EQ(0, frame.closes);
 }
 

@@ -11,7 +11,7 @@ using mahjong::MJ_ACT_PENG;
 class KestovaRound : public CTableFixture {};
 
 TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
-  frame.me = 0;
+  frame.meChair = 0;
   // Table set-up and the idle scene: the start options are offered, the ready clock runs.
   ASSERT_TRUE(Sub(MJ_EVT_TABLE_RULES, TableRules(0, 1, 0, 0, 0)));
   EXPECT_EQ(1, view.offers);
@@ -21,22 +21,22 @@ TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
   EXPECT_EQ(2, view.offers);
   EXPECT_EQ(2, view.offerTime);  // 15 s
   EXPECT_EQ(1, view.offerLimit);  // not limited
-  EXPECT_EQ(1, CountTimerSets(MJ_CLOCK_READY));
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_READY));
   EXPECT_TRUE(game.Display().trusteeEnabled);
 
   // Ready.
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.RequestStart();
-  ASSERT_EQ(1u, frame.readies.size());
-  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), frame.readies[0]);
-  EXPECT_TRUE(Killed(MJ_CLOCK_READY));
+  ASSERT_EQ(1u, Readies());
+  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), frame.LastSent(CFakeFrame::kReadySub)->body);
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_READY));
   EXPECT_TRUE(game.Display().seats[2].readySent);
 
   // Round start: the dice, then the challenge window, then the deal.
-  frame.ClearRecords();
+  ClearRecords(frame);
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(0, 0, MJ_ACT_GANG, kBankerHand, 1, 2, {{2, 0}, {0, 0}, {0, 6}, {0, 0}},
                                                  0x15, 42, 2, 5)));
-  EXPECT_EQ(MJ_STATUS_PLAYING, frame.status);
+  EXPECT_EQ(MJ_STATUS_PLAYING, frame.gameStatus);
   EXPECT_TRUE(view.diceRunning);
   EXPECT_EQ(2, view.diceFirst);
   EXPECT_EQ(5, view.diceSecond);
@@ -48,19 +48,19 @@ TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
   EXPECT_EQ(42u, game.Display().ciNumber);
   EXPECT_EQ(0, game.Display().handCount);  // nothing is shown before the deal
   ASSERT_TRUE(Sub(MJ_EVT_DICE_TEXT, DiceText(0, 2, 5)));
-  EXPECT_TRUE(frame.HasChat(" [ P0 ]  骰子点数2 5 骰子和7 "));
+  EXPECT_TRUE(HasLine(frame, " [ P0 ]  骰子点数2 5 骰子和7 "));
 
   game.OnDiceDone();
   EXPECT_FALSE(game.Display().challengeButton);  // the banker does not challenge itself
-  ASSERT_EQ(1, CountTimerSets(MJ_CLOCK_CHALLENGE));
-  EXPECT_EQ(5u, frame.clockSeconds);
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_CHALLENGE));
+  EXPECT_EQ(5u, ClockSeconds(MJ_CLOCK_CHALLENGE));
   ASSERT_TRUE(Sub(MJ_EVT_BANKER_CHALLENGE, Challenge(1, 3)));
   EXPECT_TRUE(game.Display().seats[1].challenge);
-  for (unsigned left = 4; left > 0; --left) game.OnGameClock(0, left, MJ_CLOCK_CHALLENGE);
+  frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 1);
   EXPECT_FALSE(game.TurnClocksRun());
   EXPECT_EQ(0, game.Display().handCount);
-  frame.ClearRecords();
-  game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+  ClearRecords(frame);
+  ASSERT_TRUE(frame.TickClocks(game));
 
   // Dealt: 14 own tiles, 13 backs at every other seat with the banker's place, the walls.
   const tagKestovaDisplay& show = game.Display();
@@ -78,13 +78,12 @@ TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
   // Tail end at chair 2 with 6 taken: p = 5, the mark lies 16 beyond the stack below.
   EXPECT_EQ(2 * ((5 - 1) / 2) + 16, show.seats[0].wallMark);
   EXPECT_EQ(1, show.seats[0].wallShowCi);
-  ASSERT_EQ(1, CountTimerSets(MJ_CLOCK_TURN));
-  EXPECT_EQ(0, frame.clockChair);
-  EXPECT_EQ(15u, frame.clockSeconds);
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_TURN));
+  EXPECT_EQ(15u, ClockSeconds(MJ_CLOCK_TURN));
   EXPECT_EQ(2, show.clockSeat);
 
   // The banker passes its kong and discards.
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.SubmitClaim(0, false);
   game.DiscardTile(0x31);
   ASSERT_EQ(1u, frame.sent.size());
@@ -104,7 +103,7 @@ TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
   EXPECT_EQ(3, show.lastDiscardSeat);
   EXPECT_EQ(3, show.highlightSeat);
   ASSERT_TRUE(Sub(MJ_EVT_CLAIM_PROMPT, Prompt(MJ_ACT_PENG | MJ_ACT_GANG, 0x01)));
-  frame.ClearRecords();
+  ClearRecords(frame);
   game.SubmitClaim(MJ_ACT_PENG, false);
   ASSERT_EQ(1u, frame.sent.size());
   EXPECT_EQ((std::vector<BYTE>{0x08, 0x01, 0x01, 0x01}), frame.sent[0].body);
@@ -116,28 +115,28 @@ TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
   EXPECT_TRUE(show.ownTurn);
 
   // The banker lets its clock run out: the last tile goes, one time-out is counted.
-  frame.ClearRecords();
-  game.OnGameClock(0, 0, MJ_CLOCK_TURN);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_DISCARD).size());
+  ClearRecords(frame);
+  frame.RunClockTo(game, MJ_CLOCK_TURN, 0);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_DISCARD).size());
   EXPECT_EQ(1, game.GetTimeouts());
   EXPECT_EQ(10, show.handCount);
 
   // The player switches trustee on; chair 2 wins by itself.
   game.ToggleTrustee(false);
   ASSERT_TRUE(Sub(MJ_EVT_DRAW, Draw(0x00, 0, 2, 2)));
-  frame.ClearRecords();
+  ClearRecords(frame);
   CBytes end = RoundEnd(2, 0x27, {0, 0, 0x10, 0}, 0x10, {-8, -8, 24, -8});
   SetRoundEndHand(end, 0, {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31});
   SetRoundEndHand(end, 2, {0x27, 0x05, 0x05, 0x06, 0x07, 0x08, 0x14, 0x15, 0x16, 0x24, 0x25, 0x26, 0x33, 0x33});
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_END, end));
-  EXPECT_EQ(MJ_STATUS_IDLE, frame.status);
+  EXPECT_EQ(MJ_STATUS_IDLE, frame.gameStatus);
   EXPECT_FALSE(game.TurnClocksRun());
-  EXPECT_TRUE(Killed(MJ_CLOCK_TURN));
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_TURN));
   EXPECT_EQ((std::vector<std::string>{"本局结束,成绩统计:\r\n", "P0: -8\n", "P1: -8\n", "P2: +24\n", "P3: -8\n",
                                       "您取消了托管功能."}),
-            frame.chat);
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_TRUSTEE).size());
-  EXPECT_EQ((std::vector<BYTE>{0}), frame.SentOf(MJ_REQ_TRUSTEE)[0].body);
+            frame.lines);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_TRUSTEE).size());
+  EXPECT_EQ((std::vector<BYTE>{0}), SentOf(frame, MJ_REQ_TRUSTEE)[0].body);
   EXPECT_FALSE(game.IsTrustee());
   EXPECT_TRUE(view.scoreShown);
   EXPECT_EQ(2, view.score.winner);
@@ -162,15 +161,15 @@ TEST_F(KestovaRound, BankerRoundFromRulesToScorePanel) {
   // No rounds left: the options again and the ready clock.
   EXPECT_EQ(3, view.offers);
   EXPECT_FALSE(view.offerShown);  // not while the score panel is up
-  EXPECT_EQ(1, CountTimerSets(MJ_CLOCK_READY));
-  EXPECT_EQ(0, CountTimerSets(MJ_CLOCK_AUTO_RESTART));
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_READY));
+  EXPECT_EQ(30u, ClockSeconds(MJ_CLOCK_READY));
 }
 
 TEST_F(KestovaRound, LimitedRoundsRestartByThemselvesAfterADrawnGame) {
   StartRound(1, 0);
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_LIMIT, RoundLimit(0, 1, 2)));
   EXPECT_EQ(2u, game.Display().roundsLeft);
-  frame.ClearRecords();
+  ClearRecords(frame);
   const int offers = view.offers;
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_END, RoundEnd(0xFFFF, 0, {0, 0, 0, 0}, 0, {0, 0, 0, 0})));
   EXPECT_TRUE(game.Display().drawnGame);
@@ -178,11 +177,10 @@ TEST_F(KestovaRound, LimitedRoundsRestartByThemselvesAfterADrawnGame) {
   EXPECT_FALSE(view.scoreShown);
   EXPECT_EQ(std::vector<std::string>{"GAME_END"}, frame.sounds);
   EXPECT_EQ(offers, view.offers);
-  ASSERT_EQ(1, CountTimerSets(MJ_CLOCK_AUTO_RESTART));
-  EXPECT_EQ(1u, frame.clockSeconds);
-  EXPECT_EQ(0, CountTimerSets(MJ_CLOCK_READY));
-  game.OnGameClock(1, 0, MJ_CLOCK_AUTO_RESTART);
-  EXPECT_EQ(1u, frame.readies.size());
+  EXPECT_EQ(1, ClockChair(MJ_CLOCK_AUTO_RESTART));
+  EXPECT_EQ(1u, ClockSeconds(MJ_CLOCK_AUTO_RESTART));
+  ASSERT_TRUE(frame.TickClocks(game));
+  EXPECT_EQ(1u, Readies());
   EXPECT_EQ(0, view.snapshot);
   EXPECT_FALSE(game.Display().drawnGame);
   EXPECT_EQ(0, game.Display().seats[0].revealedCount);
@@ -204,14 +202,14 @@ TEST_F(KestovaRound, CiClaimRoundEndWaitsForTheFlash) {
 }
 
 TEST_F(KestovaRound, WatcherSeesTheWatchedHandAndPlaysItsDiscards) {
-  frame.me = 2;
+  frame.meChair = 2;
   frame.lookon = true;
   frame.allowLookon = true;
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(0, 0, 0, kPlayerHand, 1, 2, {{0, 0}, {0, 0}, {0, 20}, {0, 0}})));
   EXPECT_FALSE(game.Display().exitButton);
   game.OnDiceDone();
   EXPECT_FALSE(game.Display().challengeButton);
-  game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+  frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 0);
   EXPECT_EQ(13, game.Display().handCount);
   EXPECT_FALSE(game.Display().handActive);
   EXPECT_EQ(0, frame.activations);
@@ -219,7 +217,7 @@ TEST_F(KestovaRound, WatcherSeesTheWatchedHandAndPlaysItsDiscards) {
   ASSERT_TRUE(Sub(MJ_EVT_DRAW, Draw(0x09, 0, 2, 2)));
   EXPECT_EQ(0x09, game.Display().drawnTile);
   EXPECT_FALSE(game.Display().ownTurn);
-  frame.ClearRecords();
+  ClearRecords(frame);
   ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(2, 0x05)));  // the watched chair's discard is played
   EXPECT_EQ(1, game.GetHandCount(0x05));
   EXPECT_EQ(1, game.Display().seats[2].discardCount);
@@ -229,12 +227,11 @@ TEST_F(KestovaRound, WatcherSeesTheWatchedHandAndPlaysItsDiscards) {
   game.SubmitClaim(MJ_ACT_PENG, false);
   game.RequestStart();
   game.ToggleTrustee(false);
-  EXPECT_TRUE(frame.sent.empty());
-  EXPECT_TRUE(frame.readies.empty());
+  EXPECT_TRUE(frame.sent.empty());  // nor the ready signal
 }
 
 TEST_F(KestovaRound, PlayingSceneRebuildsTheTableOnReEntry) {
-  frame.me = 1;
+  frame.meChair = 1;
   CBytes scene = PlayScene(3, 1, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x11, 0x12}, 0x12, MJ_ACT_HU, 0x12, 0, 8);
   scene.U8(23 + 1, 1);  // own trustee
   scene.U16(32, 0).U8(35, 2).Run(39, {0x31, 0x32});
@@ -261,17 +258,16 @@ TEST_F(KestovaRound, PlayingSceneRebuildsTheTableOnReEntry) {
   EXPECT_TRUE(show.exitButton);
   EXPECT_TRUE(show.phrasePictureEnabled);
   // The own trustee mark switches trustee on once.
-  ASSERT_EQ(1u, frame.SentOf(MJ_REQ_TRUSTEE).size());
-  EXPECT_EQ((std::vector<BYTE>{1}), frame.SentOf(MJ_REQ_TRUSTEE)[0].body);
-  EXPECT_EQ(std::vector<std::string>{"您选择了托管功能."}, frame.chat);
+  ASSERT_EQ(1u, SentOf(frame, MJ_REQ_TRUSTEE).size());
+  EXPECT_EQ((std::vector<BYTE>{1}), SentOf(frame, MJ_REQ_TRUSTEE)[0].body);
+  EXPECT_EQ(std::vector<std::string>{"您选择了托管功能."}, frame.lines);
   EXPECT_EQ(MJ_TRUSTEE_IMAGE_ON, show.trusteeImage);
   // Turn clocks not yet running: the current chair's clock starts all the same.
   EXPECT_FALSE(game.TurnClocksRun());
-  ASSERT_EQ(1, CountTimerSets(MJ_CLOCK_TURN));
-  EXPECT_EQ(1, frame.clockChair);
-  EXPECT_EQ(8u, frame.clockSeconds);
+  EXPECT_EQ(1, ClockChair(MJ_CLOCK_TURN));
+  EXPECT_EQ(8u, ClockSeconds(MJ_CLOCK_TURN));
   ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, scene));
-  EXPECT_EQ(1u, frame.SentOf(MJ_REQ_TRUSTEE).size());
+  EXPECT_EQ(1u, SentOf(frame, MJ_REQ_TRUSTEE).size());
 }
 
 struct tagClaimWindowCase {
@@ -284,11 +280,11 @@ void PrintTo(const tagClaimWindowCase& c, std::ostream* os) { *os << c.name; }
 class KestovaClaimWindowScene : public CTableFixture, public ::testing::WithParamInterface<tagClaimWindowCase> {};
 
 TEST_P(KestovaClaimWindowScene, OpenClaimWindowShowsButtonsAndTheOwnClockWhenClocksRun) {
-  frame.me = 1;
+  frame.meChair = 1;
   ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, PlayScene(0, 0xFFFF, {0x05, 0x05, 0x06}, 0, MJ_ACT_PENG, 0x05, GetParam().clocksRun)));
   EXPECT_EQ(MJ_ACT_PENG, game.Display().claimButtons);
   EXPECT_EQ(0x05, game.GetActionTile());
-  EXPECT_EQ(GetParam().ownClocks, CountTimerSets(MJ_CLOCK_TURN));
+  EXPECT_EQ(GetParam().ownClocks ? WORD(1) : INVALID_CHAIR, ClockChair(MJ_CLOCK_TURN));
   EXPECT_FALSE(game.Display().ownTurn);
 }
 
@@ -324,11 +320,11 @@ class KestovaDealMarks : public CTableFixture, public ::testing::WithParamInterf
 
 TEST_P(KestovaDealMarks, TheDealMarksTheWallFromTheTailEnd) {
   const tagMarkCase& c = GetParam();
-  frame.me = 0;
+  frame.meChair = 0;
   // Tail chair 3 sits at view seat 1; the seat before it is 0.
   ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(0, 0, 0, kBankerHand, 1, 3, {{0, 0}, {0, 0}, {0, 0}, {0, c.tailTaken}})));
   game.OnDiceDone();
-  game.OnGameClock(0, 0, MJ_CLOCK_CHALLENGE);
+  frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 0);
   EXPECT_EQ(c.tailSeatMark, game.Display().seats[1].wallMark);
   EXPECT_EQ(c.tailSeatShow, game.Display().seats[1].wallShowCi);
   EXPECT_EQ(c.previousSeatMark, game.Display().seats[0].wallMark);
@@ -343,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KestovaDealMarks,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KestovaRound, WatcherReEntersWithTheHandHiddenUnlessAllowed) {
-  frame.me = 2;
+  frame.meChair = 2;
   frame.lookon = true;
   ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, PlayScene(0, 0xFFFF, {0x05, 0x05, 0x06}, 0, MJ_ACT_PENG, 0x05)));
   const tagKestovaDisplay& show = game.Display();
@@ -352,7 +348,7 @@ TEST_F(KestovaRound, WatcherReEntersWithTheHandHiddenUnlessAllowed) {
   EXPECT_FALSE(show.exitButton);
   EXPECT_EQ(0, show.claimButtons);
   EXPECT_EQ(3, show.handCount);
-  EXPECT_EQ(0, CountTimerSets(MJ_CLOCK_TURN));
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_TURN));
   EXPECT_TRUE(frame.sent.empty());
 }
 

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "mahjong/kestova/game/tests/fake_ports.h"
+#include "mahjong/kestova/game/tests/fake_view.h"
 
 namespace kestova::testing {
 

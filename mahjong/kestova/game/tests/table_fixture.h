@@ -1,4 +1,5 @@
-// A game model on recording ports, brought to the common points of a round.
+// A game model on the shared fake frame and the recording view, brought to the common points of
+// a round.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,20 +16,24 @@ inline const std::initializer_list<BYTE> kPlayerHand = {0x05, 0x05, 0x06, 0x07, 
 
 class CTableFixture : public ::testing::Test {
  protected:
+  CTableFixture() { SeatFourPlayers(frame); }
+
   bool Sub(WORD sub, const CBytes& b) { return game.OnSubMessage(sub, b.data(), b.size()); }
   bool Scene(BYTE status, const CBytes& b) { return game.OnSceneMessage(status, frame.lookon, b.data(), b.size()); }
 
-  // Dealt and past the challenge window: the turn clocks run.
+  // Dealt and past the challenge window, run out second by second: the turn clocks run.
   void StartRound(WORD me, WORD banker, BYTE mask = 0) {
-    frame.me = me;
+    frame.meChair = me;
     ASSERT_TRUE(Scene(MJ_STATUS_IDLE, IdleScene(banker, 10)));
     game.RequestStart();
     const bool own = me == banker;
     ASSERT_TRUE(Sub(MJ_EVT_ROUND_START, RoundStart(banker, banker, mask, own ? kBankerHand : kPlayerHand, 1, 2,
                                                    {{2, 0}, {0, 0}, {0, 20}, {0, 0}})));
     game.OnDiceDone();
-    ASSERT_TRUE(game.OnGameClock(banker, 0, MJ_CLOCK_CHALLENGE));
-    frame.ClearRecords();
+    ASSERT_TRUE(frame.HasClock(MJ_CLOCK_CHALLENGE));
+    frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 0);
+    ASSERT_TRUE(game.TurnClocksRun());
+    ClearRecords(frame);
   }
 
   // Everything a refused message must leave as it was.
@@ -39,6 +44,8 @@ class CTableFixture : public ::testing::Test {
     bool trustee;
     BYTE counts[34];
     BYTE melds[4];
+    unsigned clockGeneration;  // grows with every clock started or stopped
+    int activations;
   };
   tagState Snapshot() const {
     tagState s;
@@ -50,6 +57,8 @@ class CTableFixture : public ::testing::Test {
     s.trustee = game.IsTrustee();
     for (BYTE i = 0; i < 34; ++i) s.counts[i] = game.GetHandCount(mahjong::TileFromIndex(i));
     for (WORD c = 0; c < 4; ++c) s.melds[c] = game.GetMeldCount(c);
+    s.clockGeneration = frame.clock.GetGeneration();
+    s.activations = frame.activations;
     return s;
   }
   void ExpectUnchanged(const tagState& before) const {
@@ -62,22 +71,24 @@ class CTableFixture : public ::testing::Test {
     EXPECT_EQ(before.trustee, after.trustee);
     EXPECT_EQ(0, std::memcmp(before.counts, after.counts, sizeof(before.counts)));
     EXPECT_EQ(0, std::memcmp(before.melds, after.melds, sizeof(before.melds)));
+    EXPECT_EQ(before.clockGeneration, after.clockGeneration) << "a clock was started or stopped";
+    EXPECT_EQ(before.activations, after.activations);
     EXPECT_TRUE(frame.sent.empty());
-    EXPECT_TRUE(frame.timers.empty());
-    EXPECT_TRUE(frame.chat.empty());
+    EXPECT_TRUE(frame.lines.empty());
+    EXPECT_TRUE(frame.sounds.empty());
   }
-  int CountTimerSets(unsigned id) const {
-    int n = 0;
-    for (const tagTimerCall& t : frame.timers) n += t.set && t.id == id;
-    return n;
+  // The running clock's chair when it is `id`, INVALID_CHAIR when another or none runs.
+  WORD ClockChair(unsigned id) const {
+    const kaldris_testing::tagRunningClock* clock = frame.Clock(id);
+    return clock != nullptr ? clock->chair : INVALID_CHAIR;
   }
-  bool Killed(unsigned id) const {
-    for (const tagTimerCall& t : frame.timers)
-      if (!t.set && t.id == id) return true;
-    return false;
+  unsigned ClockSeconds(unsigned id) const {
+    const kaldris_testing::tagRunningClock* clock = frame.Clock(id);
+    return clock != nullptr ? clock->seconds : 0;
   }
+  std::size_t Readies() const { return frame.CountSent(CFakeFrame::kReadySub); }
 
-  CFakeFrame frame;
+  CFakeFrame frame{4, 0};
   CFakeView view;
   CKestovaGame game{frame, view};
 };
