@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/gbk_field.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 const char* const RS_TEXT_LINK_FAILED = "游戏房间连接失败，您暂时不能进入此游戏房间！";
 const char* const RS_TEXT_NETWORK_LOST = "由于网络问题，您已经与服务器断开连接，请重新连接";
@@ -328,8 +328,8 @@ bool CRoomModel::OnUserScore(const BYTE* body, WORD size) {
   if (item == nullptr || (hide_ != 0 && item != own_)) return true;
   tagUserData& record = *item->GetUserRecord();
   record.lBonusValue = update.lBonusValue;
-  record.lPointsAux1 = update.score.lPointsAux1;
-  record.lPointsAux2 = update.score.lPointsAux2;
+  // The roster's update keeps the auxiliary values: the room takes the whole block, then tells the list.
+  ApplyScore(update.score, &record);
   roster_.UpdateUserScore(item, &update.score);
   if (OwnHasTable() && record.wTableNo == OwnTable()) ports_.client->SendUserScore(update);
   return true;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "platform/winui/text.h"
 #include "tools/drive/drive.h"
 #include "tools/drive/native_process.h"

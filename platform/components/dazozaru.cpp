@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "lobby/app/lobby_context_core.h"
 #include "platform/components/component_interfaces.h"
 
 namespace {
@@ -24,9 +23,9 @@ class CTransferService final : public ITransferService {
     orders_.clear();
     return TRUE;
   }
-  BOOL COMPONENT_CALL QueueDownload(int kind, const lobby::tagFetchOrder* order) override {
+  BOOL COMPONENT_CALL QueueDownload(int kind, const tagFetchOrder* order) override {
     if (kind != 1 || order == nullptr || order->cbFlag != 1) return FALSE;
-    lobby::tagFetchOrder copy;
+    tagFetchOrder copy;
     std::memcpy(&copy, order, sizeof(copy));
     copy.szName[sizeof(copy.szName) - 1] = '\0';
     copy.szFile[sizeof(copy.szFile) - 1] = '\0';
@@ -39,7 +38,7 @@ class CTransferService final : public ITransferService {
   }
 
  private:
-  std::vector<lobby::tagFetchOrder> orders_;
+  std::vector<tagFetchOrder> orders_;
 };
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/arrival.h"
 #include "common/component_loader.h"
 #include "lobby/channel/win/client_process.h"
-#include "lobby/users/arrival.h"
 #include "platform/kaldris/win/game_kernel.h"
 #include "platform/winui/wnd.h"
 

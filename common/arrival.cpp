@@ -1,4 +1,4 @@
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 #include <cstring>
 
@@ -77,14 +77,7 @@ bool DecodeArrival(const void* body, WORD size, enArrivalForm form, tagArrivalCo
     record.cbSex = head.cbSex;
     record.cbVipLevel = head.cbVipLevel;
     record.cbAdminLevel = head.cbAdminLevel;
-    record.lPoints = head.score.lPoints;
-    record.lPointsAux1 = head.score.lPointsAux1;
-    record.lPointsAux2 = head.score.lPointsAux2;
-    record.lWins = head.score.lWins;
-    record.lLosses = head.score.lLosses;
-    record.lDraws = head.score.lDraws;
-    record.lEscapes = head.score.lEscapes;
-    record.lExp = head.score.lExp;
+    ApplyScore(head.score, &record);
     record.dwAvatarStamp = head.dwAvatarStamp;
     if (form == enArrivalForm::Channel)
       std::memcpy(record.dwOwnedProps, head.dwOwnedProps, sizeof(record.dwOwnedProps));
@@ -134,8 +127,7 @@ WORD EncodeArrival(const tagUserData& user, enArrivalForm form, BYTE* out, WORD 
   head.wTableNo = user.wTableNo;
   head.wSeatNo = user.wSeatNo;
   head.cbState = user.cbState;
-  head.score = {user.lPoints, user.lPointsAux1, user.lPointsAux2, user.lWins,
-                user.lLosses, user.lDraws,      user.lEscapes,     user.lExp};
+  head.score = ScoreOf(user);
   head.dwAvatarStamp = user.dwAvatarStamp;
   if (form == enArrivalForm::Channel)
     std::memcpy(head.dwOwnedProps, user.dwOwnedProps, sizeof(head.dwOwnedProps));

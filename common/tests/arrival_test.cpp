@@ -1,11 +1,11 @@
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "lobby/logon/tests/logon_bytes.h"
+#include "wire/testing/byte_builder.h"
 #include "wire/packet.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 
 #include <cstring>
 
