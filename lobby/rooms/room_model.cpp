@@ -276,11 +276,16 @@ bool CRoomModel::OnUserStatus(const BYTE* body, WORD size) {
   if (size < sizeof(tagStatusUpdate)) return false;
   const tagStatusUpdate update = Read<tagStatusUpdate>(body);
   if (update.cbState > PLAYER_DROPPED) return false;
+  const WORD newTable = update.wTableNo, newChair = update.wSeatNo;
+  // The new place is checked before the old chair is emptied: a refused move changes nothing.
+  if (update.cbState != PLAYER_GONE && newTable != INVALID_TABLE) {
+    if (newTable >= grid_.GetTableCount()) return false;
+    if (update.cbState != PLAYER_WATCHING && newChair >= grid_.GetChairCount()) return false;
+  }
   IUserEntry* item = roster_.SearchUserByUserID(update.dwUserID);
   if (item == nullptr) return true;
   tagUserData& record = *item->GetUserRecord();
   const WORD oldTable = record.wTableNo, oldChair = record.wSeatNo;
-  const WORD newTable = update.wTableNo, newChair = update.wSeatNo;
   const bool moved = oldTable != newTable || oldChair != newChair;
   const WORD ownTable = OwnTable();
   const bool isOwn = item == own_;
