@@ -541,41 +541,40 @@ bool CRoomModel::CanSitAt(WORD table, WORD chair, bool lookOn, bool interactive)
   return true;
 }
 
-bool CRoomModel::RequestSitDown(WORD table, WORD chair) {
-  if (!CanSitAt(table, chair, false, true)) return false;
+bool CRoomModel::RequestSitDown(WORD table, WORD chair) { return RequestSeat(table, chair, false); }
+
+bool CRoomModel::RequestLookOn(WORD table, WORD chair) { return RequestSeat(table, chair, true); }
+
+bool CRoomModel::RequestSeat(WORD table, WORD chair, bool lookOn) {
+  if (!CanSitAt(table, chair, lookOn, true)) return false;
   if (pendingTable_ != INVALID_TABLE && grid_.GetChairUser(pendingTable_, pendingChair_) == own_)
     grid_.SetChairUser(pendingTable_, pendingChair_, nullptr);
   pendingTable_ = table;
   pendingChair_ = chair;
   lastAutoTable_ = INVALID_TABLE;
   grid_.EnsureVisibleTable(table);
+  if (lookOn) {
+    SendWatchRequest(table, chair, entryPassword_);
+    return true;
+  }
   SendSitRequest(table, chair, entryPassword_);
+  // The chair shows the own user at once; the server's status confirms or the failure empties it.
   if (grid_.GetChairUser(table, chair) == nullptr) grid_.SetChairUser(table, chair, own_);
   return true;
 }
 
-bool CRoomModel::RequestLookOn(WORD table, WORD chair) {
-  if (!CanSitAt(table, chair, true, true)) return false;
-  if (pendingTable_ != INVALID_TABLE && grid_.GetChairUser(pendingTable_, pendingChair_) == own_)
-    grid_.SetChairUser(pendingTable_, pendingChair_, nullptr);
-  pendingTable_ = table;
-  pendingChair_ = chair;
-  lastAutoTable_ = INVALID_TABLE;
-  grid_.EnsureVisibleTable(table);
-  SendWatchRequest(table, chair, entryPassword_);
-  return true;
-}
-
 void CRoomModel::SendSitRequest(WORD table, WORD chair, const char* password) {
-  tagSeatRequest request;
-  const WORD size = BuildSeatRequest(table, chair, password, &request);
-  ports_.server->Send(RS_GROUP_USER, RS_SIT_DOWN, &request, size);
+  SendSeatRequest(RS_SIT_DOWN, table, chair, password);
 }
 
 void CRoomModel::SendWatchRequest(WORD table, WORD chair, const char* password) {
+  SendSeatRequest(RS_LOOK_ON, table, chair, password);
+}
+
+void CRoomModel::SendSeatRequest(WORD sub, WORD table, WORD chair, const char* password) {
   tagSeatRequest request;
   const WORD size = BuildSeatRequest(table, chair, password, &request);
-  ports_.server->Send(RS_GROUP_USER, RS_LOOK_ON, &request, size);
+  ports_.server->Send(RS_GROUP_USER, sub, &request, size);
 }
 
 void CRoomModel::SendStandRequest() { ports_.server->Send(RS_GROUP_USER, RS_STAND_UP, nullptr, 0); }
