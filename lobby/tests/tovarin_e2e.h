@@ -17,8 +17,8 @@
 
 #include "common/md5.h"
 #include "platform/winui/text.h"
-#include "tools/drive/drive.h"
-#include "tools/drive/native_process.h"
+#include "tools/drive/win/drive.h"
+#include "tools/drive/win/native_process.h"
 
 namespace e2e {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "common/window_utils.h"
+#include "common/win/window_utils.h"
 #include "lobby/options/secret_store.h"
 #include "lobby/options/win/option_dialog_res.h"
 #include "platform/belcrest/information.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/text.h"
 
 namespace {
