@@ -99,6 +99,22 @@ WIRE_OFFSET(tagUserData, dwOwnedProps, 172);
 WIRE_OFFSET(tagUserData, dwAge, 296);
 WIRE_OFFSET(tagUserData, szRemark, 420);
 
+// The score block's values into a user record and back: the one place they are copied.
+inline void ApplyScore(const tagScoreBlock& score, tagUserData* user) {
+  user->lPoints = score.lPoints;
+  user->lPointsAux1 = score.lPointsAux1;
+  user->lPointsAux2 = score.lPointsAux2;
+  user->lWins = score.lWins;
+  user->lLosses = score.lLosses;
+  user->lDraws = score.lDraws;
+  user->lEscapes = score.lEscapes;
+  user->lExp = score.lExp;
+}
+inline tagScoreBlock ScoreOf(const tagUserData& user) {
+  return {user.lPoints, user.lPointsAux1, user.lPointsAux2, user.lWins,
+          user.lLosses, user.lDraws,      user.lEscapes,     user.lExp};
+}
+
 // A fresh record: all zero, no table, no chair.
 inline tagUserData EmptyUserData() {
   tagUserData user{};

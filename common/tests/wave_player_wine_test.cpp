@@ -1,6 +1,6 @@
 // The WAVE player against a fake DirectSound device (sharing, reset, retries, lost buffers) and
 // once against the real one, which has no sound card under the test runs.
-#include "common/wave_player.h"
+#include "common/win/wave_player.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/tests/window_utils_test_res.h"
-#include "common/window_utils.h"
+#include "common/win/window_utils.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "lobby/logon/logon_protocol.h"
 #include "lobby/logon/logon_records.h"
+#include "platform/components/component_interfaces.h"
 #include "wire/types.h"
 
 namespace lobby {
@@ -30,22 +31,7 @@ void ComposeMachineSerial(IMachineFacts& facts, tagMachineSerial* serial);
 // The own user's block, filled by the logon grant.
 using tagOwnUser = tagOwnUserBlock;
 
-// Handed to the transfer service to fetch a game client or the lobby itself.
-#pragma pack(push, 1)
-struct tagFetchOrder {
-  BYTE cbFlag;
-  char szName[128];
-  char szFile[260];
-  char szFolder[260];
-  char szAddress[260];
-};
-#pragma pack(pop)
-static_assert(sizeof(tagFetchOrder) == 909);
-WIRE_OFFSET(tagFetchOrder, szName, 1);
-WIRE_OFFSET(tagFetchOrder, szFile, 129);
-WIRE_OFFSET(tagFetchOrder, szFolder, 389);
-WIRE_OFFSET(tagFetchOrder, szAddress, 649);
-
+// The transfer service's order (tagFetchOrder) for a game client or the lobby itself.
 // `site` is the service site's address (a build setting), `workFolder` ends with a separator.
 void BuildFetchOrder(const char* name, WORD kindId, const char* workFolder, const char* site,
                      tagFetchOrder* order);

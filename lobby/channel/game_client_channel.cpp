@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "lobby/serverlist/program_name.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 using namespace bridge;
 

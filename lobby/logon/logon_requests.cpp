@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/gbk_field.h"
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "wire/packet.h"
 
 namespace {

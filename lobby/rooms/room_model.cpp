@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/gbk_field.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 const char* const RS_TEXT_LINK_FAILED = "游戏房间连接失败，您暂时不能进入此游戏房间！";
 const char* const RS_TEXT_NETWORK_LOST = "由于网络问题，您已经与服务器断开连接，请重新连接";
@@ -276,11 +276,16 @@ bool CRoomModel::OnUserStatus(const BYTE* body, WORD size) {
   if (size < sizeof(tagStatusUpdate)) return false;
   const tagStatusUpdate update = Read<tagStatusUpdate>(body);
   if (update.cbState > PLAYER_DROPPED) return false;
+  const WORD newTable = update.wTableNo, newChair = update.wSeatNo;
+  // The new place is checked before the old chair is emptied: a refused move changes nothing.
+  if (update.cbState != PLAYER_GONE && newTable != INVALID_TABLE) {
+    if (newTable >= grid_.GetTableCount()) return false;
+    if (update.cbState != PLAYER_WATCHING && newChair >= grid_.GetChairCount()) return false;
+  }
   IUserEntry* item = roster_.SearchUserByUserID(update.dwUserID);
   if (item == nullptr) return true;
   tagUserData& record = *item->GetUserRecord();
   const WORD oldTable = record.wTableNo, oldChair = record.wSeatNo;
-  const WORD newTable = update.wTableNo, newChair = update.wSeatNo;
   const bool moved = oldTable != newTable || oldChair != newChair;
   const WORD ownTable = OwnTable();
   const bool isOwn = item == own_;
@@ -328,8 +333,8 @@ bool CRoomModel::OnUserScore(const BYTE* body, WORD size) {
   if (item == nullptr || (hide_ != 0 && item != own_)) return true;
   tagUserData& record = *item->GetUserRecord();
   record.lBonusValue = update.lBonusValue;
-  record.lPointsAux1 = update.score.lPointsAux1;
-  record.lPointsAux2 = update.score.lPointsAux2;
+  // The roster's update keeps the auxiliary values: the room takes the whole block, then tells the list.
+  ApplyScore(update.score, &record);
   roster_.UpdateUserScore(item, &update.score);
   if (OwnHasTable() && record.wTableNo == OwnTable()) ports_.client->SendUserScore(update);
   return true;
@@ -536,41 +541,40 @@ bool CRoomModel::CanSitAt(WORD table, WORD chair, bool lookOn, bool interactive)
   return true;
 }
 
-bool CRoomModel::RequestSitDown(WORD table, WORD chair) {
-  if (!CanSitAt(table, chair, false, true)) return false;
+bool CRoomModel::RequestSitDown(WORD table, WORD chair) { return RequestSeat(table, chair, false); }
+
+bool CRoomModel::RequestLookOn(WORD table, WORD chair) { return RequestSeat(table, chair, true); }
+
+bool CRoomModel::RequestSeat(WORD table, WORD chair, bool lookOn) {
+  if (!CanSitAt(table, chair, lookOn, true)) return false;
   if (pendingTable_ != INVALID_TABLE && grid_.GetChairUser(pendingTable_, pendingChair_) == own_)
     grid_.SetChairUser(pendingTable_, pendingChair_, nullptr);
   pendingTable_ = table;
   pendingChair_ = chair;
   lastAutoTable_ = INVALID_TABLE;
   grid_.EnsureVisibleTable(table);
+  if (lookOn) {
+    SendWatchRequest(table, chair, entryPassword_);
+    return true;
+  }
   SendSitRequest(table, chair, entryPassword_);
+  // The chair shows the own user at once; the server's status confirms or the failure empties it.
   if (grid_.GetChairUser(table, chair) == nullptr) grid_.SetChairUser(table, chair, own_);
   return true;
 }
 
-bool CRoomModel::RequestLookOn(WORD table, WORD chair) {
-  if (!CanSitAt(table, chair, true, true)) return false;
-  if (pendingTable_ != INVALID_TABLE && grid_.GetChairUser(pendingTable_, pendingChair_) == own_)
-    grid_.SetChairUser(pendingTable_, pendingChair_, nullptr);
-  pendingTable_ = table;
-  pendingChair_ = chair;
-  lastAutoTable_ = INVALID_TABLE;
-  grid_.EnsureVisibleTable(table);
-  SendWatchRequest(table, chair, entryPassword_);
-  return true;
-}
-
 void CRoomModel::SendSitRequest(WORD table, WORD chair, const char* password) {
-  tagSeatRequest request;
-  const WORD size = BuildSeatRequest(table, chair, password, &request);
-  ports_.server->Send(RS_GROUP_USER, RS_SIT_DOWN, &request, size);
+  SendSeatRequest(RS_SIT_DOWN, table, chair, password);
 }
 
 void CRoomModel::SendWatchRequest(WORD table, WORD chair, const char* password) {
+  SendSeatRequest(RS_LOOK_ON, table, chair, password);
+}
+
+void CRoomModel::SendSeatRequest(WORD sub, WORD table, WORD chair, const char* password) {
   tagSeatRequest request;
   const WORD size = BuildSeatRequest(table, chair, password, &request);
-  ports_.server->Send(RS_GROUP_USER, RS_LOOK_ON, &request, size);
+  ports_.server->Send(RS_GROUP_USER, sub, &request, size);
 }
 
 void CRoomModel::SendStandRequest() { ports_.server->Send(RS_GROUP_USER, RS_STAND_UP, nullptr, 0); }

@@ -235,6 +235,10 @@ class CRoomModel {
   bool OnOnlineMessage(WORD sub, const BYTE* body, WORD size);
   bool OnGameGroupMessage(WORD main, WORD sub, const BYTE* body, WORD size);
 
+  // Sitting down and looking on: one road, apart from the request and the chair shown at once.
+  bool RequestSeat(WORD table, WORD chair, bool lookOn);
+  void SendSeatRequest(WORD sub, WORD table, WORD chair, const char* password);
+
   bool OnUserCome(const BYTE* body, WORD size);
   bool OnUserStatus(const BYTE* body, WORD size);
   bool OnUserScore(const BYTE* body, WORD size);

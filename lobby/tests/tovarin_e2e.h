@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "platform/winui/text.h"
-#include "tools/drive/drive.h"
-#include "tools/drive/native_process.h"
+#include "tools/drive/win/drive.h"
+#include "tools/drive/win/native_process.h"
 
 namespace e2e {
 
@@ -212,6 +212,19 @@ inline std::wstring ReadString(const wchar_t* path, const wchar_t* name) {
   return buffer;
 }
 
+// A double click of the real mouse's left button at a screen point.
+inline void DoubleClickAt(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT inputs[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  }
+  SendInput(2, inputs, sizeof(INPUT));
+  Sleep(60);
+  SendInput(2, inputs + 2, sizeof(INPUT));
+}
+
 class TovarinLogon : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -243,14 +256,16 @@ class TovarinLogon : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, kProfileRoot);
   }
 
-  void StartPeer(const std::vector<std::string>& extra = {}) {
+  // The peer with the demo configuration, or with a test's own, on the test's address.
+  void StartPeer(const std::vector<std::string>& extra = {}) { StartPeerWith(kConfig, extra); }
+  void StartPeerWith(const std::string& config, const std::vector<std::string>& extra = {}, int lifetime = 120) {
     const std::wstring conf = drive::WindowsPathOf(base_ + ".conf");
     FILE* f = _wfopen(conf.c_str(), L"wb");
     ASSERT_NE(f, nullptr);
-    std::fputs(kConfig, f);
+    std::fputs(config.c_str(), f);
     std::fclose(f);
     std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "120"};
+                                     "--record", base_ + ".record", "--lifetime", std::to_string(lifetime)};
     args.insert(args.end(), extra.begin(), extra.end());
     ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
   }
@@ -279,6 +294,25 @@ class TovarinLogon : public ::testing::Test {
     ASSERT_TRUE(drive::SetControlText(drive::FindControl(dialog, 1006), L"demo"));
     ASSERT_TRUE(drive::SetControlText(drive::FindControl(dialog, 1007), winui::Utf8ToWide(password)));
     ASSERT_TRUE(drive::ClickControl(drive::FindControl(dialog, IDOK), true));
+  }
+
+  // The screen point of a room server under its kind in the frame's server tree, the kind
+  // expanded and the server scrolled into view; false when either is missing.
+  bool ServerItemCentre(HWND frame, const char* kindName, const char* serverName, POINT* centre) {
+    HWND tree = drive::FindControl(frame, 1019);
+    if (tree == nullptr) return false;
+    CRemoteTree remote(tree, lobby_.dwProcessId);
+    HTREEITEM kind = remote.Find(kindName);
+    if (kind == nullptr) return false;
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
+    HTREEITEM server = remote.Find(serverName);
+    if (server == nullptr) return false;
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
+    RECT rect{};
+    if (!remote.ItemRect(server, &rect)) return false;
+    *centre = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree, centre);
+    return true;
   }
 
   // The boxes shown so far (the hook writes UTF-8; the test's texts are GBK).

@@ -17,18 +17,6 @@ constexpr int kHallTab = 1038;  // the frame's hall tab button
 // Chair 2 of the generated skin: its face (a 51-pixel square from (94, 143)).
 constexpr POINT kChair2Centre{94 + 25, 143 + 25};
 
-void DoubleClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  }
-  SendInput(2, inputs, sizeof(INPUT));
-  Sleep(60);
-  SendInput(2, inputs + 2, sizeof(INPUT));
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -77,14 +65,7 @@ class TovarinRooms : public TovarinLogon {
         "roomstep 9101 send 100 1 010203\n"
         "roomstep 9101 expect 100 2 030201\n"
         "roomstep 9101 send 100 5 aabb\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "150"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+    StartPeerWith(conf, {}, 150);
   }
 
   void LogOnWithClientLog() {
@@ -103,19 +84,8 @@ class TovarinRooms : public TovarinLogon {
       drive::ClickControl(drive::FindControl(frame_, kHallTab), false);
       Sleep(300);
     }
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find("测试棋");
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find(name);
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
+    POINT centre{};
+    if (!ServerItemCentre(frame_, "测试棋", name, &centre)) return nullptr;
     SetForegroundWindow(frame_);
     Sleep(200);
     DoubleClickAt(centre);

@@ -1,7 +1,8 @@
 // The rule object each mahjong game dialog owns: tile arithmetic over tile lists and count
-// arrays, the tiles of a meld, kongs, and the meld analysis behind the winning-hand and listen
-// checks. Every tile, count and meld it is given may come from a server and is checked before
-// it indexes anything; what does not fit is refused with nothing changed.
+// arrays, the tiles of a meld, kongs (game_rules.cpp), and the meld analysis behind the
+// winning-hand and listen checks (meld_analysis.cpp). Every tile, count and meld it is given
+// may come from a server and is checked before it indexes anything; what does not fit is
+// refused with nothing changed.
 #pragma once
 
 #include "common/record_array.h"

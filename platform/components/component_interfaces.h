@@ -31,15 +31,27 @@ struct IFaceResource : IUnknownEx {
 // {C1AFCCF8-C588-4EDD-8FAB-A0E9C67E294B}
 constexpr GUID IID_ITransferService = {0xC1AFCCF8, 0xC588, 0x4EDD, {0x8F, 0xAB, 0xA0, 0xE9, 0xC6, 0x7E, 0x29, 0x4B}};
 
-namespace lobby {
-struct tagFetchOrder;
-}
+// A download order: what to fetch (a game client or the lobby itself), from where, into which folder.
+#pragma pack(push, 1)
+struct tagFetchOrder {
+  BYTE cbFlag;
+  char szName[128];
+  char szFile[260];
+  char szFolder[260];
+  char szAddress[260];
+};
+#pragma pack(pop)
+static_assert(sizeof(tagFetchOrder) == 909);
+WIRE_OFFSET(tagFetchOrder, szName, 1);
+WIRE_OFFSET(tagFetchOrder, szFile, 129);
+WIRE_OFFSET(tagFetchOrder, szFolder, 389);
+WIRE_OFFSET(tagFetchOrder, szAddress, 649);
 
 struct ITransferService : IUnknownEx {
   virtual int COMPONENT_CALL GetQueuedCount() = 0;
   virtual BOOL COMPONENT_CALL CancelAll() = 0;
   // Queues a download; the service only offers it and never runs what it fetched.
-  virtual BOOL COMPONENT_CALL QueueDownload(int kind, const lobby::tagFetchOrder* order) = 0;
+  virtual BOOL COMPONENT_CALL QueueDownload(int kind, const tagFetchOrder* order) = 0;
 };
 
 // ---- friends directory ----------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/gbk_field.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 using namespace bridge;
 using namespace frame;
@@ -331,14 +331,7 @@ bool CKaldrisCore::OnRosterScore(const void* body, WORD size) {
   if (i < 0) return true;
   tagUserData& user = users_[std::size_t(i)];
   user.lBonusValue = update.lBonusValue;
-  user.lPoints = update.score.lPoints;
-  user.lPointsAux1 = update.score.lPointsAux1;
-  user.lPointsAux2 = update.score.lPointsAux2;
-  user.lWins = update.score.lWins;
-  user.lLosses = update.score.lLosses;
-  user.lDraws = update.score.lDraws;
-  user.lEscapes = update.score.lEscapes;
-  user.lExp = update.score.lExp;
+  ApplyScore(update.score, &user);
   game_.OnUserScore(user, user.wSeatNo, IsWatching(user));
   host_.UpdateView();
   return true;

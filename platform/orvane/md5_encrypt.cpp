@@ -1,5 +1,5 @@
 #include "platform/orvane/md5_encrypt.h"
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 
 void CMD5Encrypt::EncryptData(const char* text, char out[33]) { MD5HexText(text ? text : "", out); }

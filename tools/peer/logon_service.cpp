@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "wire/packet.h"
 
 namespace {

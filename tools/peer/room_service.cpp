@@ -4,9 +4,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "lobby/rooms/room_records.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 namespace {
 

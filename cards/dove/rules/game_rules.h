@@ -1,4 +1,5 @@
-// Doudizhu rules: ranks, sorting, grouping, play types, beating and the hint search.
+// Doudizhu rules: ranks, sorting, grouping, play types, beating (game_rules.cpp) and the hint
+// search (hints.cpp).
 // Every set that comes from outside (the server, another client) is checked here before use:
 // a count above a hand, a byte that is no card or a card held twice gives an invalid result.
 #pragma once

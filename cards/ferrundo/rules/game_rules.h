@@ -1,5 +1,6 @@
 // Rules of the two-deck partnership game: the level face ranks above the ace, the jokers above
-// the level, and a king, a ten and a five together (the point trio) are a bomb.
+// the level, and a king, a ten and a five together (the point trio) are a bomb. Ranks, play
+// types and beating are in game_rules.cpp, the hint search in hints.cpp.
 // Sets from outside are checked before use: more cards than a buffer, a byte that is no card or a
 // card held more than twice (two decks) gives an invalid result and changes nothing.
 #pragma once

@@ -1,9 +1,9 @@
 // The card row in a real window under real mouse input: a hand of Dove's cards drawn from the
 // generated bitmap, picked with clicks and a drag, rearranged with a block move, and checked
 // pixel by pixel against the bitmap's cells on the screen.
-#include "cards/shared/card_strip_ctrl.h"
+#include "cards/shared/win/card_strip_ctrl.h"
 #include "platform/winui/wnd.h"
-#include "tools/drive/drive.h"
+#include "tools/drive/win/drive.h"
 
 #include <gtest/gtest.h>
 

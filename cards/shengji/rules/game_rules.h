@@ -1,6 +1,8 @@
 // The Shengji rule engine of Halvista and RaVedor: card order under the trump suit and rank,
 // play classes, pair and tractor search, the follow test and the play suggestion. It never
-// compares plays or judges throws; the server does.
+// compares plays or judges throws; the server does. Order and classes are in game_rules.cpp,
+// the pair and tractor search in tractors.cpp, the follow test in follow_rules.cpp and the
+// suggestion in hints.cpp.
 //
 // Every card list comes from a server message or the player's pick, so each entry point checks
 // the count and the card bytes before it touches its own buffers, and refuses what does not fit.

@@ -8,7 +8,7 @@
 
 #include "lobby/channel/game_client_channel.h"
 #include "lobby/channel/tests/channel_fakes.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 using namespace bridge;
 

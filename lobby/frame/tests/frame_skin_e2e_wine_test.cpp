@@ -6,8 +6,8 @@
 
 #include "platform/components/component_interfaces.h"
 #include "platform/components/skin_ids.h"
-#include "platform/vastrel/skin_aide.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_aide.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "tools/drive/png_image.h"
 
 namespace {

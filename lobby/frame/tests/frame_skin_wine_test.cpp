@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/component_loader.h"
+#include "lobby/app/win/lobby_context.h"
 #include "lobby/frame/win/frame_skin.h"
 #include "lobby/frame/win/user_info_panel.h"
 #include "platform/components/component_interfaces.h"
@@ -191,7 +192,8 @@ class UserPanelSkin : public FrameSkin {
     if (parent_ != nullptr) DestroyWindow(parent_);
   }
   HWND parent_ = nullptr;
-  CUserInfoPanel panel_;
+  lobby::CLobbyContext context_;  // nobody logged on, no components loaded
+  CUserInfoPanel panel_{context_};
 };
 
 TEST_F(UserPanelSkin, DrawsItsThreePicturesAndTakesTheLeftOnesHeight) {

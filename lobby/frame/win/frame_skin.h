@@ -7,8 +7,8 @@
 
 #include "lobby/frame/frame_layout.h"
 #include "platform/components/component_interfaces.h"
-#include "platform/vastrel/skin_aide.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_aide.h"
+#include "platform/vastrel/win/skin_image.h"
 
 // Widths of the plain frame, drawn without pictures.
 constexpr tagEncircleInfo kPlainFrameBorder{100, 8, 6, 6};

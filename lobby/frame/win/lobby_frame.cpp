@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "lobby/app/lobby_context.h"
+#include "lobby/app/win/lobby_context.h"
 #include "lobby/app/res/lobby_resource.h"
 #include "lobby/hall/win/status_window.h"
 #include "lobby/rooms/win/room_page.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -76,8 +76,10 @@ int HeightOf(const CSkinButton* button, int plain) {
 
 }  // namespace
 
-CLobbyFrame::CLobbyFrame(ILogonForm& form, const IProfileStore& profile, CGlobalSettings& settings)
-    : form_(form), profile_(profile), settings_(settings), tree_(LobbyContext().m_programFiles) {}
+CLobbyFrame::CLobbyFrame(CLobbyContext& context, ILogonForm& form, const IProfileStore& profile,
+                         CGlobalSettings& settings)
+    : context_(context), form_(form), profile_(profile), settings_(settings), tree_(context.m_programFiles),
+      panel_(context) {}
 
 CLobbyFrame::~CLobbyFrame() {
   captionAd_.DestroyBrowser();
@@ -119,7 +121,7 @@ void CLobbyFrame::SetButtonSkin(int id, int entry) {
 }
 
 void CLobbyFrame::ApplyFrameSkin() {
-  const CLobbyContext& context = LobbyContext();
+  const CLobbyContext& context = context_;
   skin_.LoadFrameSkin(CCaskelManager::GetResourceModule(), context.m_frameSkin);
   for (const tagButtonInfo& info : kButtons)
     SetButtonSkin(info.id, FrameButtonSkinEntry(info.id, maximized_, leftTab_ != 0 ? leftTab_ : IDC_LEFT_TAB_SERVERS));
@@ -129,7 +131,7 @@ void CLobbyFrame::ApplyFrameSkin() {
 }
 
 void CLobbyFrame::SwitchSkin() {
-  CLobbyContext& context = LobbyContext();
+  CLobbyContext& context = context_;
   ISkinLibrary* skins = context.Skins();
   if (skins == nullptr || !skins->SwitchSkin(2)) return;
   // The records name the pictures of the skin in use: fill them again for the new one.
@@ -210,8 +212,8 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
   ::ShowWindow(splitter_.GetSafeHwnd(), SW_HIDE);
 
   tree_.InitServerTree(this);
-  LobbyContext().m_serverList.SetListSink(&tree_.Model());
-  friends_.FillTree(LobbyContext().Friends(), LobbyContext().m_ownUser.dwUserID);
+  context_.m_serverList.SetListSink(&tree_.Model());
+  friends_.FillTree(context_.Friends(), context_.m_ownUser.dwUserID);
   SelectLeftTab(IDC_LEFT_TAB_SERVERS);
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
@@ -236,8 +238,7 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
     if (tooltip_ != nullptr) ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
 
-  hall_ = std::make_unique<CHallPage>(*this, form_, profile_, LobbyContext().m_serverList, tree_.Model(),
-                                      LobbyContext().m_ownUser, LOBBY_DEFAULT_LOGON_HOST);
+  hall_ = std::make_unique<CHallPage>(*this, form_, profile_, context_, tree_.Model(), LOBBY_DEFAULT_LOGON_HOST);
   if (!hall_->CreatePage(m_hWnd)) return false;
   ShowHallPage();
   ApplyFrameSkin();
@@ -555,8 +556,8 @@ void CLobbyFrame::SwitchAccount() {
     return;
   ShowHallPage();
   CloseAllRooms();
-  LobbyContext().ClearWebCookies();
-  LobbyContext().ClearOwnUser();
+  context_.ClearWebCookies();
+  context_.ClearOwnUser();
   hall_->BeginLogon();
 }
 
@@ -615,10 +616,10 @@ bool CLobbyFrame::OnNotify(NMHDR* header, LRESULT& result) {
 void CLobbyFrame::OnTreeLeftDBClick(CListEntry* entry, HTREEITEM, CServerListTree*) {
   if (entry == nullptr) return;
   if (entry->GetEntryType() == LIST_ENTRY_SERVER) {
-    EnterGameRoom(*static_cast<CListServer*>(entry), LobbyContext().m_ownUser.dwUserID, slots_,
-                  LobbyContext().m_programFiles, *this);
+    EnterGameRoom(*static_cast<CListServer*>(entry), context_.m_ownUser.dwUserID, slots_,
+                  context_.m_programFiles, *this);
   } else if (entry->GetEntryType() == LIST_ENTRY_KIND) {
-    OfferKindDownload(*static_cast<CListKind*>(entry), LobbyContext().m_programFiles, *this);
+    OfferKindDownload(*static_cast<CListKind*>(entry), context_.m_programFiles, *this);
   }
 }
 
@@ -626,11 +627,11 @@ int CLobbyFrame::ShowMessage(const char* text, unsigned style) {
   return winui::ShowMessageBox(m_hWnd, text, kHallCaption, style);
 }
 
-void CLobbyFrame::FetchGameClient(const char* kindName, WORD kindId) { LobbyContext().FetchGameClient(kindName, kindId); }
+void CLobbyFrame::FetchGameClient(const char* kindName, WORD kindId) { context_.FetchGameClient(kindName, kindId); }
 
 IFrameRoom* CLobbyFrame::CreateRoom(const CListServer& server) {
   // The room page unless the owner plugged in another.
-  tagRoomParts parts = roomFactory_ ? roomFactory_(server, m_hWnd) : MakeRoomPage(server, m_hWnd, this, settings_);
+  tagRoomParts parts = roomFactory_ ? roomFactory_(server, m_hWnd) : MakeRoomPage(server, m_hWnd, this, context_, settings_);
   if (parts.room == nullptr) {
     if (parts.release) parts.release();
     return nullptr;
@@ -660,7 +661,7 @@ void CLobbyFrame::OnClose() {
   ShowWindow(SW_HIDE);
   CloseAllRooms();
   if (onClosing_) onClosing_();
-  if (IFriendDirectory* friends = LobbyContext().Friends()) friends->SaveRecords();
+  if (IFriendDirectory* friends = context_.Friends()) friends->SaveRecords();
   DestroyWindow();
 }
 
@@ -708,7 +709,7 @@ LRESULT CLobbyFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (FindRoom(reinterpret_cast<IFrameRoom*>(wParam)) != nullptr) CloseRoom(reinterpret_cast<IFrameRoom*>(wParam));
       return 0;
     case WM_RECHECK_KIND:
-      LobbyContext().m_serverList.RecheckKindInstalled(WORD(wParam));
+      context_.m_serverList.RecheckKindInstalled(WORD(wParam));
       return 0;
     default: break;
   }

@@ -15,12 +15,14 @@
 #include "lobby/hall/win/hall_page.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/serverlist/win/server_tree.h"
-#include "platform/orvane/web_browser.h"
-#include "platform/vastrel/skin_button.h"
-#include "platform/vastrel/skin_splitter.h"
+#include "platform/orvane/win/web_browser.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_splitter.h"
 #include "platform/winui/wnd.h"
 
 namespace lobby {
+
+class CLobbyContext;
 
 constexpr wchar_t LOBBY_WINDOW_CLASS[] = L"PelmirantTovarin";
 
@@ -42,7 +44,7 @@ using RoomFactory = std::function<tagRoomParts(const CListServer& server, HWND f
 class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvents, public IFrameShell,
                           public ISplitterSink {
  public:
-  CLobbyFrame(ILogonForm& form, const IProfileStore& profile, CGlobalSettings& settings);
+  CLobbyFrame(CLobbyContext& context, ILogonForm& form, const IProfileStore& profile, CGlobalSettings& settings);
   ~CLobbyFrame() override;
 
   bool CreateFrame();
@@ -135,6 +137,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void UpdatePageTabs();
   void SetSplitterPicture();
 
+  CLobbyContext& context_;
   ILogonForm& form_;
   const IProfileStore& profile_;
   CGlobalSettings& settings_;

@@ -1,8 +1,8 @@
 #include "lobby/frame/win/user_info_panel.h"
 
-#include "lobby/app/lobby_context.h"
+#include "lobby/app/win/lobby_context.h"
 #include "lobby/frame/user_panel.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/text.h"
 
 bool CUserInfoPanel::CreatePanel(HWND parent) {
@@ -19,20 +19,20 @@ bool CUserInfoPanel::CreatePanel(HWND parent) {
 }
 
 void CUserInfoPanel::UpdateInfoPanelSkin() {
-  LoadPanelSkin(CCaskelManager::GetResourceModule(), lobby::LobbyContext().m_panelSkin);
+  LoadPanelSkin(CCaskelManager::GetResourceModule(), context_.m_panelSkin);
 }
 
 void CUserInfoPanel::LoadPanelSkin(HINSTANCE module, const tagPanelSkin& record) {
   for (int i = 0; i < PANEL_SKIN_PICTURES; ++i) {
-    m_pictures[i].Destroy();
-    if (module != nullptr && record.dwResource[i] != 0) m_pictures[i].LoadFromResource(module, record.dwResource[i]);
+    pictures_[i].Destroy();
+    if (module != nullptr && record.dwResource[i] != 0) pictures_[i].LoadFromResource(module, record.dwResource[i]);
   }
-  const CSkinImage& left = m_pictures[PANEL_SKIN_LEFT];
-  m_height = left.IsNull() || left.GetHeight() <= 0 ? kPlainHeight : left.GetHeight();
+  const CSkinImage& left = pictures_[PANEL_SKIN_LEFT];
+  height_ = left.IsNull() || left.GetHeight() <= 0 ? kPlainHeight : left.GetHeight();
   if (IsWindow()) {
     RECT r;
     GetClientRect(m_hWnd, &r);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, r.right > 0 ? r.right : 280, m_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, r.right > 0 ? r.right : 280, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate(true);
   }
 }
@@ -44,9 +44,9 @@ void CUserInfoPanel::SetLogonState(bool loggedOn) {
 }
 
 void CUserInfoPanel::DrawBand(HDC dc, const RECT& client) const {
-  const CSkinImage& left = m_pictures[PANEL_SKIN_LEFT];
-  const CSkinImage& middle = m_pictures[PANEL_SKIN_MIDDLE];
-  const CSkinImage& right = m_pictures[PANEL_SKIN_RIGHT];
+  const CSkinImage& left = pictures_[PANEL_SKIN_LEFT];
+  const CSkinImage& middle = pictures_[PANEL_SKIN_MIDDLE];
+  const CSkinImage& right = pictures_[PANEL_SKIN_RIGHT];
   if (left.IsNull() || middle.IsNull() || right.IsNull()) {
     CBrush back(CreateSolidBrush(RGB(48, 110, 170)));
     FillRect(dc, &client, back.Get());
@@ -66,12 +66,12 @@ bool CUserInfoPanel::OnEraseBkgnd(HDC dc) {
   if (!memory.Valid()) return true;
   DrawBand(memory, client);
   if (loggedOn_) {
-    const tagOwnUserBlock& own = lobby::LobbyContext().m_ownUser;
-    IFaceResource* faces = lobby::LobbyContext().Faces();
+    const tagOwnUserBlock& own = context_.m_ownUser;
+    IFaceResource* faces = context_.Faces();
     bool drawn = false;
     if (faces != nullptr && own.dwCustomFaceVer != 0)
       drawn = faces->DrawCustomFace(memory, 5, 5, own.dwUserID, own.dwCustomFaceVer, 36, 36) != FALSE;
-    const CSkinImage& face = m_pictures[PANEL_SKIN_FACE];
+    const CSkinImage& face = pictures_[PANEL_SKIN_FACE];
     if (!drawn && !face.IsNull()) drawn = face.StretchBlt(memory, 5, 5, 36, 36);
     if (!drawn && faces != nullptr) drawn = faces->DrawUserFace(memory, 5, 5, own.wFaceID, own.dwUserID, 0, 0) != FALSE;
     if (!drawn) {

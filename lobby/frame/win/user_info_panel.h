@@ -5,16 +5,23 @@
 
 #include "lobby/frame/frame_layout.h"
 #include "platform/components/component_interfaces.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/wnd.h"
+
+namespace lobby {
+class CLobbyContext;
+}
 
 class CUserInfoPanel final : public CWnd {
  public:
   static constexpr int kPlainHeight = 46;
 
+  // The own user, the face images and the panel record come from the lobby's context.
+  explicit CUserInfoPanel(lobby::CLobbyContext& context) : context_(context) {}
+
   bool CreatePanel(HWND parent);
   // The left picture's height, the plain band's without it.
-  int GetPanelHeight() const { return m_height; }
+  int GetPanelHeight() const { return height_; }
   void SetLogonState(bool loggedOn);
   bool LoggedOn() const { return loggedOn_; }
   void RefreshPanel() { Invalidate(true); }
@@ -22,7 +29,7 @@ class CUserInfoPanel final : public CWnd {
   void UpdateInfoPanelSkin();
   // The same from a given module and record.
   void LoadPanelSkin(HINSTANCE module, const tagPanelSkin& record);
-  const CSkinImage& Picture(int entry) const { return m_pictures[entry >= 0 && entry < PANEL_SKIN_PICTURES ? entry : 0]; }
+  const CSkinImage& Picture(int entry) const { return pictures_[entry >= 0 && entry < PANEL_SKIN_PICTURES ? entry : 0]; }
 
  protected:
   bool OnEraseBkgnd(HDC dc) override;
@@ -31,7 +38,8 @@ class CUserInfoPanel final : public CWnd {
  private:
   void DrawBand(HDC dc, const RECT& client) const;
 
+  lobby::CLobbyContext& context_;
   bool loggedOn_ = false;
-  CSkinImage m_pictures[PANEL_SKIN_PICTURES];
-  int m_height = kPlainHeight;
+  CSkinImage pictures_[PANEL_SKIN_PICTURES];
+  int height_ = kPlainHeight;
 };

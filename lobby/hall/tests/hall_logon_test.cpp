@@ -7,7 +7,7 @@
 
 #include "lobby/hall/tests/hall_fakes.h"
 #include "lobby/login/xor_encrypt.h"
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "lobby/options/memory_profile.h"
 #include "lobby/serverlist/tests/serverlist_fakes.h"
 

@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lobby/app/lobby_context.h"
+#include "lobby/app/win/lobby_context.h"
 #include "lobby/app/res/lobby_resource.h"
 #include "lobby/hall/win/status_window.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
-CHallPage::CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& profile, CServerListData& serverList,
-                     CServerTreeModel& tree, tagOwnUserBlock& ownUser, const char* defaultHost)
+CHallPage::CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& profile, lobby::CLobbyContext& context,
+                     CServerTreeModel& tree, const char* defaultHost)
     : CDialog(IDD_HALL_PAGE),
       host_(host),
-      logon_(*this, form, *this, profile, serverList, tree, ownUser, defaultHost),
+      context_(context),
+      logon_(*this, form, *this, profile, context.m_serverList, tree, context.m_ownUser, defaultHost),
       sink_(*this),
       socketLoader_(IID_ITcpConnection, VER_TCP_CONNECTION, "CreateTCPSocket", "Sonteral") {}
 
@@ -58,7 +59,7 @@ const CSkinButton* CHallPage::Button(int id) const {
   return nullptr;
 }
 
-void CHallPage::UpdateHallSkin() { LoadHallSkin(CCaskelManager::GetResourceModule(), lobby::LobbyContext().m_hallSkin); }
+void CHallPage::UpdateHallSkin() { LoadHallSkin(CCaskelManager::GetResourceModule(), context_.m_hallSkin); }
 
 void CHallPage::LoadHallSkin(HINSTANCE module, const tagHallSkin& record) {
   for (int i = 0; i < HALL_SKIN_PICTURES; ++i) {
@@ -140,7 +141,7 @@ bool CHallPage::OnCommand(WORD id, WORD code, HWND control) {
   switch (id) {
     case IDC_HALL_HOME: NavigateHallBrowser(LOBBY_SERVICE_SITE, false); return true;
     case IDC_HALL_REFRESH: NavigateHallBrowser(LOBBY_TEST_WEB_HOST "/saysay", false); return true;
-    case IDC_HALL_PORTAL: NavigateHallBrowser(lobby::LobbyContext().GetPortalAddress(), false); return true;
+    case IDC_HALL_PORTAL: NavigateHallBrowser(context_.GetPortalAddress(), false); return true;
     case IDC_HALL_BACK:
     case IDC_HALL_FORWARD:
     case IDC_HALL_STOP:
@@ -167,26 +168,26 @@ void CHallPage::ShowAccountNotice() {
   winui::ShowMessageBox(nullptr, "登录服务器连接失败，请稍后再试或留意网站公告！", kHallCaption, MB_ICONINFORMATION);
 }
 
-void CHallPage::SetPortalAddress(const char* address) { lobby::LobbyContext().SetPortalAddress(address); }
+void CHallPage::SetPortalAddress(const char* address) { context_.SetPortalAddress(address); }
 
-void CHallPage::SetWebCookies() { lobby::LobbyContext().SetWebCookies(); }
+void CHallPage::SetWebCookies() { context_.SetWebCookies(); }
 
-void CHallPage::FetchLobby() { lobby::LobbyContext().FetchGameClient(kLobbyCaption, 0); }
+void CHallPage::FetchLobby() { context_.FetchGameClient(kLobbyCaption, 0); }
 
 bool CHallPage::OwnFaceFileLoads(DWORD userId, DWORD version) {
   char path[400];
-  std::snprintf(path, sizeof(path), "%sCustomFace\\%lu_%lu.png", lobby::LobbyContext().m_workFolder,
+  std::snprintf(path, sizeof(path), "%sCustomFace\\%lu_%lu.png", context_.m_workFolder,
                 static_cast<unsigned long>(userId), static_cast<unsigned long>(version));
   const DWORD attributes = GetFileAttributesW(winui::GbkToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void CHallPage::StoreCustomFace(DWORD userId, const BYTE* data, DWORD size) {
-  const tagOwnUserBlock& own = lobby::LobbyContext().m_ownUser;
+  const tagOwnUserBlock& own = context_.m_ownUser;
   // Only the own face has its version known here; other users' faces belong to the face dialog.
   if (userId != own.dwUserID || own.dwCustomFaceVer == 0) return;
   char folder[300];
-  std::snprintf(folder, sizeof(folder), "%sCustomFace", lobby::LobbyContext().m_workFolder);
+  std::snprintf(folder, sizeof(folder), "%sCustomFace", context_.m_workFolder);
   CreateDirectoryW(winui::GbkToWide(folder).c_str(), nullptr);
   char path[400];
   std::snprintf(path, sizeof(path), "%s\\%lu_%lu.png", folder, static_cast<unsigned long>(userId),

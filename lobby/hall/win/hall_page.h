@@ -10,11 +10,15 @@
 #include "lobby/hall/hall_layout.h"
 #include "lobby/hall/hall_logon.h"
 #include "platform/components/component_interfaces.h"
-#include "platform/orvane/web_browser.h"
+#include "platform/orvane/win/web_browser.h"
 #include "platform/sonteral/sonteral.h"
-#include "platform/vastrel/skin_aide.h"
-#include "platform/vastrel/skin_button.h"
+#include "platform/vastrel/win/skin_aide.h"
+#include "platform/vastrel/win/skin_button.h"
 #include "platform/winui/dialog.h"
+
+namespace lobby {
+class CLobbyContext;
+}
 
 // What the hall asks of the frame around it.
 class IHallHost {
@@ -27,8 +31,8 @@ class IHallHost {
 
 class CHallPage final : public CDialog, public IHallShell, public IHallConnection {
  public:
-  CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& profile, CServerListData& serverList,
-            CServerTreeModel& tree, tagOwnUserBlock& ownUser, const char* defaultHost);
+  CHallPage(IHallHost& host, ILogonForm& form, const IProfileStore& profile, lobby::CLobbyContext& context,
+            CServerTreeModel& tree, const char* defaultHost);
   ~CHallPage() override;
 
   // Made as a child of `parent`; false when the window cannot be made.
@@ -105,6 +109,7 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   void Relayout();
 
   IHallHost& host_;
+  lobby::CLobbyContext& context_;
   CHallLogon logon_;
   CSocketSink sink_;
   CComponentLoader socketLoader_;

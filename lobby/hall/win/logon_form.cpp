@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/gbk_field.h"
-#include "lobby/app/lobby_context.h"
+#include "lobby/app/win/lobby_context.h"
 
 CLogonFormWindow::CLogonFormWindow(IProfileStore& store, ISecretProtector& protector, CGlobalSettings& settings,
                                    const char* defaultHost)

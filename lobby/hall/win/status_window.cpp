@@ -1,7 +1,7 @@
 #include "lobby/hall/win/status_window.h"
 
 #include "lobby/app/res/lobby_resource.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/components/skin_ids.h"
 
 namespace {

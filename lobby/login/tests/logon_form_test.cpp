@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "lobby/options/memory_profile.h"
 #include "lobby/options/tests/fake_protector.h"
 

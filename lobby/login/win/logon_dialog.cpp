@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/component_loader.h"
-#include "common/window_utils.h"
+#include "common/win/window_utils.h"
 #include "lobby/login/win/logon_dialog_res.h"
 #include "lobby/options/secret_store.h"
 #include "platform/belcrest/information.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "lobby/login/logon_dialog_model.h"
-#include "platform/orvane/web_browser.h"
-#include "platform/vastrel/bit_combo_box.h"
-#include "platform/vastrel/skin_button.h"
+#include "platform/orvane/win/web_browser.h"
+#include "platform/vastrel/win/bit_combo_box.h"
+#include "platform/vastrel/win/skin_button.h"
 #include "platform/winui/dialog.h"
 
 class CLogonDialog;

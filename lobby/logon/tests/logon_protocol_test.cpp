@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/logon/tests/logon_bytes.h"
+#include "wire/testing/byte_builder.h"
 #include "wire/packet.h"
 
 namespace {

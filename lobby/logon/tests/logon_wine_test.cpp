@@ -15,7 +15,7 @@
 #include "lobby/logon/logon_protocol.h"
 #include "lobby/logon/logon_requests.h"
 #include "platform/sonteral/sonteral.h"
-#include "tools/drive/native_process.h"
+#include "tools/drive/win/native_process.h"
 
 namespace {
 

@@ -2,14 +2,15 @@
 
 #include <commctrl.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
-#include "common/window_utils.h"
+#include "common/win/window_utils.h"
 #include "lobby/options/secret_store.h"
 #include "lobby/options/win/option_dialog_res.h"
 #include "platform/belcrest/information.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/text.h"
 
 namespace {
@@ -19,6 +20,40 @@ constexpr int kRowTop = 10, kRowStep = 25, kRowHeight = 23;
 
 COLORREF SkinBack() { return CCaskelManager::GetColour(SKIN_COLOUR_BACK, RGB(230, 249, 255)); }
 COLORREF SkinFrame() { return CCaskelManager::GetColour(SKIN_COLOUR_FRAME, RGB(48, 120, 176)); }
+constexpr COLORREF kPanelColour = RGB(86, 197, 243);
+
+// The pages and the page bar share one look, drawn into a memory canvas: the skin's back colour
+// under a rounded panel `panelHeight` high (a page's title band, the whole bar), framed in the
+// skin's frame colour. `draw` paints the rest onto the canvas.
+template <class Draw>
+void PaintOptionPanel(HWND wnd, CPaintDC& dc, int panelHeight, Draw draw) {
+  RECT client{};
+  GetClientRect(wnd, &client);
+  const int w = client.right, h = client.bottom;
+  if (w <= 0 || h <= 0) return;
+  CMemoryDC canvas(dc, w, h);
+  HDC target = canvas.Valid() ? canvas.Get() : dc.Get();
+  CBrush back(CreateSolidBrush(SkinBack()));
+  FillRect(target, &client, back.Get());
+  CPen frame(CreatePen(PS_SOLID, 1, SkinFrame()));
+  CBrush panel(CreateSolidBrush(kPanelColour));
+  {
+    CSelectObject pen(target, frame.Get());
+    CSelectObject brush(target, panel.Get());
+    RoundRect(target, 0, 0, w, panelHeight < h ? panelHeight : h, 10, 10);
+  }
+  if (panelHeight < h) {
+    RECT below{0, panelHeight, w, h};
+    FillRect(target, &below, back.Get());
+    CSelectObject pen(target, frame.Get());
+    CSelectObject brush(target, GetStockObject(NULL_BRUSH));
+    RoundRect(target, 0, 0, w, h, 10, 10);
+  }
+  CSelectObject font(target, CCaskelManager::GetDefaultFont());
+  SetBkMode(target, TRANSPARENT);
+  draw(target, w, h);
+  if (canvas.Valid()) ::BitBlt(dc, 0, 0, w, h, canvas, 0, 0, SRCCOPY);
+}
 
 std::string ItemText(HWND dialog, int id) {
   wchar_t buffer[64] = {};
@@ -56,33 +91,10 @@ void COptionPage::OnCancel() { ::PostMessageW(::GetParent(m_hWnd), WM_CLOSE, 0, 
 bool COptionPage::OnEraseBkgnd(HDC) { return true; }
 
 void COptionPage::OnPaint(CPaintDC& dc) {
-  RECT client{};
-  GetClientRect(m_hWnd, &client);
-  const int w = client.right, h = client.bottom;
-  if (w <= 0 || h <= 0) return;
-  CMemoryDC canvas(dc, w, h);
-  HDC target = canvas.Valid() ? canvas.Get() : dc.Get();
-  CBrush back(CreateSolidBrush(SkinBack()));
-  FillRect(target, &client, back.Get());
-  CPen frame(CreatePen(PS_SOLID, 1, SkinFrame()));
-  CBrush header(CreateSolidBrush(0x00F3C556));
-  {
-    CSelectObject pen(target, frame.Get());
-    CSelectObject brush(target, header.Get());
-    RoundRect(target, 0, 0, w, 40, 10, 10);
-  }
-  RECT below{0, 40, w, h};
-  FillRect(target, &below, back.Get());
-  {
-    CSelectObject pen(target, frame.Get());
-    CSelectObject brush(target, GetStockObject(NULL_BRUSH));
-    RoundRect(target, 0, 0, w, h, 10, 10);
-  }
-  CSelectObject font(target, CCaskelManager::GetDefaultFont());
-  SetBkMode(target, TRANSPARENT);
-  SetTextColor(target, 0x000A0A0A);
-  DrawTextGbk(target, PageTitle(), RECT{10, 0, w - 20, 30}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-  if (canvas.Valid()) ::BitBlt(dc, 0, 0, w, h, canvas, 0, 0, SRCCOPY);
+  PaintOptionPanel(m_hWnd, dc, 40, [this](HDC target, int w, int) {
+    SetTextColor(target, 0x000A0A0A);
+    DrawTextGbk(target, PageTitle(), RECT{10, 0, w - 20, 30}, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  });
 }
 
 LRESULT COptionPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -257,34 +269,18 @@ int COptionBar::HitTest(int x, int y) const {
 bool COptionBar::OnEraseBkgnd(HDC) { return true; }
 
 void COptionBar::OnPaint(CPaintDC& dc) {
-  RECT client{};
-  GetClientRect(m_hWnd, &client);
-  const int w = client.right, h = client.bottom;
-  if (w <= 0 || h <= 0) return;
-  CMemoryDC canvas(dc, w, h);
-  HDC target = canvas.Valid() ? canvas.Get() : dc.Get();
-  CBrush back(CreateSolidBrush(SkinBack()));
-  FillRect(target, &client, back.Get());
-  CPen frame(CreatePen(PS_SOLID, 1, SkinFrame()));
-  CBrush fill(CreateSolidBrush(RGB(86, 197, 243)));
-  {
-    CSelectObject pen(target, frame.Get());
-    CSelectObject brush(target, fill.Get());
-    RoundRect(target, 0, 0, w, h, 10, 10);
-  }
-  const CSkinImage& bottom = m_pictures[3];
-  if (!bottom.IsNull()) bottom.BitBlt(target, 1, h - bottom.GetHeight() - 3);
-  CSelectObject font(target, CCaskelManager::GetDefaultFont());
-  SetBkMode(target, TRANSPARENT);
-  SetTextColor(target, RGB(0, 0, 0));
-  for (int i = 0; i < PageCount(); ++i) {
-    const int y = kRowTop + kRowStep * i;
-    const CSkinImage& row = i == m_selected ? m_pictures[2] : i == m_hover ? m_pictures[1] : m_pictures[0];
-    if (!row.IsNull()) row.BitBlt(target, 1, y);
-    DrawTextGbk(target, m_pages[i]->ListTitle(), RECT{1, y, 1 + 117, y + 23},
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-  }
-  if (canvas.Valid()) ::BitBlt(dc, 0, 0, w, h, canvas, 0, 0, SRCCOPY);
+  PaintOptionPanel(m_hWnd, dc, INT_MAX, [this](HDC target, int, int h) {
+    const CSkinImage& bottom = m_pictures[3];
+    if (!bottom.IsNull()) bottom.BitBlt(target, 1, h - bottom.GetHeight() - 3);
+    SetTextColor(target, RGB(0, 0, 0));
+    for (int i = 0; i < PageCount(); ++i) {
+      const int y = kRowTop + kRowStep * i;
+      const CSkinImage& row = i == m_selected ? m_pictures[2] : i == m_hover ? m_pictures[1] : m_pictures[0];
+      if (!row.IsNull()) row.BitBlt(target, 1, y);
+      DrawTextGbk(target, m_pages[i]->ListTitle(), RECT{1, y, 1 + 117, y + 23},
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
+  });
 }
 
 void COptionBar::OnLButtonDown(UINT, POINT pt) {

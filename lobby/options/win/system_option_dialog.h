@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lobby/options/option_dialog_model.h"
-#include "platform/vastrel/skin_button.h"
-#include "platform/vastrel/skin_dialog.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_dialog.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/dialog.h"
 #include "platform/winui/wnd.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lobby/rooms/room_model.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 
 struct tagSent {
   WORD main;

@@ -52,6 +52,10 @@ TEST(RoomProtocol, MalformedBodiesAreRefusedAndChangeNothing) {
       {"user come of 291", RS_GROUP_USER, RS_USER_COME, Sized(291), false},
       {"status of 11", RS_GROUP_USER, RS_USER_STATUS, Sized(11), false},
       {"status beyond dropped", RS_GROUP_USER, RS_USER_STATUS, Status(2002, 1, 1, 7), false},
+      {"seat at a table beyond the count", RS_GROUP_USER, RS_USER_STATUS, Status(2002, 4, 0, PLAYER_SEATED), false},
+      {"seat at a chair beyond the count", RS_GROUP_USER, RS_USER_STATUS, Status(2002, 1, 4, PLAYER_SEATED), false},
+      {"own seat at a chair beyond the count", RS_GROUP_USER, RS_USER_STATUS, Status(kOwnId, 0, 9, PLAYER_READY), false},
+      {"looking on at a table beyond the count", RS_GROUP_USER, RS_USER_STATUS, Status(2002, 7, 0, PLAYER_WATCHING), false},
       {"score of 39", RS_GROUP_USER, RS_USER_SCORE, Sized(39), false},
       {"right of 7", RS_GROUP_USER, RS_USER_RIGHT, Sized(7), false},
       {"right of 9", RS_GROUP_USER, RS_USER_RIGHT, Sized(9), false},
@@ -85,11 +89,18 @@ TEST(RoomProtocol, MalformedBodiesAreRefusedAndChangeNothing) {
     ASSERT_TRUE(h.Arrive(User(kOwnId, "me", 0, 0, PLAYER_SEATED)));
     ASSERT_TRUE(h.Arrive(User(2002, "bob", 0, 1, PLAYER_SEATED)));
     const std::size_t sent = h.server.sent.size(), lines = h.chat.lines.size(), messages = h.view.messages.size();
+    const std::size_t states = h.client.states.size(), updated = h.view.updated.size();
     EXPECT_EQ(h.Feed(c.main, c.sub, c.body), c.result) << c.what;
     EXPECT_EQ(h.room.GetStatus(), ROOM_STATUS_SERVING) << c.what;
     EXPECT_EQ(h.room.GetRoster().GetUserCount(), 2) << c.what;
     EXPECT_EQ(h.room.GetGrid().GetTableCount(), 4) << c.what;
+    EXPECT_EQ(h.room.GetGrid().GetChairUser(0, 0), h.room.GetOwnUser()) << c.what;
     EXPECT_EQ(h.room.GetGrid().GetChairUser(0, 1), h.Find(2002)) << c.what;
+    EXPECT_EQ(h.Find(2002)->GetUserRecord()->wSeatNo, 1) << c.what;
+    EXPECT_EQ(h.Find(2002)->GetUserRecord()->cbState, PLAYER_SEATED) << c.what;
+    EXPECT_EQ(h.room.GetOwnUser()->GetUserRecord()->wSeatNo, 0) << c.what;
+    EXPECT_EQ(h.client.states.size(), states) << c.what;
+    EXPECT_EQ(h.view.updated.size(), updated) << c.what;
     EXPECT_FALSE(h.room.GetGrid().QueryPlayFlag(0)) << c.what;
     EXPECT_TRUE(h.client.games.empty()) << c.what;
     EXPECT_EQ(h.server.sent.size(), sent) << c.what;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "common/gbk_field.h"
-#include "lobby/app/lobby_context.h"
+#include "lobby/app/win/lobby_context.h"
 #include "lobby/hall/win/status_window.h"
 #include "lobby/rooms/room_options.h"
 #include "lobby/rooms/user_list_cells.h"
@@ -85,7 +85,7 @@ bool CRoomPage::InitRoomPage() {
   connection_ = connection;
   if (!mapping_.Create(setup_.server.dwServerAddr, setup_.server.wServerPort, frame_, m_hWnd)) return false;
   channel_.Attach(mapping_.Block(), mapping_.Token());
-  gridWnd_.SetFaceResource(LobbyContext().Faces());
+  gridWnd_.SetFaceResource(setup_.faces);
   UpdateClientInfo();
   return true;
 }
@@ -509,10 +509,10 @@ void CRoomPage::DirectedChatLine(const char* sender, const char* target, const c
 
 // ---- Factory --------------------------------------------------------------------------------
 
-tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell, CGlobalSettings& settings) {
+tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell, CLobbyContext& context,
+                          CGlobalSettings& settings) {
   tagRoomParts parts;
   if (server.m_pListKind == nullptr) return parts;
-  CLobbyContext& context = LobbyContext();
   tagRoomPageSetup setup = {};
   setup.server = server.m_ListServer;
   setup.kind = server.m_pListKind->m_ListKind;
@@ -523,6 +523,7 @@ tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* sh
   setup.lobbyFolder = winui::GbkToWide(context.m_workFolder);
   if (setup.lobbyFolder.empty() || setup.lobbyFolder.back() != L'\\') setup.lobbyFolder += L'\\';
   setup.settings = &settings;
+  setup.faces = context.Faces();
   setup.kindRules = settings.FindKindRules(server.m_pListKind);
   setup.serverSettings = settings.FindServerSettings(&server);
   setup.options = RoomOptionsFrom(settings, setup.kindRules, setup.serverSettings);

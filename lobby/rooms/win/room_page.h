@@ -19,6 +19,8 @@
 
 namespace lobby {
 
+class CLobbyContext;
+
 // Posted to the main frame: wParam is the IFrameRoom that asks to be closed.
 constexpr UINT WM_CLOSE_ROOM = WM_USER + 11;
 
@@ -35,6 +37,7 @@ struct tagRoomPageSetup {
   CGlobalSettings* settings;
   const CKindRuleSettings* kindRules;
   const CServerSettings* serverSettings;
+  IFaceResource* faces;  // the lobby's face images, for the table grid
 };
 
 class CRoomPage final : public CDialog,
@@ -163,6 +166,7 @@ class CRoomPage final : public CDialog,
 
 // The frame's room factory: makes, initialises and hands over a room page for a server; the
 // shell is the frame the page asks to activate it and to fetch its game.
-tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell, CGlobalSettings& settings);
+tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* shell, CLobbyContext& context,
+                          CGlobalSettings& settings);
 
 }  // namespace lobby

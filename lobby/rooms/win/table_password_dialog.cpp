@@ -1,7 +1,7 @@
 #include "lobby/rooms/win/table_password_dialog.h"
 
 #include "common/gbk_field.h"
-#include "common/window_utils.h"
+#include "common/win/window_utils.h"
 #include "lobby/rooms/win/room_page_res.h"
 #include "platform/winui/message_box.h"
 

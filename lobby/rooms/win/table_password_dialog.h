@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "platform/vastrel/skin_button.h"
-#include "platform/vastrel/skin_dialog.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_dialog.h"
 
 class CTablePasswordDialog final : public CSkinDialog {
  public:

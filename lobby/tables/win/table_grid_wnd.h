@@ -6,7 +6,7 @@
 
 #include "lobby/tables/table_grid.h"
 #include "platform/components/component_interfaces.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/wnd.h"
 
 // The pictures of one game folder and its layout. The folder is a bare name; the skin refuses

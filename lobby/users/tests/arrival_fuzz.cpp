@@ -1,7 +1,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 #include "lobby/users/user_roster.h"
 
 // Reads arbitrary bytes as an arrival in both forms, writes the record back out and reads that

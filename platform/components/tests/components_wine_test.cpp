@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "common/component_loader.h"
-#include "lobby/app/lobby_context_core.h"
 #include "platform/components/component_interfaces.h"
 #include "platform/components/skin_ids.h"
 
@@ -36,8 +35,12 @@ TEST(Components, TransferServiceKeepsOffersOnce) {
   CComponentLoader loader(IID_ITransferService, VER_TRANSFER_SERVICE, DAZOZARU_FACTORY, DAZOZARU_MODULE);
   ASSERT_TRUE(loader.LoadComponent()) << loader.GetError();
   ITransferService* service = loader.Get<ITransferService>();
-  lobby::tagFetchOrder order;
-  lobby::BuildFetchOrder("Dove", 5, "C:\\x\\", "http://s", &order);
+  tagFetchOrder order{};
+  order.cbFlag = 1;
+  std::strcpy(order.szName, "Dove");
+  std::strcpy(order.szFile, "Dove.EXE");
+  std::strcpy(order.szFolder, "C:\\x\\DazoZaru");
+  std::strcpy(order.szAddress, "http://s/Download.asp?KindID=5");
   EXPECT_TRUE(service->QueueDownload(1, &order));
   EXPECT_TRUE(service->QueueDownload(1, &order));
   EXPECT_EQ(service->GetQueuedCount(), 1);

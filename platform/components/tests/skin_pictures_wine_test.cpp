@@ -9,8 +9,8 @@
 #include "common/component_loader.h"
 #include "platform/components/component_interfaces.h"
 #include "platform/components/skin_ids.h"
-#include "platform/vastrel/skin_aide.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_aide.h"
+#include "platform/vastrel/win/skin_image.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 #include "platform/kaldris/kaldris_core.h"
 
 using namespace bridge;

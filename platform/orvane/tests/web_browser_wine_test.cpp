@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/orvane/web_browser.h"
+#include "platform/orvane/win/web_browser.h"
 
 namespace {
 

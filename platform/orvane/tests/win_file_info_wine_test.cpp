@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/orvane/win_file_info.h"
+#include "platform/orvane/win/win_file_info.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/text.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sonteral/sonteral.h"
-#include "platform/sonteral/tcp_connection.h"
+#include "platform/sonteral/win/tcp_connection.h"
 #include "platform/sonteral/tests/wine_helpers.h"
 
 namespace {

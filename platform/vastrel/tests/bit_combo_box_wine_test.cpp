@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vastrel/bit_combo_box.h"
+#include "platform/vastrel/win/bit_combo_box.h"
 #include "platform/vastrel/tests/res/vastrel_tests_res.h"
 #include "platform/vastrel/tests/skin_test_support.h"
 #include "platform/winui/gdi.h"

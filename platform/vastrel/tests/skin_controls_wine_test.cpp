@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vastrel/skin_button.h"
-#include "platform/vastrel/skin_dialog.h"
-#include "platform/vastrel/skin_edit.h"
-#include "platform/vastrel/skin_manager.h"
-#include "platform/vastrel/skin_splitter.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_dialog.h"
+#include "platform/vastrel/win/skin_edit.h"
+#include "platform/vastrel/win/skin_manager.h"
+#include "platform/vastrel/win/skin_splitter.h"
 #include "platform/vastrel/tests/res/vastrel_tests_res.h"
 #include "platform/vastrel/tests/skin_test_support.h"
 

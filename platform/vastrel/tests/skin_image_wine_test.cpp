@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vastrel/skin_aide.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_aide.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "platform/vastrel/tests/res/vastrel_tests_res.h"
 #include "platform/winui/gdi.h"
 

@@ -1,6 +1,6 @@
 // drive.exe against a real dialog in another process: three processes under one wineserver.
 #include "platform/winui/text.h"
-#include "tools/drive/drive.h"
+#include "tools/drive/win/drive.h"
 #include "tools/drive/png_image.h"
 #include "tools/drive/tests/target_resource.h"
 

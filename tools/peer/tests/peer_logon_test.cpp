@@ -7,7 +7,7 @@
 
 #include "lobby/logon/logon_protocol.h"
 #include "lobby/logon/logon_requests.h"
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "tools/peer/tests/peer_harness.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/logon/md5.h"
+#include "common/md5.h"
 #include "lobby/rooms/tests/room_fakes.h"
 #include "tools/peer/tests/peer_harness.h"
 

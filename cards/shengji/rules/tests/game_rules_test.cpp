@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cards/shengji/rules/tests/card_text.h"
+#include "cards/shared/testing/card_text.h"
 
-using cardtext::Cards;
-using cardtext::Text;
+using card_text::Parse;
+using card_text::Text;
 using shengji::CGameRules;
 using shengji::EShjEdition;
 
@@ -75,12 +75,12 @@ TEST(ShjSetup, TrumpSuitAndRankAcceptOnlyTheirRange) {
 TEST(ShjOrder, PlainSuitOrderFollowsTheTrumpSuit) {
   struct Case { BYTE trump; const char* lowToHigh; };
   const Case cases[] = {
-      {D, "C9 H9 S9"}, {C, "D9 S9 H9"}, {H, "C9 D9 S9"}, {S, "D9 C9 H9"},
-      {NT, "D9 C9 H9 S9"}, {UNKNOWN, "D9 C9 H9 S9"},
+      {D, "9c 9h 9s"}, {C, "9d 9s 9h"}, {H, "9c 9d 9s"}, {S, "9d 9c 9h"},
+      {NT, "9d 9c 9h 9s"}, {UNKNOWN, "9d 9c 9h 9s"},
   };
   for (const Case& c : cases) {
     CGameRules rules = Rules(c.trump, 5);
-    const List cards = Cards(c.lowToHigh);
+    const List cards = Parse(c.lowToHigh);
     for (size_t i = 1; i < cards.size(); ++i)
       EXPECT_LT(rules.SortKey(cards[i - 1]), rules.SortKey(cards[i]))
           << int(c.trump) << " " << c.lowToHigh;
@@ -91,15 +91,15 @@ TEST(ShjOrder, PlainSuitOrderFollowsTheTrumpSuit) {
 TEST(ShjOrder, SortHandPutsTrumpsFirst) {
   struct Case { BYTE trump; BYTE rank; const char* hand; const char* sorted; };
   const Case cases[] = {
-      {H, 5, "C2 H2 D5 SA XS HK H6 S2 C5 DA H4 XB CA S5 D2 H5 HA",
-       "XB XS H5 S5 C5 D5 HA HK H6 H4 H2 SA S2 DA D2 CA C2"},
-      {C, 2, "DA SA HA CA C2 H2 XS", "XS C2 H2 CA HA SA DA"},
-      {NT, 2, "D3 SA H2 XB S2", "XB S2 H2 SA D3"},
-      {UNKNOWN, 0, "S3 D3 XS DK", "XS S3 DK D3"},
+      {H, 5, "2c 2h 5d As sj Kh 6h 2s 5c Ad 4h bj Ac 5s 2d 5h Ah",
+       "bj sj 5h 5s 5c 5d Ah Kh 6h 4h 2h As 2s Ad 2d Ac 2c"},
+      {C, 2, "Ad As Ah Ac 2c 2h sj", "sj 2c 2h Ac Ah As Ad"},
+      {NT, 2, "3d As 2h bj 2s", "bj 2s 2h As 3d"},
+      {UNKNOWN, 0, "3s 3d sj Kd", "sj 3s Kd 3d"},
   };
   for (const Case& c : cases) {
     CGameRules rules = Rules(c.trump, c.rank);
-    EXPECT_EQ(Text(Sorted(rules, Cards(c.hand))), c.sorted) << c.hand;
+    EXPECT_EQ(Text(Sorted(rules, Parse(c.hand))), c.sorted) << c.hand;
   }
   CGameRules rules = Rules(H, 5);
   List empty;
@@ -110,24 +110,24 @@ TEST(ShjOrder, RunValues) {
   struct Case { BYTE trump; BYTE rank; const char* card; int value; };
   const Case cases[] = {
       // Hearts trump at rank 5: the rank's gap is closed, off-suit fives share one value.
-      {H, 5, "H6", 166}, {H, 5, "H4", 165}, {H, 5, "HA", 174}, {H, 5, "S5", 175},
-      {H, 5, "C5", 175}, {H, 5, "H5", 176}, {H, 5, "XS", 177}, {H, 5, "XB", 178},
-      {H, 5, "C4", 45},  {H, 5, "C6", 46},  {H, 5, "CA", 54},  {H, 5, "C2", 43},
-      {H, 5, "D4", 85},  {S, 5, "D4", 5},
-      {H, 5, "S6", 126}, {H, 5, "S4", 125},
+      {H, 5, "6h", 166}, {H, 5, "4h", 165}, {H, 5, "Ah", 174}, {H, 5, "5s", 175},
+      {H, 5, "5c", 175}, {H, 5, "5h", 176}, {H, 5, "sj", 177}, {H, 5, "bj", 178},
+      {H, 5, "4c", 45},  {H, 5, "6c", 46},  {H, 5, "Ac", 54},  {H, 5, "2c", 43},
+      {H, 5, "4d", 85},  {S, 5, "4d", 5},
+      {H, 5, "6s", 126}, {H, 5, "4s", 125},
       // No trump suit: the jokers follow the off-suit rank cards directly.
-      {NT, 2, "S2", 175}, {NT, 2, "XS", 176}, {NT, 2, "XB", 177},
-      {S, 2, "S2", 176},  {S, 2, "H2", 175},  {S, 2, "XS", 177},
+      {NT, 2, "2s", 175}, {NT, 2, "sj", 176}, {NT, 2, "bj", 177},
+      {S, 2, "2s", 176},  {S, 2, "2h", 175},  {S, 2, "sj", 177},
       // Rank king: the ace meets the queen below and the rank cards above.
-      {S, 13, "SA", 174}, {S, 13, "SQ", 173}, {S, 13, "HK", 175}, {S, 13, "DA", 14},
+      {S, 13, "As", 174}, {S, 13, "Qs", 173}, {S, 13, "Kh", 175}, {S, 13, "Ad", 14},
       // Rank ace: the king of trumps meets the off-suit aces.
-      {S, 1, "SK", 174},  {S, 1, "HA", 175},  {S, 1, "S2", 163}, {S, 1, "DK", 14},
+      {S, 1, "Ks", 174},  {S, 1, "Ah", 175},  {S, 1, "2s", 163}, {S, 1, "Kd", 14},
       // Trump suit not yet known: the jokers keep their own values.
-      {UNKNOWN, 5, "C5", 175}, {UNKNOWN, 5, "XS", 177},
+      {UNKNOWN, 5, "5c", 175}, {UNKNOWN, 5, "sj", 177},
   };
   for (const Case& c : cases) {
     CGameRules rules = Rules(c.trump, c.rank);
-    EXPECT_EQ(rules.RunValue(cardtext::Card(c.card)), c.value)
+    EXPECT_EQ(rules.RunValue(card_text::Card(c.card)), c.value)
         << int(c.trump) << "/" << int(c.rank) << " " << c.card;
   }
 }
@@ -135,21 +135,21 @@ TEST(ShjOrder, RunValues) {
 TEST(ShjOrder, EffectiveSuit) {
   struct Case { BYTE trump; BYTE rank; const char* card; BYTE suit; };
   const Case cases[] = {
-      {H, 5, "H9", NT}, {H, 5, "S5", NT}, {H, 5, "XS", NT}, {H, 5, "S9", S},
-      {H, 5, "D9", D},  {NT, 5, "H9", H}, {NT, 5, "D5", NT}, {UNKNOWN, 0, "C9", C},
+      {H, 5, "9h", NT}, {H, 5, "5s", NT}, {H, 5, "sj", NT}, {H, 5, "9s", S},
+      {H, 5, "9d", D},  {NT, 5, "9h", H}, {NT, 5, "5d", NT}, {UNKNOWN, 0, "9c", C},
   };
   for (const Case& c : cases) {
     CGameRules rules = Rules(c.trump, c.rank);
-    EXPECT_EQ(rules.EffectiveSuit(cardtext::Card(c.card)), c.suit) << c.card;
+    EXPECT_EQ(rules.EffectiveSuit(card_text::Card(c.card)), c.suit) << c.card;
   }
 }
 
 TEST(ShjOrder, CollectSuitRunStopsAfterTheRun) {
   CGameRules rules = Rules(H, 5);
-  const List cards = Cards("XS H9 S9 S8 D7 S3");
+  const List cards = Parse("sj 9h 9s 8s 7d 3s");
   BYTE out[shengji::SHJ_MAX_CARDS];
   const BYTE n = rules.CollectSuitRun(cards.data(), BYTE(cards.size()), S, out);
-  EXPECT_EQ(Text(List(out, out + n)), "S9 S8");
+  EXPECT_EQ(Text(List(out, out + n)), "9s 8s");
   EXPECT_EQ(rules.CollectSuitRun(cards.data(), BYTE(cards.size()), C, out), 0);
 }
 
@@ -166,37 +166,37 @@ class ShjClassify : public ::testing::TestWithParam<EShjEdition> {};
 TEST_P(ShjClassify, PlayTypes) {
   using namespace shengji;
   const ClassifyCase cases[] = {
-      {H, 5, 2, "S9", SHJ_PLAY_SINGLE},
-      {H, 5, 2, "XB", SHJ_PLAY_SINGLE},
-      {H, 5, 2, "S9 S9", SHJ_PLAY_PAIR},
-      {H, 5, 2, "S5 S5", SHJ_PLAY_PAIR},
-      {H, 5, 2, "S9 S8", SHJ_PLAY_THROW},
-      {H, 5, 2, "S9 H9", SHJ_PLAY_INVALID},
-      {H, 5, 2, "S9 S5", SHJ_PLAY_INVALID},
-      {H, 5, 2, "S9 S9 S8 S8", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "S8 S9 S8 S9", SHJ_PLAY_TRACTOR},  // order given does not matter
-      {H, 5, 2, "S9 S9 S7 S7", SHJ_PLAY_THROW},
-      {H, 5, 2, "S9 S9 S8 S7", SHJ_PLAY_THROW},
-      {H, 5, 2, "S9 S9 S8 S8 S7", SHJ_PLAY_THROW},
-      {H, 5, 2, "S6 S6 S4 S4", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "H6 H6 H4 H4", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "S5 S5 HA HA", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "S5 S5 C5 C5", SHJ_PLAY_THROW},
-      {H, 5, 2, "H5 H5 S5 S5", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "XS XS H5 H5", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "XB XB XS XS H5 H5", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "XB XB H5 H5", SHJ_PLAY_THROW},
-      {NT, 2, 2, "XS XS S2 S2", SHJ_PLAY_TRACTOR},
-      {S, 2, 2, "XS XS S2 S2", SHJ_PLAY_TRACTOR},
-      {S, 2, 2, "XS XS H2 H2", SHJ_PLAY_THROW},
-      {S, 1, 2, "SK SK HA HA", SHJ_PLAY_TRACTOR},
-      {H, 5, 2, "S9 S9 S9", SHJ_PLAY_INVALID},  // no deck holds three
-      {H, 5, 1, "S9 S9", SHJ_PLAY_INVALID},     // one deck holds one
-      {H, 5, 1, "S9 S8", SHJ_PLAY_THROW},
+      {H, 5, 2, "9s", SHJ_PLAY_SINGLE},
+      {H, 5, 2, "bj", SHJ_PLAY_SINGLE},
+      {H, 5, 2, "9s 9s", SHJ_PLAY_PAIR},
+      {H, 5, 2, "5s 5s", SHJ_PLAY_PAIR},
+      {H, 5, 2, "9s 8s", SHJ_PLAY_THROW},
+      {H, 5, 2, "9s 9h", SHJ_PLAY_INVALID},
+      {H, 5, 2, "9s 5s", SHJ_PLAY_INVALID},
+      {H, 5, 2, "9s 9s 8s 8s", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "8s 9s 8s 9s", SHJ_PLAY_TRACTOR},  // order given does not matter
+      {H, 5, 2, "9s 9s 7s 7s", SHJ_PLAY_THROW},
+      {H, 5, 2, "9s 9s 8s 7s", SHJ_PLAY_THROW},
+      {H, 5, 2, "9s 9s 8s 8s 7s", SHJ_PLAY_THROW},
+      {H, 5, 2, "6s 6s 4s 4s", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "6h 6h 4h 4h", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "5s 5s Ah Ah", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "5s 5s 5c 5c", SHJ_PLAY_THROW},
+      {H, 5, 2, "5h 5h 5s 5s", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "sj sj 5h 5h", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "bj bj sj sj 5h 5h", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "bj bj 5h 5h", SHJ_PLAY_THROW},
+      {NT, 2, 2, "sj sj 2s 2s", SHJ_PLAY_TRACTOR},
+      {S, 2, 2, "sj sj 2s 2s", SHJ_PLAY_TRACTOR},
+      {S, 2, 2, "sj sj 2h 2h", SHJ_PLAY_THROW},
+      {S, 1, 2, "Ks Ks Ah Ah", SHJ_PLAY_TRACTOR},
+      {H, 5, 2, "9s 9s 9s", SHJ_PLAY_INVALID},  // no deck holds three
+      {H, 5, 1, "9s 9s", SHJ_PLAY_INVALID},     // one deck holds one
+      {H, 5, 1, "9s 8s", SHJ_PLAY_THROW},
   };
   for (const ClassifyCase& c : cases) {
     CGameRules rules = Rules(c.trump, c.rank, c.decks, GetParam());
-    const List cards = Cards(c.cards);
+    const List cards = Parse(c.cards);
     EXPECT_EQ(rules.ClassifyPlay(cards.data(), BYTE(cards.size())), c.type)
         << int(c.trump) << "/" << int(c.rank) << " " << c.cards;
   }
@@ -204,7 +204,7 @@ TEST_P(ShjClassify, PlayTypes) {
 
 TEST_P(ShjClassify, RefusesBadLists) {
   CGameRules rules = Rules(H, 5, 2, GetParam());
-  std::vector<BYTE> many(36, cardtext::Card("S9"));
+  std::vector<BYTE> many(36, card_text::Card("9s"));
   for (size_t i = 0; i < many.size(); ++i) many[i] = BYTE(0x01 + i % 13);
   EXPECT_EQ(rules.ClassifyPlay(many.data(), 36), shengji::SHJ_PLAY_INVALID);
   EXPECT_EQ(rules.ClassifyPlay(many.data(), 0), shengji::SHJ_PLAY_INVALID);
@@ -221,11 +221,11 @@ INSTANTIATE_TEST_SUITE_P(Editions, ShjClassify,
 
 TEST(ShjSearch, FindSameCardsFindsEachPairOnce) {
   CGameRules rules = Rules(H, 5);
-  const List cards = Sorted(rules, Cards("S9 S9 S8 D3 D3 XB XB C2"));
+  const List cards = Sorted(rules, Parse("9s 9s 8s 3d 3d bj bj 2c"));
   shengji::tagShjSameCards same;
   EXPECT_EQ(rules.FindSameCards(cards.data(), BYTE(cards.size()), 2, &same), 3);
   EXPECT_EQ(same.total, 6);
-  EXPECT_EQ(Text(List(same.cards, same.cards + same.total)), "XB XB S9 S9 D3 D3");
+  EXPECT_EQ(Text(List(same.cards, same.cards + same.total)), "bj bj 9s 9s 3d 3d");
   EXPECT_EQ(rules.FindSameCards(cards.data(), BYTE(cards.size()), 3, &same), 0);
   EXPECT_EQ(same.total, 0);
   EXPECT_EQ(rules.FindSameCards(cards.data(), 1, 2, &same), 0);
@@ -244,16 +244,16 @@ TEST(ShjSearch, FindTractors) {
   };
   const Case cases[] = {
       // An off-suit rank pair that does not fit is passed over without ending the run.
-      {H, 5, "H5 H5 S5 S5 C5 C5 HA HA", 1, 6, 0, 3, "H5 H5 S5 S5 HA HA"},
-      {H, 5, "S9 S9 S7 S7 S6 S6", 1, 4, 0, 2, "S7 S7 S6 S6"},
-      {H, 5, "S9 S9 S8 S8 S6 S6 S4 S4", 2, 8, 0, 2, "S9 S9 S8 S8"},
-      {H, 5, "S9 S9 S8 S8 S6 S6 S4 S4 S3 S3", 2, 10, 6, 3, "S9 S9 S8 S8"},
-      {H, 5, "S9 S9 S7 S7", 0, 0, 0, 0, ""},
-      {H, 5, "S9 S9", 0, 0, 0, 0, ""},
+      {H, 5, "5h 5h 5s 5s 5c 5c Ah Ah", 1, 6, 0, 3, "5h 5h 5s 5s Ah Ah"},
+      {H, 5, "9s 9s 7s 7s 6s 6s", 1, 4, 0, 2, "7s 7s 6s 6s"},
+      {H, 5, "9s 9s 8s 8s 6s 6s 4s 4s", 2, 8, 0, 2, "9s 9s 8s 8s"},
+      {H, 5, "9s 9s 8s 8s 6s 6s 4s 4s 3s 3s", 2, 10, 6, 3, "9s 9s 8s 8s"},
+      {H, 5, "9s 9s 7s 7s", 0, 0, 0, 0, ""},
+      {H, 5, "9s 9s", 0, 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
     CGameRules rules = Rules(c.trump, c.rank);
-    const List cards = Sorted(rules, Cards(c.cards));
+    const List cards = Sorted(rules, Parse(c.cards));
     shengji::tagShjTractors t;
     EXPECT_EQ(rules.FindTractors(cards.data(), BYTE(cards.size()), 2, &t), c.count) << c.cards;
     EXPECT_EQ(t.count, c.count) << c.cards;
@@ -270,32 +270,32 @@ TEST(ShjSearch, FindTractors) {
 // Eight tractors in 35 cards: more than the 39 entry bytes a smaller record would hold.
 TEST(ShjSearch, EightTractorsFitTheRecord) {
   CGameRules rules = Rules(H, 5);
-  const List cards = Sorted(rules, Cards(
-      "SA SA SK SK SJ SJ ST ST S8 S8 S7 S7 S4 S4 S3 S3 D9 D9 D3 "
-      "CA CA CK CK CJ CJ CT CT C8 C8 C7 C7 C4 C4 C3 C3"));
+  const List cards = Sorted(rules, Parse(
+      "As As Ks Ks Js Js 10s 10s 8s 8s 7s 7s 4s 4s 3s 3s 9d 9d 3d "
+      "Ac Ac Kc Kc Jc Jc 10c 10c 8c 8c 7c 7c 4c 4c 3c 3c"));
   ASSERT_EQ(cards.size(), 35u);
   shengji::tagShjTractors t;
   EXPECT_EQ(rules.FindTractors(cards.data(), 35, 2, &t), 8);
   EXPECT_EQ(t.total, 32);
   EXPECT_EQ(t.entries[42], 2);
-  EXPECT_EQ(Text(List(t.entries + 44, t.entries + 48)), "C4 C4 C3 C3");
+  EXPECT_EQ(Text(List(t.entries + 44, t.entries + 48)), "4c 4c 3c 3c");
 }
 
 TEST(ShjSearch, SplitPlay) {
   CGameRules rules = Rules(H, 5);
-  const List throwCards = Cards("S3 SA SQ SK SA S9 SK S9");
+  const List throwCards = Parse("3s As Qs Ks As 9s Ks 9s");
   shengji::tagShjPlaySplit split;
   ASSERT_TRUE(rules.SplitPlay(throwCards.data(), BYTE(throwCards.size()), &split));
   EXPECT_EQ(split.suit, S);
   EXPECT_EQ(split.tractors.count, 1);
-  EXPECT_EQ(Text(List(split.tractors.entries + 2, split.tractors.entries + 6)), "SA SA SK SK");
+  EXPECT_EQ(Text(List(split.tractors.entries + 2, split.tractors.entries + 6)), "As As Ks Ks");
   EXPECT_EQ(split.pairs.groupCount, 1);
-  EXPECT_EQ(Text(List(split.pairs.cards, split.pairs.cards + 2)), "S9 S9");
+  EXPECT_EQ(Text(List(split.pairs.cards, split.pairs.cards + 2)), "9s 9s");
   EXPECT_EQ(split.singleCount, 2);
   EXPECT_EQ(split.singleCount2, 2);
-  EXPECT_EQ(Text(List(split.singles, split.singles + 2)), "SQ S3");
+  EXPECT_EQ(Text(List(split.singles, split.singles + 2)), "Qs 3s");
 
-  const List mixed = Cards("S9 D9");
+  const List mixed = Parse("9s 9d");
   EXPECT_FALSE(rules.SplitPlay(mixed.data(), 2, &split));
   EXPECT_EQ(split.singleCount, 0);
 }
@@ -303,16 +303,16 @@ TEST(ShjSearch, SplitPlay) {
 TEST(ShjCards, RemoveCards) {
   struct Case { const char* hand; const char* remove; bool ok; const char* after; };
   const Case cases[] = {
-      {"S9 S9 S8 H5", "S9", true, "S9 S8 H5"},
-      {"S9 S9 S8 H5", "H5 S9 S9", true, "S8"},
-      {"S9 S9 S8 H5", "", true, "S9 S9 S8 H5"},
-      {"S9 S9 S8 H5", "S7", false, "S9 S9 S8 H5"},
-      {"S9 S9 S8 H5", "S8 S8", false, "S9 S9 S8 H5"},
-      {"S9 S8", "S9 S8 S7", false, "S9 S8"},
+      {"9s 9s 8s 5h", "9s", true, "9s 8s 5h"},
+      {"9s 9s 8s 5h", "5h 9s 9s", true, "8s"},
+      {"9s 9s 8s 5h", "", true, "9s 9s 8s 5h"},
+      {"9s 9s 8s 5h", "7s", false, "9s 9s 8s 5h"},
+      {"9s 9s 8s 5h", "8s 8s", false, "9s 9s 8s 5h"},
+      {"9s 8s", "9s 8s 7s", false, "9s 8s"},
   };
   for (const Case& c : cases) {
-    List hand = Cards(c.hand);
-    const List remove = Cards(c.remove);
+    List hand = Parse(c.hand);
+    const List remove = Parse(c.remove);
     EXPECT_EQ(CGameRules::RemoveCards(remove.data(), BYTE(remove.size()), hand.data(),
                                       BYTE(hand.size())),
               c.ok)
@@ -327,15 +327,15 @@ TEST(ShjCards, RemoveCards) {
 }
 
 TEST(ShjCards, PointsAndPointCards) {
-  const List cards = Cards("S5 HT DK XB XS C2 D5 CQ");
+  const List cards = Parse("5s 10h Kd bj sj 2c 5d Qc");
   EXPECT_EQ(CGameRules::CountPoints(cards.data(), BYTE(cards.size())), 30);
   EXPECT_EQ(CGameRules::CountPoints(cards.data(), 0), 0);
   BYTE out[24];
   EXPECT_EQ(CGameRules::ExtractPointCards(cards.data(), BYTE(cards.size()), out, 24), 4);
-  EXPECT_EQ(Text(List(out, out + 4)), "S5 HT DK D5");
+  EXPECT_EQ(Text(List(out, out + 4)), "5s 10h Kd 5d");
   std::memset(out, 0xEE, sizeof(out));
   EXPECT_EQ(CGameRules::ExtractPointCards(cards.data(), BYTE(cards.size()), out, 2), 2);
-  EXPECT_EQ(Text(List(out, out + 2)), "S5 HT");
+  EXPECT_EQ(Text(List(out, out + 2)), "5s 10h");
   EXPECT_EQ(out[2], 0xEE) << "nothing written past the capacity";
 }
 
@@ -349,39 +349,39 @@ struct FollowCase {
 TEST(ShjFollow, LegalFollows) {
   const FollowCase cases[] = {
       // A pair lead: a held pair of the suit must be played.
-      {"S9 S9", "SJ SJ D2 D3", "S7 S3", false},
-      {"S9 S9", "D2 D3 D4", "S7 S3", true},
-      {"S9 S9", "SJ SJ D2", "SQ SQ", true},
+      {"9s 9s", "Js Js 2d 3d", "7s 3s", false},
+      {"9s 9s", "2d 3d 4d", "7s 3s", true},
+      {"9s 9s", "Js Js 2d", "Qs Qs", true},
       // Every card of the lead suit goes before any other suit.
-      {"S9 S9", "S3 D3", "S7 D2", false},
-      {"S9 S9", "D3", "S7 D2", true},
-      {"S9 S9", "C3", "D2 D2", true},
-      {"S9", "S4", "H9", false},
-      {"S9", "D4", "H9", true},
-      {"S9", "S4", "S3", true},
+      {"9s 9s", "3s 3d", "7s 2d", false},
+      {"9s 9s", "3d", "7s 2d", true},
+      {"9s 9s", "3c", "2d 2d", true},
+      {"9s", "4s", "9h", false},
+      {"9s", "4d", "9h", true},
+      {"9s", "4s", "3s", true},
       // A tractor lead: a held tractor goes out before pairs and singles.
-      {"SK SK SQ SQ", "S8 S8 S7 S7 D2", "S3 S3 S2 S6", false},
-      {"SK SK SQ SQ", "S3 S2 D2", "S8 S8 S7 S7", true},
-      {"SK SK SQ SQ", "S3 S2", "S8 S8 S6 S6", true},
-      {"SK SK SQ SQ", "S6 S6", "S8 S8 S3 S2", false},
-      {"SK SK SQ SQ", "D2", "S8 S8 S3 S2", true},
+      {"Ks Ks Qs Qs", "8s 8s 7s 7s 2d", "3s 3s 2s 6s", false},
+      {"Ks Ks Qs Qs", "3s 2s 2d", "8s 8s 7s 7s", true},
+      {"Ks Ks Qs Qs", "3s 2s", "8s 8s 6s 6s", true},
+      {"Ks Ks Qs Qs", "6s 6s", "8s 8s 3s 2s", false},
+      {"Ks Ks Qs Qs", "2d", "8s 8s 3s 2s", true},
       // A three-pair lead against a held three-pair tractor, and against two short ones.
-      {"SK SK SQ SQ SJ SJ", "S7 S7 D2", "S9 S9 S8 S8 S3 S3", false},
-      {"SK SK SQ SQ SJ SJ", "S2 S2 D2", "S9 S9 S8 S8 S3 S3", true},
+      {"Ks Ks Qs Qs Js Js", "7s 7s 2d", "9s 9s 8s 8s 3s 3s", false},
+      {"Ks Ks Qs Qs Js Js", "2s 2s 2d", "9s 9s 8s 8s 3s 3s", true},
       // Trumps led: trumps follow.
-      {"XS XS", "DA C3", "H2 H2", true},
-      {"XS XS", "H2 H2", "DA C3", false},
-      {"XS XS", "", "DA C3", true},
-      {"H5 H5 S5 S5", "H9", "HA HA HK HK", true},
+      {"sj sj", "Ad 3c", "2h 2h", true},
+      {"sj sj", "2h 2h", "Ad 3c", false},
+      {"sj sj", "", "Ad 3c", true},
+      {"5h 5h 5s 5s", "9h", "Ah Ah Kh Kh", true},
       // Throw lead: its pairs must be met where the hand can.
-      {"SA SA SK", "S9 D2", "SQ SQ S3", true},
-      {"SA SA SK", "SQ SQ", "S9 S8 S3", false},
+      {"As As Ks", "9s 2d", "Qs Qs 3s", true},
+      {"As As Ks", "Qs Qs", "9s 8s 3s", false},
   };
   for (const FollowCase& c : cases) {
     CGameRules rules = Rules(H, 5);
-    const List lead = Sorted(rules, Cards(c.lead));
-    const List follow = Sorted(rules, Cards(c.follow));
-    List hand = Cards(c.hand);
+    const List lead = Sorted(rules, Parse(c.lead));
+    const List follow = Sorted(rules, Parse(c.follow));
+    List hand = Parse(c.hand);
     hand.insert(hand.end(), follow.begin(), follow.end());
     hand = Sorted(rules, hand);
     EXPECT_EQ(rules.IsLegalFollow(follow.data(), BYTE(follow.size()), lead.data(),
@@ -393,14 +393,14 @@ TEST(ShjFollow, LegalFollows) {
 
 TEST(ShjFollow, RefusesWhatCannotBeAFollow) {
   CGameRules rules = Rules(H, 5);
-  const List lead = Cards("S9");
-  const List hand = Cards("S8 S7");
-  const List notHeld = Cards("S6");
-  const List two = Cards("S8 S7");
+  const List lead = Parse("9s");
+  const List hand = Parse("8s 7s");
+  const List notHeld = Parse("6s");
+  const List two = Parse("8s 7s");
   EXPECT_FALSE(rules.IsLegalFollow(notHeld.data(), 1, lead.data(), 1, hand.data(), 2));
   EXPECT_FALSE(rules.IsLegalFollow(two.data(), 2, lead.data(), 1, hand.data(), 2));
   EXPECT_FALSE(rules.IsLegalFollow(nullptr, 0, nullptr, 0, hand.data(), 2));
-  const List mixedLead = Cards("S9 D9");
+  const List mixedLead = Parse("9s 9d");
   EXPECT_FALSE(rules.IsLegalFollow(two.data(), 2, mixedLead.data(), 2, hand.data(), 2));
   const BYTE badHand[2] = {0x38, 0x00};
   const BYTE badFollow[1] = {0x00};
@@ -418,31 +418,31 @@ struct SuggestCase {
 TEST(ShjSuggest, Suggestions) {
   const SuggestCase cases[] = {
       // Leads: the first tractor, else the first pair, else the top card.
-      {"", "XB S9 S9 S8 S8 D3", "S9 S9 S8 S8"},
-      {"", "XB S9 S9 D3 D3", "S9 S9"},
-      {"", "D3 S9 XB", "XB"},
+      {"", "bj 9s 9s 8s 8s 3d", "9s 9s 8s 8s"},
+      {"", "bj 9s 9s 3d 3d", "9s 9s"},
+      {"", "3d 9s bj", "bj"},
       {"", "", ""},
       // A two-pair tractor led against a three-pair tractor: its lowest two pairs.
-      {"SK SK SQ SQ", "S9 S9 S8 S8 S7 S7 S2 D3", "S8 S8 S7 S7"},
+      {"Ks Ks Qs Qs", "9s 9s 8s 8s 7s 7s 2s 3d", "8s 8s 7s 7s"},
       // Short of the suit: all of it, then the lowest other cards.
-      {"S9 S9 S8 S8", "SA S2 DK D3 C4 C2", "SA S2 C4 C2"},
-      {"S9", "DK D3 C4", "C4"},
-      {"S9", "SA S3 D2", "S3"},
-      {"SK SK", "SA SA S9 S9 S3 D2", "S9 S9"},
-      {"SA SA SK", "SQ SQ S9 S8 S3 D2", "SQ SQ S3"},
+      {"9s 9s 8s 8s", "As 2s Kd 3d 4c 2c", "As 2s 4c 2c"},
+      {"9s", "Kd 3d 4c", "4c"},
+      {"9s", "As 3s 2d", "3s"},
+      {"Ks Ks", "As As 9s 9s 3s 2d", "9s 9s"},
+      {"As As Ks", "Qs Qs 9s 8s 3s 2d", "Qs Qs 3s"},
       // Too few tractor cards: the rest of the need is met by pairs.
-      {"SK SK SQ SQ SJ SJ", "S9 S9 S8 S8 S6 S6 S2 D4", "S9 S9 S8 S8 S6 S6"},
-      {"XS XS", "HA HK S9 S9", "HK HA"},
+      {"Ks Ks Qs Qs Js Js", "9s 9s 8s 8s 6s 6s 2s 4d", "9s 9s 8s 8s 6s 6s"},
+      {"sj sj", "Ah Kh 9s 9s", "Kh Ah"},
   };
   for (const SuggestCase& c : cases) {
     CGameRules rules = Rules(H, 5);
-    const List lead = Sorted(rules, Cards(c.lead));
-    const List hand = Sorted(rules, Cards(c.hand));
+    const List lead = Sorted(rules, Parse(c.lead));
+    const List hand = Sorted(rules, Parse(c.hand));
     shengji::tagShjSuggestion out;
     ASSERT_TRUE(rules.SuggestPlay(hand.data(), BYTE(hand.size()), lead.data(),
                                   BYTE(lead.size()), &out));
     const List got(out.cards, out.cards + out.count);
-    EXPECT_EQ(Text(got), Text(Sorted(rules, Cards(c.suggestion))))
+    EXPECT_EQ(Text(got), Text(Sorted(rules, Parse(c.suggestion))))
         << "lead " << c.lead << ", hand " << c.hand;
   }
 }

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "cards/shengji/rules/game_rules.h"
-#include "cards/shengji/rules/tests/card_text.h"
+#include "cards/shared/testing/card_text.h"
 #include "cards/shengji/rules/tests/follow_oracle.h"
 
 namespace {
@@ -142,7 +142,7 @@ BYTE EngineKind(oracle::Kind k) {
 
 std::string Describe(const Deal& d) {
   return "trump " + std::to_string(d.trump.suit) + "/" + std::to_string(d.trump.rank) +
-         " lead [" + cardtext::Text(d.lead) + "] hand [" + cardtext::Text(d.hand) + "]";
+         " lead [" + card_text::Text(d.lead) + "] hand [" + card_text::Text(d.hand) + "]";
 }
 
 // Orders selections of one size card by card.
@@ -187,10 +187,10 @@ TEST(ShjOracle, EveryFollowOfSmallHandsIsJudgedAlike) {
       const bool want = oracle::IsLegalFollow(d.trump, follow, lead, hand);
       const bool got = rules.IsLegalFollow(follow.data(), BYTE(follow.size()), lead.data(),
                                            BYTE(lead.size()), hand.data(), BYTE(hand.size()));
-      ASSERT_EQ(got, want) << Describe(d) << " follow [" << cardtext::Text(follow) << "]";
+      ASSERT_EQ(got, want) << Describe(d) << " follow [" << card_text::Text(follow) << "]";
       ASSERT_EQ(rules.ClassifyPlay(follow.data(), BYTE(follow.size())),
                 EngineKind(oracle::Classify(d.trump, follow)))
-          << Describe(d) << " play [" << cardtext::Text(follow) << "]";
+          << Describe(d) << " play [" << card_text::Text(follow) << "]";
       (want ? legal : illegal)++;
       // Illegal although every card is of the lead suit: a pair or tractor duty refused it.
       if (!want && std::all_of(follow.begin(), follow.end(), [&](std::uint8_t c) {
@@ -241,10 +241,10 @@ TEST(ShjOracle, EverySuggestionIsALegalFollow) {
     const Cards got(out.cards, out.cards + out.count);
     ASSERT_EQ(got.size(), lead.size()) << Describe(d);
     ASSERT_TRUE(oracle::IsLegalFollow(d.trump, got, lead, hand))
-        << Describe(d) << " suggested [" << cardtext::Text(got) << "]";
+        << Describe(d) << " suggested [" << card_text::Text(got) << "]";
     ASSERT_TRUE(rules.IsLegalFollow(out.cards, out.count, lead.data(), BYTE(lead.size()),
                                     hand.data(), BYTE(hand.size())))
-        << Describe(d) << " suggested [" << cardtext::Text(got) << "]";
+        << Describe(d) << " suggested [" << card_text::Text(got) << "]";
     if (std::all_of(got.begin(), got.end(), [&](std::uint8_t c) {
           return oracle::SuitOf(d.trump, c) == oracle::SuitOf(d.trump, lead[0]);
         }))
@@ -265,7 +265,7 @@ TEST(ShjOracle, EveryLeadSuggestionIsAPlay) {
     const oracle::Kind kind = oracle::Classify(d.trump, got);
     ASSERT_TRUE(kind == oracle::Kind::Single || kind == oracle::Kind::Pair ||
                 kind == oracle::Kind::Tractor)
-        << Describe(d) << " suggested [" << cardtext::Text(got) << "]";
+        << Describe(d) << " suggested [" << card_text::Text(got) << "]";
     // A held pair is never led as a single card.
     if (kind == oracle::Kind::Single) {
       ASSERT_EQ(oracle::PairCount(d.trump, hand), 0) << Describe(d);

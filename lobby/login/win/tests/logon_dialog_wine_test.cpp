@@ -11,11 +11,11 @@
 #include "lobby/login/win/dpapi_protector.h"
 #include "lobby/login/win/logon_dialog.h"
 #include "lobby/login/win/logon_dialog_res.h"
-#include "lobby/options/registry_profile_store.h"
+#include "lobby/options/win/registry_profile_store.h"
 #include "lobby/options/secret_store.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
-#include "tools/drive/drive.h"
+#include "tools/drive/win/drive.h"
 
 namespace {
 

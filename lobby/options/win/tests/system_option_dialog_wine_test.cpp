@@ -11,14 +11,14 @@
 
 #include "common/component_loader.h"
 #include "lobby/login/win/dpapi_protector.h"
-#include "lobby/options/registry_profile_store.h"
+#include "lobby/options/win/registry_profile_store.h"
 #include "lobby/options/win/option_dialog_res.h"
 #include "lobby/options/win/system_option_dialog.h"
 #include "platform/components/component_interfaces.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
-#include "tools/drive/drive.h"
+#include "tools/drive/win/drive.h"
 
 namespace {
 

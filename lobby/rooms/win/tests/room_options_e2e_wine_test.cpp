@@ -36,42 +36,17 @@ class RoomOptionsE2e : public TovarinLogon {
         "kind 1 1 101 6.0.1.2 20 frame_test_client.exe 测试棋\n"
         "server 1 101 1001 0 9101 " + address_ + " 5 测试房1\n"
         "room 9101 101 1001 6 4 1 0 77\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "150"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+    StartPeerWith(conf, {}, 150);
   }
 
   std::string Record() const { return drive::ReadUnixFile(base_ + ".record"); }
 
   HWND EnterRoom() {
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find("测试棋");
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find("测试房1");
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
+    POINT centre{};
+    if (!ServerItemCentre(frame_, "测试棋", "测试房1", &centre)) return nullptr;
     SetForegroundWindow(frame_);
     Sleep(200);
-    SetCursorPos(centre.x, centre.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
-    Sleep(60);
-    SendInput(2, inputs, sizeof(INPUT));
+    DoubleClickAt(centre);
     HWND grid = nullptr;
     WaitFor([&] {
       grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);

@@ -1,0 +1,23 @@
+// The sorted copy of a card set and the play type of a sorted set: what the rules and the
+// hint search share.
+#pragma once
+
+#include "cards/dove/rules/game_rules.h"
+
+namespace dove::detail {
+
+constexpr BYTE RANK_TWO = 15;
+constexpr BYTE RANK_COUNT = 18;  // ranks 0..17
+
+struct tagSorted {
+  BYTE count = 0;
+  BYTE cards[DDZ_MAX_CARDS] = {};
+};
+
+// The play type of a set already sorted by rank, highest first.
+BYTE ClassifySorted(const CGameRules& rules, const BYTE* s, BYTE n);
+
+// A checked copy of `count` cards, sorted; false (out untouched) for an invalid set.
+bool SortedCopy(const CGameRules& rules, const BYTE* cards, BYTE count, tagSorted& out);
+
+}  // namespace dove::detail

@@ -1,8 +1,0 @@
-#include <windows.h>
-
-#include "lobby/app/lobby_app.h"
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-  lobby::CLobbyApp app(instance);
-  return app.Run();
-}
