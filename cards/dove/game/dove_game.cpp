@@ -122,6 +122,40 @@ void CTableGameModel::ResetGameState() {
   m_frame.KillWindowTimer(DDZ_TIMER_DEAL);
 }
 
+void CTableGameModel::ResetView() {
+  const bool deasil = m_view.deasilOrder;
+  const bool resultCreated = m_view.resultCreated;
+  const unsigned bombEffects = m_view.bombEffects;
+  cards::CCardStrip backRow = m_view.backRow;
+  cards::CCardStrip played[DDZ_SEATS];
+  cards::CCardStrip hands[DDZ_SEATS];
+  for (int s = 0; s < DDZ_SEATS; ++s) {
+    played[s] = m_view.playedRows[s];
+    hands[s] = m_view.handRows[s];
+  }
+  m_view = tagDoveViewState();
+  m_view.deasilOrder = deasil;
+  m_view.resultCreated = resultCreated;
+  m_view.bombEffects = bombEffects;  // a count of effects started, not state to clear
+  // Rows keep their spacing and direction, and lose their cards.
+  m_view.backRow = backRow;
+  m_view.backRow.SetCards(nullptr, 0);
+  m_view.backRow.SetShowFaces(false);
+  for (int s = 0; s < DDZ_SEATS; ++s) {
+    m_view.playedRows[s] = played[s];
+    m_view.playedRows[s].SetCards(nullptr, 0);
+    m_view.handRows[s] = hands[s];
+    m_view.handRows[s].SetCards(nullptr, 0);
+    m_view.handRows[s].SetShowFaces(false);
+    m_view.handRows[s].SetSelectable(false);
+  }
+  m_view.Button(IDC_DDZ_TRUSTEE) = {true, true};
+  m_view.Button(IDC_DDZ_SORT) = {true, false};
+  m_view.sortButtonImage = IDB_DDZ_SORT_BY_COUNT;
+  m_view.noButtonImage = IDB_DDZ_NO_CALL;
+  Redraw();
+}
+
 void CTableGameModel::OnLookonToggled() {
   OwnHandRow().SetShowFaces(OwnFaces());
   Redraw();

@@ -148,6 +148,11 @@ class CTableGameModel : public IKaldrisGame {
   bool OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) override;
   void OnWindowTimer(unsigned id) override;
 
+  // The view's start state (the frame's ResetView): marks and panels cleared, the result window
+  // hidden, only the trustee and (disabled) sort buttons shown, every row empty, the own row
+  // unselectable with faces off. The layout's deasil order stays.
+  void ResetView();
+
   // The view's messages.
   void OnViewMessage(unsigned message, unsigned wParam);
   void OnStart();
