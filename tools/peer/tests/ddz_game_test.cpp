@@ -302,6 +302,17 @@ TEST(DdzGame, ManyAutomaticGamesSeeEveryBiddingPathAndBombs) {
   EXPECT_GT(referee.doubles, 0);
 }
 
+TEST(DdzGame, ATableOfConfiguredUsersPlaysOnItsOwn) {
+  CDdzTestTable t;
+  t.table.SetOccupied(0, true);
+  t.table.SetOccupied(1, true);
+  t.Advance(60000);
+  EXPECT_EQ(t.game->Deals(), 0u) << "a free chair waits for somebody";
+  t.table.SetOccupied(2, true);
+  ASSERT_TRUE(t.RunUntil([&] { return t.game->GamesPlayed() >= 2; }));
+  EXPECT_EQ(t.host.scores.size(), 2u);
+}
+
 // ---- bidding ------------------------------------------------------------------------------------
 
 TEST_F(DdzTable, NobodyPlaysBeforeEveryHeldChairIsReady) {

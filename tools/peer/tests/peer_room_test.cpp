@@ -296,6 +296,56 @@ TEST_F(PeerRoom, DoudizhuTablePlaysAWholeGameThroughTheRoom) {
   EXPECT_TRUE(recordedPlay);
 }
 
+// A second lobby looks on at the Doudizhu table once it plays (the lobby's rule): it gets the
+// scene of the moment with the watched player's hand and nobody else's, and the table's events.
+TEST_F(PeerRoom, DoudizhuWatcherSeesTheWatchedHandOnly) {
+  using namespace dove;
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "account bert other 1002 2002 6 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=8 think=0 deal=0 pause=0\n"));
+  CLinkedRoom a(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(a));
+  CLinkedRoom b(peer.Address(), 1002, "other");
+  ASSERT_TRUE(Serving(b));
+  auto find = [](CLinkedRoom& r, WORD main, WORD sub) {
+    for (const tagSent& m : r.game.games)
+      if (m.main == main && m.sub == sub) return &m;
+    return static_cast<const tagSent*>(nullptr);
+  };
+  ASSERT_TRUE(a.room->RequestSitDown(2, 1));
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetOwnUser()->GetUserRecord()->wTableNo == 2; }));
+  ASSERT_TRUE(a.client.Send(101, 2, nullptr, 0));
+  ASSERT_TRUE(a.PumpUntil([&] { return find(a, 100, DDZ_EVT_DEAL) != nullptr; }));
+  ASSERT_TRUE(b.PumpUntil([&] { return b.room->GetGrid().QueryPlayFlag(2); }));
+  ASSERT_TRUE(b.room->RequestLookOn(2, 1));
+  ASSERT_TRUE(b.PumpUntil([&] { return b.room->GetOwnUser()->GetUserRecord()->wTableNo == 2; }));
+  const BYTE request[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(b.client.Send(101, 1, request, 4));
+  ASSERT_TRUE(b.PumpUntil([&] { return find(b, 101, 101) != nullptr; }));
+  EXPECT_EQ(find(b, 101, 100)->body[0], DDZ_STATUS_BIDDING);
+  const tagSent* scene = find(b, 101, 101);
+  tagDdzSceneBidding s;
+  ASSERT_TRUE(CheckSceneBidding(scene->body.data(), WORD(scene->body.size()), s));
+  tagDdzDeal mine;
+  ASSERT_TRUE(CheckDeal(find(a, 100, DDZ_EVT_DEAL)->body.data(), 68, mine));
+  EXPECT_EQ(std::memcmp(mine.cbCards[1], s.cbCards[1], 17), 0) << "the watched hand";
+  for (WORD c : {0, 2}) {
+    EXPECT_EQ(std::count(s.cbCards[c], s.cbCards[c] + 20, 0), 20) << c;
+    EXPECT_EQ(std::count(mine.cbCards[c], mine.cbCards[c] + 17, 0), 17) << c;
+  }
+  // The table's next events reach the watcher too; its own game messages are nobody's.
+  const BYTE call = DDZ_ANSWER_CALL;
+  ASSERT_TRUE(b.client.Send(100, DDZ_REQ_BID, &call, 1));
+  const BYTE answer = DDZ_ANSWER_NO;
+  if (s.wCurrentChair == 1) ASSERT_TRUE(a.client.Send(100, DDZ_REQ_BID, &answer, 1));
+  ASSERT_TRUE(b.PumpUntil([&] { return find(b, 100, DDZ_EVT_BID) != nullptr; }));
+  a.Drain(300);
+  for (const tagSent& m : a.game.games)
+    if (m.main == 100 && m.sub == DDZ_EVT_BID && m.body[0] == 1) EXPECT_EQ(m.body[4], DDZ_ANSWER_NO) << "alice's own answer";
+}
+
 TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
   StartPeer();
   CLinkedRoom r(peer.Address(), 1001, "secret");
