@@ -346,6 +346,29 @@ TEST_F(PeerRoom, DoudizhuWatcherSeesTheWatchedHandOnly) {
     if (m.main == 100 && m.sub == DDZ_EVT_BID && m.body[0] == 1) EXPECT_EQ(m.body[4], DDZ_ANSWER_NO) << "alice's own answer";
 }
 
+// Three configured users at a table play each other without anybody watching: the lobby sees
+// the table play and the scores change.
+TEST_F(PeerRoom, DoudizhuTableOfConfiguredUsersPlaysOnItsOwn) {
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=3 think=0 deal=0 pause=0\n"
+      "roomuser 9210 3001 4001 1 1 0 0 3 0 2 0 0 0 0 0 carl\n"
+      "roomuser 9210 3002 4002 2 0 0 0 3 1 2 0 0 0 0 0 dora\n"
+      "roomuser 9210 3003 4003 3 0 0 0 3 2 2 0 0 0 0 0 emil\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  IUserEntry* carl = r.room->GetRoster().SearchUserByUserID(3001);
+  ASSERT_NE(carl, nullptr);
+  // A game of automatic players takes well under the four seconds between games.
+  ASSERT_TRUE(r.PumpUntil([&] { return carl->GetUserRecord()->lWins + carl->GetUserRecord()->lLosses > 0; }, 12000));
+  LONG total = 0;
+  for (DWORD id : {3001u, 3002u, 3003u}) total += r.room->GetRoster().SearchUserByUserID(id)->GetUserRecord()->lPoints;
+  EXPECT_EQ(total, 0) << "one game's scores";
+  EXPECT_NE(carl->GetUserRecord()->lPoints, 0);
+  EXPECT_TRUE(r.refused.empty());
+}
+
 TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
   StartPeer();
   CLinkedRoom r(peer.Address(), 1001, "secret");
