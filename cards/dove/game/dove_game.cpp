@@ -38,7 +38,7 @@ void CopyName(char (&to)[32], const tagUserData* user) {
 
 }  // namespace
 
-CTableGameModel::CTableGameModel(IDoveFramePort& frame, IDoveViewPort& view)
+CTableGameModel::CTableGameModel(IKaldrisFrame& frame, IDoveViewPort& view)
     : m_frame(frame), m_view_port(view) {
   m_view.backRow.SetSpacing(85, 17, 0);
   for (int s = 0; s < DDZ_SEATS; ++s) {
@@ -57,15 +57,41 @@ CTableGameModel::CTableGameModel(IDoveFramePort& frame, IDoveViewPort& view)
   m_view.Button(IDC_DDZ_SORT) = {true, false};
 }
 
-void CTableGameModel::InitGameWindow(DWORD cardSpacing, bool deasilOrder) {
-  ApplyOptions(cardSpacing, deasilOrder);
-}
+namespace {
+const char* const kOptionSection = "GameOption";
+DWORD ClampSpacing(long spacing) { return (spacing < 10 || spacing > 25) ? 20 : static_cast<DWORD>(spacing); }
+}  // namespace
 
-void CTableGameModel::ApplyOptions(DWORD cardSpacing, bool deasilOrder) {
-  m_cardSpacing = (cardSpacing < 10 || cardSpacing > 25) ? 20 : cardSpacing;
+void CTableGameModel::SetOptions(DWORD cardSpacing, bool deasilOrder) {
+  m_cardSpacing = ClampSpacing(static_cast<long>(cardSpacing));
   m_deasilOrder = deasilOrder;
   m_view.deasilOrder = deasilOrder;
   OwnHandRow().SetSpacing(static_cast<int>(m_cardSpacing), 0, 20);
+}
+
+bool CTableGameModel::InitGameWindow() {
+  const int spacing = m_frame.GetProfileInt(kOptionSection, "CardSpace", 20);
+  const bool deasil = m_frame.GetProfileInt(kOptionSection, "DeasilOrder", 0) != 0;
+  SetOptions(ClampSpacing(spacing), deasil);
+  // The permission the player chose last time holds from the start, not only after the dialog.
+  m_frame.AllowUserLookon(0, m_frame.GetProfileInt(kOptionSection, "AllowLookon", 0) != 0);
+  Redraw();
+  return true;
+}
+
+void CTableGameModel::ApplyGameOptions() {
+  tagDoveSettings settings;
+  settings.cardSpacing = m_cardSpacing;
+  settings.sound = m_frame.IsEnableSound();
+  settings.deasilOrder = m_deasilOrder;
+  settings.allowLookon = m_frame.IsAllowUserLookon();
+  if (!m_view_port.RunSettingsDialog(settings)) return;
+  SetOptions(settings.cardSpacing, settings.deasilOrder);
+  m_frame.EnableSound(settings.sound);
+  m_frame.AllowUserLookon(0, settings.allowLookon);
+  m_frame.WriteProfileInt(kOptionSection, "CardSpace", static_cast<int>(m_cardSpacing));
+  m_frame.WriteProfileInt(kOptionSection, "DeasilOrder", m_deasilOrder ? 1 : 0);
+  m_frame.WriteProfileInt(kOptionSection, "AllowLookon", settings.allowLookon ? 1 : 0);
   Redraw();
 }
 
@@ -94,6 +120,40 @@ void CTableGameModel::ResetGameState() {
   m_frame.KillGameTimer(0);
   m_frame.KillWindowTimer(DDZ_TIMER_MOST_CARD);
   m_frame.KillWindowTimer(DDZ_TIMER_DEAL);
+}
+
+void CTableGameModel::ResetView() {
+  const bool deasil = m_view.deasilOrder;
+  const bool resultCreated = m_view.resultCreated;
+  const unsigned bombEffects = m_view.bombEffects;
+  cards::CCardStrip backRow = m_view.backRow;
+  cards::CCardStrip played[DDZ_SEATS];
+  cards::CCardStrip hands[DDZ_SEATS];
+  for (int s = 0; s < DDZ_SEATS; ++s) {
+    played[s] = m_view.playedRows[s];
+    hands[s] = m_view.handRows[s];
+  }
+  m_view = tagDoveViewState();
+  m_view.deasilOrder = deasil;
+  m_view.resultCreated = resultCreated;
+  m_view.bombEffects = bombEffects;  // a count of effects started, not state to clear
+  // Rows keep their spacing and direction, and lose their cards.
+  m_view.backRow = backRow;
+  m_view.backRow.SetCards(nullptr, 0);
+  m_view.backRow.SetShowFaces(false);
+  for (int s = 0; s < DDZ_SEATS; ++s) {
+    m_view.playedRows[s] = played[s];
+    m_view.playedRows[s].SetCards(nullptr, 0);
+    m_view.handRows[s] = hands[s];
+    m_view.handRows[s].SetCards(nullptr, 0);
+    m_view.handRows[s].SetShowFaces(false);
+    m_view.handRows[s].SetSelectable(false);
+  }
+  m_view.Button(IDC_DDZ_TRUSTEE) = {true, true};
+  m_view.Button(IDC_DDZ_SORT) = {true, false};
+  m_view.sortButtonImage = IDB_DDZ_SORT_BY_COUNT;
+  m_view.noButtonImage = IDB_DDZ_NO_CALL;
+  Redraw();
 }
 
 void CTableGameModel::OnLookonToggled() {
@@ -322,7 +382,7 @@ void CTableGameModel::OnStart() {
     m_view.handRows[s].SetCards(nullptr, 0);
   }
   Redraw();
-  m_frame.SendUserReady();
+  m_frame.SendUserReady(nullptr, 0);
 }
 
 void CTableGameModel::OnBrightStart() {

@@ -1,13 +1,15 @@
 // Dove's game dialog without its window: the table state, the server events and scenes, the
 // player's actions from the view, the clocks and automatic play (trustee), and what the view
-// shows. It reaches the frame through IDoveFramePort (the calls a game dialog makes on its
-// frame) and tells the view to redraw through IDoveViewPort; the view draws tagDoveViewState.
+// shows. It reaches the frame through IKaldrisFrame, is the frame's IKaldrisGame, and asks the
+// view for redraws and the settings dialog through IDoveViewPort; the view draws
+// tagDoveViewState.
 // Every server message is checked whole before anything changes.
 #pragma once
 
 #include "cards/dove/game/dove_protocol.h"
 #include "cards/dove/rules/game_rules.h"
 #include "cards/shared/card_strip.h"
+#include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
 namespace dove {
@@ -110,54 +112,46 @@ struct tagDoveViewState {
   const tagDoveButton& Button(WORD id) const { return buttons[id - DDZ_BUTTON_FIRST]; }
 };
 
-// The calls the dialog makes on its frame and window.
-struct IDoveFramePort {
-  virtual ~IDoveFramePort() = default;
-  virtual bool SendData(WORD sub, const void* data, WORD size) = 0;
-  virtual bool SendUserReady() = 0;
-  virtual void SetGameTimer(WORD chair, unsigned id, unsigned seconds) = 0;
-  // 0 kills every clock.
-  virtual void KillGameTimer(unsigned id) = 0;
-  virtual void SetWindowTimer(unsigned id, unsigned milliseconds) = 0;
-  virtual void KillWindowTimer(unsigned id) = 0;
-  virtual WORD GetMeChairID() const = 0;
-  // View seat 0-2 of a chair; anything else for a chair the table does not hold.
-  virtual WORD SwitchViewChairID(WORD chair) const = 0;
-  virtual const tagUserData* GetUserData(WORD chair) const = 0;
-  virtual bool IsLookonMode() const = 0;
-  virtual bool IsAllowLookon() const = 0;
-  virtual WORD GetServerType() const = 0;
-  virtual void PlayGameSound(const char* name) = 0;
-  virtual void InsertSystemString(const char* text) = 0;
-  virtual void InsertShtickString(const char* text, COLORREF color, bool newLine) = 0;
-  // Brings the frame to the front: the player's turn.
-  virtual void ActiveKaldris() = 0;
-  // Closes the client (the ready clock ran out).
-  virtual void CloseGame() = 0;
+// The settings the player edits in the settings dialog.
+struct tagDoveSettings {
+  DWORD cardSpacing = 20;
+  bool sound = true;
+  bool deasilOrder = false;
+  bool allowLookon = false;
 };
 
+// What the model asks of its view window.
 struct IDoveViewPort {
   virtual ~IDoveViewPort() = default;
   virtual void UpdateGameView() = 0;
+  // Runs the settings dialog on `settings`; true with the player's choices in it on OK.
+  virtual bool RunSettingsDialog(tagDoveSettings& settings) = 0;
 };
 
-class CTableGameModel {
+class CTableGameModel : public IKaldrisGame {
  public:
-  CTableGameModel(IDoveFramePort& frame, IDoveViewPort& view);
+  CTableGameModel(IKaldrisFrame& frame, IDoveViewPort& view);
   CTableGameModel(const CTableGameModel&) = delete;
   CTableGameModel& operator=(const CTableGameModel&) = delete;
 
-  // Settings read from the profile: the own hand's spacing (10-25, else 20) and the layout.
-  void InitGameWindow(DWORD cardSpacing, bool deasilOrder);
-  void ApplyOptions(DWORD cardSpacing, bool deasilOrder);
-  void ResetGameState();
-  void OnLookonToggled();
+  // ---- IKaldrisGame ----
+  // Settings from the profile: the own hand's spacing (10-25, else 20), the layout and the own
+  // look-on permission, which is applied to the frame.
+  bool InitGameWindow() override;
+  void ResetGameState() override;
+  // The settings dialog; on OK the choices are applied and written to the profile.
+  void ApplyGameOptions() override;
+  void OnLookonToggled() override;
+  // False refuses a malformed message; nothing has changed then.
+  bool OnSubMessage(WORD sub, const void* data, WORD size) override;
+  bool OnSceneMessage(BYTE status, bool lookon, const void* data, WORD size) override;
+  bool OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) override;
+  void OnWindowTimer(unsigned id) override;
 
-  // Frame slots. False refuses a malformed message; nothing has changed then.
-  bool OnSubMessage(WORD sub, const void* data, WORD size);
-  bool OnSceneMessage(BYTE status, bool lookon, const void* data, WORD size);
-  bool OnGameClock(WORD chair, unsigned secondsLeft, unsigned id);
-  void OnWindowTimer(unsigned id);
+  // The view's start state (the frame's ResetView): marks and panels cleared, the result window
+  // hidden, only the trustee and (disabled) sort buttons shown, every row empty, the own row
+  // unselectable with faces off. The layout's deasil order stays.
+  void ResetView();
 
   // The view's messages.
   void OnViewMessage(unsigned message, unsigned wParam);
@@ -191,6 +185,7 @@ class CTableGameModel {
   BYTE BidPhase() const { return m_bidPhase; }
   bool Dealing() const { return m_dealLeft > 0; }
   DWORD CardSpacing() const { return m_cardSpacing; }
+  bool DeasilOrder() const { return m_deasilOrder; }
 
  private:
   // Events.
@@ -245,9 +240,10 @@ class CTableGameModel {
   void PlaySoundByType(BYTE type);
   void SetPlayClock(WORD chair, bool withTable);
   void ResetMembers();
+  void SetOptions(DWORD cardSpacing, bool deasilOrder);
   void Redraw() { m_view_port.UpdateGameView(); }
 
-  IDoveFramePort& m_frame;
+  IKaldrisFrame& m_frame;
   IDoveViewPort& m_view_port;
   CGameRules m_rules;
   tagDoveViewState m_view;

@@ -1,6 +1,6 @@
 // Byte-exact server messages of Dove, written field by field at the offsets of the wire layout
 // (not through the model's records, so a wrong record layout shows up as a failed test), and a
-// recording frame and view for the model.
+// recording view for the model (the frame is the frame's own fake).
 #pragma once
 
 #include <cstring>
@@ -199,92 +199,22 @@ struct tagSent {
   bool operator==(const tagSent& o) const { return sub == o.sub && body == o.body; }
 };
 
-struct tagClockSet {
-  WORD chair;
-  unsigned id;
-  unsigned seconds;
-  bool operator==(const tagClockSet& o) const { return chair == o.chair && id == o.id && seconds == o.seconds; }
-};
-
-class CFakeFrame : public IDoveFramePort {
- public:
-  CFakeFrame() {
-    for (WORD c = 0; c < 3; ++c) {
-      std::memset(&users[c], 0, sizeof(users[c]));
-      std::snprintf(users[c].szUserName, sizeof(users[c].szUserName), "player%u", unsigned(c));
-      users[c].wSeatNo = c;
-    }
-  }
-  bool SendData(WORD sub, const void* data, WORD size) override {
-    const BYTE* p = static_cast<const BYTE*>(data);
-    sent.push_back({sub, p ? Bytes(p, p + size) : Bytes()});
-    return true;
-  }
-  bool SendUserReady() override {
-    ++readies;
-    return true;
-  }
-  void SetGameTimer(WORD chair, unsigned id, unsigned seconds) override { clocks.push_back({chair, id, seconds}); }
-  void KillGameTimer(unsigned id) override { killedClocks.push_back(id); }
-  void SetWindowTimer(unsigned id, unsigned ms) override { windowTimers.push_back({id, ms}); }
-  void KillWindowTimer(unsigned id) override { killedTimers.push_back(id); }
-  WORD GetMeChairID() const override { return me; }
-  WORD SwitchViewChairID(WORD chair) const override {
-    if (chair >= 3 || me >= 3) return 0xFFFF;
-    return WORD((chair + 3 - me + 1) % 3);
-  }
-  const tagUserData* GetUserData(WORD chair) const override { return chair < 3 ? &users[chair] : nullptr; }
-  bool IsLookonMode() const override { return lookon; }
-  bool IsAllowLookon() const override { return allowLookon; }
-  WORD GetServerType() const override { return serverType; }
-  void PlayGameSound(const char* name) override { sounds.push_back(name); }
-  void InsertSystemString(const char* text) override { systemLines.push_back(text); }
-  void InsertShtickString(const char* text, COLORREF color, bool newLine) override {
-    if (color == 255 && newLine) scoreLines.push_back(text);
-    else scoreLines.push_back(std::string("?") + text);
-  }
-  void ActiveKaldris() override { ++activations; }
-  void CloseGame() override { ++closes; }
-
-  void Clear() {
-    sent.clear();
-    clocks.clear();
-    killedClocks.clear();
-    windowTimers.clear();
-    killedTimers.clear();
-    sounds.clear();
-    systemLines.clear();
-    scoreLines.clear();
-    readies = activations = closes = 0;
-  }
-  // Everything emitted, for checks that a refused message did nothing.
-  std::size_t Emitted() const {
-    return sent.size() + clocks.size() + killedClocks.size() + windowTimers.size() + killedTimers.size() +
-           sounds.size() + systemLines.size() + scoreLines.size() + std::size_t(readies + activations + closes);
-  }
-
-  WORD me = 1;
-  bool lookon = false;
-  bool allowLookon = false;
-  WORD serverType = 0;
-  tagUserData users[3];
-  std::vector<tagSent> sent;
-  std::vector<tagClockSet> clocks;
-  std::vector<unsigned> killedClocks;
-  std::vector<std::pair<unsigned, unsigned>> windowTimers;
-  std::vector<unsigned> killedTimers;
-  std::vector<std::string> sounds;
-  std::vector<std::string> systemLines;
-  std::vector<std::string> scoreLines;
-  int readies = 0;
-  int activations = 0;
-  int closes = 0;
-};
-
+// The view port: counts redraws and answers the settings dialog as the test sets it.
 class CFakeView : public IDoveViewPort {
  public:
   void UpdateGameView() override { ++updates; }
+  bool RunSettingsDialog(tagDoveSettings& settings) override {
+    ++settingsRuns;
+    shown = settings;
+    if (!answerOk) return false;
+    settings = answer;
+    return true;
+  }
   int updates = 0;
+  int settingsRuns = 0;
+  bool answerOk = false;
+  tagDoveSettings shown;   // what the dialog was opened with
+  tagDoveSettings answer;  // what the player chose
 };
 
 // A printable picture of everything the model keeps and shows.

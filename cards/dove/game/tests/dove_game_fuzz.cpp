@@ -5,44 +5,27 @@
 #include <cstring>
 
 #include "cards/dove/game/dove_game.h"
+#include "platform/kaldris/testing/fake_frame.h"
 
 namespace {
-
-class CQuietFrame : public dove::IDoveFramePort {
- public:
-  bool SendData(WORD, const void*, WORD) override { return true; }
-  bool SendUserReady() override { return true; }
-  void SetGameTimer(WORD, unsigned, unsigned) override {}
-  void KillGameTimer(unsigned) override {}
-  void SetWindowTimer(unsigned, unsigned) override {}
-  void KillWindowTimer(unsigned) override {}
-  WORD GetMeChairID() const override { return me; }
-  WORD SwitchViewChairID(WORD chair) const override { return chair < 3 ? WORD((chair + 3 - me + 1) % 3) : 0xFFFF; }
-  const tagUserData* GetUserData(WORD) const override { return nullptr; }
-  bool IsLookonMode() const override { return lookon; }
-  bool IsAllowLookon() const override { return false; }
-  WORD GetServerType() const override { return 2; }
-  void PlayGameSound(const char*) override {}
-  void InsertSystemString(const char*) override {}
-  void InsertShtickString(const char*, COLORREF, bool) override {}
-  void ActiveKaldris() override {}
-  void CloseGame() override {}
-  WORD me = 1;
-  bool lookon = false;
-};
 
 class CQuietView : public dove::IDoveViewPort {
  public:
   void UpdateGameView() override {}
+  bool RunSettingsDialog(dove::tagDoveSettings& settings) override {
+    settings.cardSpacing = spacing;
+    return true;
+  }
+  DWORD spacing = 20;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  CQuietFrame frame;
-  frame.me = data[0] % 3;
+  kaldris_testing::CFakeFrame frame(3, WORD(data[0] % 3));
   frame.lookon = (data[0] & 0x80) != 0;
+  frame.serverType = 2;
   CQuietView view;
   dove::CTableGameModel model(frame, view);
   size_t at = 1;
@@ -69,12 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (len > 0) model.OwnHandRow().SetShootCards(body, WORD(len > 20 ? 20 : len));
         model.OnCardClicked();
         break;
-      default: model.OnSubMessage(WORD(kind), body, WORD(len)); break;
+      case 7:
+        if (kind & 0x08) {
+          view.spacing = DWORD(len);
+          model.ApplyGameOptions();
+        } else {
+          model.OnSubMessage(WORD(kind), body, WORD(len));
+        }
+        break;
     }
     for (WORD c = 0; c < 3; ++c) {
       if (model.CardCount(c) > dove::DDZ_MAX_CARDS || model.KnownCount(c) > dove::DDZ_MAX_CARDS) __builtin_trap();
     }
     if (model.TableCount() > dove::DDZ_MAX_CARDS) __builtin_trap();
+    if (model.CardSpacing() < 10 || model.CardSpacing() > 25) __builtin_trap();
+    // What the fake frame records only grows with the input; keep it small.
+    frame.sent.clear();
+    frame.sounds.clear();
+    frame.lines.clear();
   }
   return 0;
 }

@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "cards/dove/game/tests/dove_fixtures.h"
+#include "platform/kaldris/testing/fake_frame.h"
 
 namespace dove {
 namespace {
 
 using testing::Bytes;
-using testing::CFakeFrame;
+using kaldris_testing::CFakeFrame;
 using testing::CFakeView;
 using testing::Hands;
 using testing::Snapshot;
-using testing::tagClockSet;
 using testing::tagSent;
 
 const Bytes kOwnHand = {0x03, 0x13, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
@@ -23,6 +23,10 @@ const Bytes kBack = {0x33, 0x34, 0x4E};
 
 class DoveGame : public ::testing::Test {
  protected:
+  DoveGame() {
+    for (WORD c = 0; c < 3; ++c)
+      std::snprintf(frame.Player(c)->szUserName, sizeof(frame.Player(c)->szUserName), "player%u", unsigned(c));
+  }
   bool Sub(WORD sub, const Bytes& b) { return model.OnSubMessage(sub, b.data(), WORD(b.size())); }
   bool Scene(BYTE status, const Bytes& b) {
     return model.OnSceneMessage(status, frame.lookon, b.data(), WORD(b.size()));
@@ -34,18 +38,51 @@ class DoveGame : public ::testing::Test {
     row.GetCards(b.data(), WORD(b.size()));
     return b;
   }
-  bool Sent(WORD sub, const Bytes& body) {
-    return std::find(frame.sent.begin(), frame.sent.end(), tagSent{sub, body}) != frame.sent.end();
+  // The game messages sent (ready requests apart).
+  std::vector<tagSent> SentList() const {
+    std::vector<tagSent> out;
+    for (const auto& m : frame.sent)
+      if (m.sub != CFakeFrame::kReadySub) out.push_back({m.sub, m.body});
+    return out;
   }
+  int Readies() const { return int(frame.CountSent(CFakeFrame::kReadySub)); }
+  bool Sent(WORD sub, const Bytes& body) {
+    const std::vector<tagSent> sent = SentList();
+    return std::find(sent.begin(), sent.end(), tagSent{sub, body}) != sent.end();
+  }
+  // The running clock is `id` for `chair` with `s` seconds.
   bool ClockSet(WORD chair, unsigned id, unsigned s) {
-    return std::find(frame.clocks.begin(), frame.clocks.end(), tagClockSet{chair, id, s}) != frame.clocks.end();
+    const kaldris_testing::tagRunningClock* c = frame.Clock(id);
+    return c != nullptr && c->chair == chair && c->seconds == s;
   }
   bool Sounded(const std::string& name) {
     return std::find(frame.sounds.begin(), frame.sounds.end(), name) != frame.sounds.end();
   }
+  std::string ClockState() const {
+    std::string s = frame.clock.IsRunning() ? std::to_string(frame.clock.GetId()) + "/" +
+                                                  std::to_string(frame.clock.GetChair()) + "/" +
+                                                  std::to_string(frame.clock.GetSecondsLeft())
+                                            : "-";
+    for (const auto& [id, ms] : frame.windowTimers) s += "," + std::to_string(id) + ":" + std::to_string(ms);
+    return s;
+  }
+  // Forgets what the frame recorded; Emitted() counts what comes after.
+  void Clear() {
+    frame.sent.clear();
+    frame.sounds.clear();
+    frame.lines.clear();
+    frame.chats.clear();
+    frame.activations = frame.closes = 0;
+    clockBaseline = ClockState();
+  }
+  // Everything the model asked of the frame since Clear(), a changed clock or timer counting one.
+  std::size_t Emitted() const {
+    return frame.sent.size() + frame.sounds.size() + frame.lines.size() + frame.chats.size() +
+           std::size_t(frame.activations + frame.closes) + (ClockState() != clockBaseline ? 1u : 0u);
+  }
   void Deal(WORD firstBidder, Bytes shown = {0, 0, 0}) {
     Hands hands = {Bytes(17, 0), Bytes(17, 0), Bytes(17, 0)};
-    hands[frame.me] = kOwnHand;
+    hands[frame.meChair] = kOwnHand;
     ASSERT_TRUE(Sub(DDZ_EVT_DEAL, testing::DealMsg(firstBidder, hands, shown)));
   }
   void FinishDealTicks(int ticks = 17) {
@@ -55,7 +92,7 @@ class DoveGame : public ::testing::Test {
   void Playing(const Bytes& own, WORD current, const Bytes& table = {}, WORD tableChair = 0, WORD bomb = 1,
                BYTE otherCount = 10) {
     Hands hands = {Bytes(otherCount, 0), Bytes(otherCount, 0), Bytes(otherCount, 0)};
-    hands[frame.me] = own;
+    hands[frame.meChair] = own;
     const Bytes b = testing::ScenePlayingMsg(0, bomb, 1, 1, tableChair, current, kBack, hands, table,
                                              {0, 0, 0}, 1, {0, 0, 0});
     ASSERT_TRUE(Scene(DDZ_STATUS_PLAYING, b));
@@ -65,7 +102,8 @@ class DoveGame : public ::testing::Test {
     model.OnCardClicked();
   }
 
-  CFakeFrame frame;
+  CFakeFrame frame{3, 1};
+  std::string clockBaseline;
   CFakeView view;
   CTableGameModel model{frame, view};
   CGameRules rules;
@@ -81,16 +119,16 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_READY, 30));
 
   model.OnViewMessage(UM_DDZ_START, 0);
-  EXPECT_EQ(frame.readies, 1);
+  EXPECT_EQ(Readies(), 1);
   EXPECT_FALSE(Button(IDC_DDZ_START).visible);
   EXPECT_TRUE(model.View().multiplePanel);
 
   // Deal: one card a tick, then the call for the first bidder (the own chair).
-  frame.Clear();
+  Clear();
   Deal(1);
   EXPECT_TRUE(model.Dealing());
   ASSERT_EQ(frame.windowTimers.size(), 1u);
-  EXPECT_EQ(frame.windowTimers[0], (std::pair<unsigned, unsigned>(DDZ_TIMER_DEAL, 120)));
+  EXPECT_EQ(frame.windowTimers[DDZ_TIMER_DEAL], 120u);
   EXPECT_TRUE(model.View().biddingBanner);
   EXPECT_EQ(model.View().backRow.GetCount(), 3);
   FinishDealTicks(5);
@@ -114,9 +152,9 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_BID, 30));
 
   // Bidding: call, two refusals to snatch, then the show-cards round.
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_BID, 3);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID, {3}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_BID, {3}}}));
   EXPECT_FALSE(Button(IDC_DDZ_CALL).visible);
   ASSERT_TRUE(Sub(DDZ_EVT_BID, testing::BidMsg(1, 2, 3, 3, 0, 1)));
   EXPECT_EQ(model.View().answers[Seat(1)], 3);
@@ -130,9 +168,9 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_TRUE(Button(IDC_DDZ_NO).visible);
   EXPECT_EQ(model.View().noButtonImage, IDB_DDZ_NO_SHOW);
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_BID, 10));
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_BID, 5);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {5}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {5}}}));
   ASSERT_TRUE(Sub(DDZ_EVT_BID, testing::BidMsg(1, 2, 5, 3, 2, 2, {0, 1, 0})));
   EXPECT_TRUE(Sounded("BRIGHT_CARD"));
   ASSERT_TRUE(Sub(DDZ_EVT_SNATCH_RESULT, testing::SnatchResultMsg(1, 5, 2, 2)));
@@ -140,7 +178,7 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_EQ(model.View().multiple, 2);
 
   // Back cards to the own chair, then doubling.
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 1, 4)));
   EXPECT_EQ(model.Banker(), 1);
   EXPECT_EQ(model.KnownCount(1), 20);
@@ -153,14 +191,14 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_EQ(Row(model.View().backRow), kBack);
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_DOUBLE, 10));
   model.OnViewMessage(UM_DDZ_DOUBLE, 1);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_DOUBLE, {0}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_DOUBLE, {0}}}));
   EXPECT_FALSE(Button(IDC_DDZ_DOUBLE).visible);
   ASSERT_TRUE(Sub(DDZ_EVT_DOUBLE_RESULT, testing::DoubleResultMsg(0, 1, 5)));
   EXPECT_EQ(model.View().doubleMarks[Seat(0)], 1);
   EXPECT_EQ(model.View().bankLevel, 5);
 
   // The own chair leads.
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_GAME_START, testing::GameStartMsg(1, 5, 1, 0, kBack)));
   EXPECT_TRUE(Button(IDC_DDZ_PLAY).visible);
   EXPECT_FALSE(Button(IDC_DDZ_PLAY).enabled);
@@ -174,9 +212,9 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_FALSE(Button(IDC_DDZ_PLAY).enabled);
   SelectOwn({0x03});
   EXPECT_TRUE(Button(IDC_DDZ_PLAY).enabled);
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_PLAY, 0);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_PLAY, {1, 0x03}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_PLAY, {1, 0x03}}}));
   EXPECT_TRUE(Sounded("OUT_CARD"));
   EXPECT_EQ(model.KnownCount(1), 19);
   EXPECT_EQ(model.OwnHandRow().GetCount(), 19);
@@ -191,7 +229,7 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_EQ(model.CardCount(2), 16);
   EXPECT_EQ(model.TableType(), DDZ_PLAY_SINGLE);
   EXPECT_EQ(Row(model.View().playedRows[Seat(2)]), Bytes{0x2A});
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(0, 1, 0)));
   EXPECT_EQ(model.View().passMarks[Seat(0)], 1);
   EXPECT_TRUE(Sounded("PASS_CARD"));
@@ -200,12 +238,13 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
 
   // The clock runs out: the hint's cards are played.
-  frame.Clear();
+  Clear();
   EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
-  ASSERT_EQ(frame.sent.size(), 1u);
-  ASSERT_EQ(frame.sent[0].sub, DDZ_REQ_PLAY);
-  const Bytes played(frame.sent[0].body.begin() + 1, frame.sent[0].body.end());
-  ASSERT_EQ(frame.sent[0].body[0], played.size());
+  const std::vector<tagSent> sent = SentList();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].sub, DDZ_REQ_PLAY);
+  const Bytes played(sent[0].body.begin() + 1, sent[0].body.end());
+  ASSERT_EQ(sent[0].body[0], played.size());
   const Bytes table = {0x2A};
   EXPECT_TRUE(rules.PlayBeats(table.data(), played.data(), 1, BYTE(played.size())));
   EXPECT_EQ(model.TimeOuts(), 1);
@@ -222,12 +261,13 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_EQ(model.TableCount(), 0);
 
   // Nobody can beat the pair: the same chair leads after the pause.
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(2, 2, {0x2C, 0x3C})));
   EXPECT_EQ(model.PendingLeader(), 2);
   EXPECT_EQ(model.CardCount(2), 13);
   EXPECT_TRUE(Sounded("MOST_CARD"));
-  EXPECT_EQ(frame.windowTimers.back(), (std::pair<unsigned, unsigned>(DDZ_TIMER_MOST_CARD, 3000)));
+  ASSERT_TRUE(frame.HasWindowTimer(DDZ_TIMER_MOST_CARD));
+  EXPECT_EQ(frame.windowTimers[DDZ_TIMER_MOST_CARD], 3000u);
   EXPECT_EQ(model.View().passMarks[Seat(0)], 1);
   EXPECT_EQ(model.View().passMarks[Seat(1)], 1);
   model.OnWindowTimer(DDZ_TIMER_MOST_CARD);
@@ -236,10 +276,10 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_TRUE(ClockSet(2, DDZ_CLOCK_PLAY, 30));
 
   // The end: scores, tax, the remaining cards face up, the start buttons again.
-  frame.Clear();
+  Clear();
   const Bytes ownLeft(model.KnownHand(1), model.KnownHand(1) + model.KnownCount(1));
   ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(5, {-10, -10, 20}, {{0x15, 0x16}, ownLeft, {}})));
-  EXPECT_EQ(frame.scoreLines, (std::vector<std::string>{" 本局结束，成绩统计：", " player0 ：-10", " player1 ：-10",
+  EXPECT_EQ(frame.lines, (std::vector<std::string>{" 本局结束，成绩统计：", " player0 ：-10", " player1 ：-10",
                                                         " player2 ：20", "扣税：5"}));
   EXPECT_TRUE(model.View().resultVisible);
   EXPECT_EQ(model.View().resultTax, 5);
@@ -255,21 +295,108 @@ TEST_F(DoveGame, WholeRoundFromScript) {
   EXPECT_GT(view.updates, 0);
 }
 
+// The profile's settings at start: spacing outside 10-25 falls back to 20; the look-on
+// permission written by the settings dialog is applied to the frame at once.
+TEST_F(DoveGame, StartSettingsComeFromTheProfile) {
+  struct {
+    int spacing;  // -1: not in the profile
+    int deasil;
+    int lookon;
+    DWORD expectSpacing;
+  } cases[] = {{-1, -1, -1, 20}, {9, 0, 0, 20}, {10, 1, 1, 10}, {25, 0, 1, 25}, {26, 1, 0, 20}, {-5, 0, 0, 20}};
+  for (const auto& c : cases) {
+    CFakeFrame f{3, 1};
+    CFakeView v;
+    if (c.spacing != -1) f.profile["GameOption\\CardSpace"] = c.spacing;
+    if (c.deasil >= 0) f.profile["GameOption\\DeasilOrder"] = c.deasil;
+    if (c.lookon >= 0) f.profile["GameOption\\AllowLookon"] = c.lookon;
+    CTableGameModel m{f, v};
+    EXPECT_TRUE(m.InitGameWindow());
+    EXPECT_EQ(m.CardSpacing(), c.expectSpacing) << c.spacing;
+    EXPECT_EQ(m.OwnHandRow().GetHorizontalSpacing(), int(c.expectSpacing)) << c.spacing;
+    EXPECT_EQ(m.OwnHandRow().GetRise(), 20);
+    EXPECT_EQ(m.DeasilOrder(), c.deasil == 1) << c.deasil;
+    EXPECT_EQ(m.View().deasilOrder, c.deasil == 1);
+    ASSERT_EQ(f.lookonRights.count(0), 1u) << c.lookon;
+    EXPECT_EQ(f.lookonRights[0], c.lookon == 1) << c.lookon;
+    EXPECT_EQ(f.IsAllowUserLookon(), c.lookon == 1);
+  }
+}
+
+TEST_F(DoveGame, SettingsDialogAppliesAndStoresTheChoices) {
+  frame.profile["GameOption\\CardSpace"] = 15;
+  ASSERT_TRUE(model.InitGameWindow());
+  frame.soundEnabled = true;
+  view.answerOk = true;
+  view.answer = {24, false, true, true};
+  model.ApplyGameOptions();
+  EXPECT_EQ(view.settingsRuns, 1);
+  EXPECT_EQ(view.shown.cardSpacing, 15u);
+  EXPECT_TRUE(view.shown.sound);
+  EXPECT_FALSE(view.shown.deasilOrder);
+  EXPECT_FALSE(view.shown.allowLookon);
+  EXPECT_EQ(model.CardSpacing(), 24u);
+  EXPECT_EQ(model.OwnHandRow().GetHorizontalSpacing(), 24);
+  EXPECT_TRUE(model.View().deasilOrder);
+  EXPECT_FALSE(frame.IsEnableSound());
+  EXPECT_TRUE(frame.lookonRights[0]);
+  EXPECT_EQ(frame.profile["GameOption\\CardSpace"], 24);
+  EXPECT_EQ(frame.profile["GameOption\\DeasilOrder"], 1);
+  EXPECT_EQ(frame.profile["GameOption\\AllowLookon"], 1);
+
+  // The next start reads the same choices back.
+  CFakeFrame again{3, 1};
+  again.profile = frame.profile;
+  CFakeView v;
+  CTableGameModel next{again, v};
+  ASSERT_TRUE(next.InitGameWindow());
+  EXPECT_EQ(next.CardSpacing(), 24u);
+  EXPECT_TRUE(next.DeasilOrder());
+  EXPECT_TRUE(again.IsAllowUserLookon());
+
+  // A spacing out of range from the dialog is clamped before it is stored; the permission goes off.
+  view.answer = {40, true, false, false};
+  model.ApplyGameOptions();
+  EXPECT_EQ(view.shown.cardSpacing, 24u);
+  EXPECT_TRUE(view.shown.allowLookon);
+  EXPECT_EQ(model.CardSpacing(), 20u);
+  EXPECT_EQ(frame.profile["GameOption\\CardSpace"], 20);
+  EXPECT_EQ(frame.profile["GameOption\\DeasilOrder"], 0);
+  EXPECT_EQ(frame.profile["GameOption\\AllowLookon"], 0);
+  EXPECT_FALSE(frame.IsAllowUserLookon());
+  EXPECT_TRUE(frame.IsEnableSound());
+}
+
+TEST_F(DoveGame, CancelledSettingsChangeNothing) {
+  ASSERT_TRUE(model.InitGameWindow());
+  const auto profile = frame.profile;
+  const std::string before = Snapshot(model);
+  view.answerOk = false;
+  view.answer = {12, false, true, true};
+  model.ApplyGameOptions();
+  EXPECT_EQ(view.settingsRuns, 1);
+  EXPECT_EQ(frame.profile, profile);
+  EXPECT_EQ(Snapshot(model), before);
+  EXPECT_EQ(model.CardSpacing(), 20u);
+  EXPECT_TRUE(frame.IsEnableSound());
+  EXPECT_FALSE(frame.IsAllowUserLookon());
+}
+
 TEST_F(DoveGame, TaxLineOnlyForTaxedServers) {
   for (WORD type : {0, 1, 2, 3}) {
     frame.serverType = type;
-    frame.Clear();
+    Clear();
     ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(9, {1, 0, -1}, {{}, {}, {}})));
-    const bool taxLine = std::find(frame.scoreLines.begin(), frame.scoreLines.end(), "扣税：9") != frame.scoreLines.end();
+    const bool taxLine = std::find(frame.lines.begin(), frame.lines.end(), "扣税：9") != frame.lines.end();
     EXPECT_EQ(taxLine, type == DDZ_SERVER_TYPE_TAXED) << type;
-    EXPECT_EQ(frame.scoreLines.size(), type == DDZ_SERVER_TYPE_TAXED ? 5u : 4u);
+    EXPECT_EQ(frame.lines.size(), type == DDZ_SERVER_TYPE_TAXED ? 5u : 4u);
   }
 }
 
 TEST_F(DoveGame, EndSoundFollowsOwnScore) {
   struct { LONG own; const char* sound; } cases[] = {{5, "GAME_WIN"}, {-5, "GAME_LOST"}, {0, "GAME_END"}};
   for (const auto& c : cases) {
-    frame.Clear();
+    Clear();
     ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, c.own, 0}, {{}, {}, {}})));
     EXPECT_TRUE(Sounded(c.sound)) << c.own;
   }
@@ -278,10 +405,10 @@ TEST_F(DoveGame, EndSoundFollowsOwnScore) {
 TEST_F(DoveGame, GameEndFinishesRunningDeal) {
   Deal(1);
   FinishDealTicks(3);
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, 0, 0}, {{}, {}, {}})));
   EXPECT_FALSE(model.Dealing());
-  EXPECT_NE(std::find(frame.killedTimers.begin(), frame.killedTimers.end(), DDZ_TIMER_DEAL), frame.killedTimers.end());
+  EXPECT_FALSE(frame.HasWindowTimer(DDZ_TIMER_DEAL));
   // The first bidder's call is not offered once the game is over.
   EXPECT_FALSE(Button(IDC_DDZ_CALL).visible);
   EXPECT_EQ(frame.activations, 0);
@@ -293,9 +420,9 @@ TEST_F(DoveGame, GameEndFinishesRunningDeal) {
 TEST_F(DoveGame, ShowCardsWhileDealingSendsFour) {
   Deal(0);
   FinishDealTicks(4);
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_BID, 5);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {4}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {4}}}));
   EXPECT_FALSE(Button(IDC_DDZ_SHOW_CARDS).visible);
 }
 
@@ -307,9 +434,9 @@ TEST_F(DoveGame, ReentryInShowPhaseAnswersWithBidAnswer) {
     EXPECT_TRUE(Button(IDC_DDZ_SHOW_CARDS).visible);
     EXPECT_EQ(model.View().noButtonImage, IDB_DDZ_NO_SHOW);
     EXPECT_EQ(model.OwnHandRow().GetCount(), 17);
-    frame.Clear();
+    Clear();
     model.OnViewMessage(UM_DDZ_BID, answer);
-    EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {answer}}}));
+    EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_BID_ANSWER, {answer}}}));
   }
 }
 
@@ -326,12 +453,12 @@ TEST_F(DoveGame, BiddingSceneOfOwnTurnOffersTheCall) {
   EXPECT_TRUE(Button(IDC_DDZ_CANCEL_TRUSTEE).visible);
   EXPECT_FALSE(Button(IDC_DDZ_TRUSTEE).visible);
   EXPECT_TRUE(Sent(DDZ_REQ_TRUSTEE, {1, 0, 1, 0}));
-  EXPECT_EQ(frame.systemLines, (std::vector<std::string>{"使用托管功能, 程序进入自动代打状态!"}));
+  EXPECT_EQ(frame.lines, (std::vector<std::string>{"使用托管功能, 程序进入自动代打状态!"}));
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_BID, 30));
   // With trustee on the answer comes at the first tick.
-  frame.Clear();
+  Clear();
   EXPECT_FALSE(model.OnGameClock(1, 27, DDZ_CLOCK_BID));
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BID, {255}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_BID, {255}}}));
 }
 
 // Automatic answers: with trustee on at the first tick the clock allows, else at 0.
@@ -359,11 +486,11 @@ TEST_P(DoveGameClock, AnswersAtItsTick) {
     ASSERT_TRUE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 0, 3)));
   }
   if (c.trustee) model.OnViewMessage(UM_DDZ_TRUSTEE, 1);
-  frame.Clear();
+  Clear();
   EXPECT_TRUE(model.OnGameClock(1, c.waitAt, c.id));
-  EXPECT_TRUE(frame.sent.empty());
+  EXPECT_TRUE(SentList().empty());
   EXPECT_FALSE(model.OnGameClock(1, c.actAt, c.id));
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{c.sub, c.body}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{c.sub, c.body}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,13 +507,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DoveGame, OtherChairsClocksAndLookonNeverAct) {
   Playing({0x05, 0x06, 0x17}, 0);
-  frame.Clear();
+  Clear();
   EXPECT_TRUE(model.OnGameClock(0, 0, DDZ_CLOCK_PLAY));
   EXPECT_TRUE(model.OnGameClock(2, 0, DDZ_CLOCK_READY));
   frame.lookon = true;
   EXPECT_TRUE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
   EXPECT_TRUE(model.OnGameClock(1, 0, DDZ_CLOCK_READY));
-  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_EQ(Emitted(), 0u);
   EXPECT_FALSE(model.OnGameClock(1, 5, 999));
 }
 
@@ -403,10 +530,10 @@ TEST_F(DoveGame, ReadyClockClosesTheClient) {
 TEST_F(DoveGame, ThirdTimeOutSwitchesTrusteeOn) {
   Playing({0x05, 0x06, 0x07, 0x08, 0x0A, 0x0B, 0x0C, 0x0D}, 1);
   for (int i = 0; i < 3; ++i) {
-    frame.Clear();
+    Clear();
     EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
-    ASSERT_FALSE(frame.sent.empty());
-    const tagSent& play = frame.sent.back();
+    ASSERT_FALSE(SentList().empty());
+    const tagSent play = SentList().back();
     ASSERT_EQ(play.sub, DDZ_REQ_PLAY);
     const Bytes played(play.body.begin() + 1, play.body.end());
     if (i < 2) {
@@ -419,7 +546,7 @@ TEST_F(DoveGame, ThirdTimeOutSwitchesTrusteeOn) {
   EXPECT_TRUE(model.Trustee());
   EXPECT_EQ(model.TimeOuts(), 0);
   EXPECT_TRUE(Sent(DDZ_REQ_TRUSTEE, {1, 0, 1, 0}));
-  EXPECT_EQ(frame.systemLines, (std::vector<std::string>{"由于您多次超时，切换为“系统托管”模式"}));
+  EXPECT_EQ(frame.lines, (std::vector<std::string>{"由于您多次超时，切换为“系统托管”模式"}));
   EXPECT_TRUE(Button(IDC_DDZ_CANCEL_TRUSTEE).visible);
   EXPECT_FALSE(Button(IDC_DDZ_TRUSTEE).visible);
 }
@@ -428,9 +555,9 @@ TEST_F(DoveGame, PlayersPassResetsTimeOutsButAutomaticPassDoesNot) {
   // The table holds a two: nothing in this hand beats it, so time-outs pass.
   Playing({0x05, 0x06, 0x07, 0x08}, 1, {0x32}, 0);
   for (int i = 0; i < 2; ++i) {
-    frame.Clear();
+    Clear();
     EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
-    EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_PASS, {}}}));
+    EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_PASS, {}}}));
     ASSERT_TRUE(Sub(DDZ_EVT_PASS, testing::PassMsg(2, 1, 0)));
   }
   EXPECT_EQ(model.TimeOuts(), 2);
@@ -446,10 +573,10 @@ TEST_F(DoveGame, PassIgnoredWhenPassIsNotAllowed) {
   Playing({0x05, 0x06}, 1);  // leading: pass is shown but disabled
   EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
   EXPECT_FALSE(Button(IDC_DDZ_PASS).enabled);
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_PASS, 0);
   model.OnViewMessage(UM_DDZ_PLAY, 0);  // nothing selected: play stays disabled
-  EXPECT_TRUE(frame.sent.empty());
+  EXPECT_TRUE(SentList().empty());
 }
 
 TEST_F(DoveGame, HintSelectsOrPasses) {
@@ -461,9 +588,9 @@ TEST_F(DoveGame, HintSelectsOrPasses) {
   EXPECT_EQ(shot[0], 0x4E);
   EXPECT_TRUE(Button(IDC_DDZ_PLAY).enabled);
   ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x4F})));
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_HINT, 0);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_PASS, {}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_PASS, {}}}));
 }
 
 TEST_F(DoveGame, UnbeatableOwnPlayWaitsBeforeTheLead) {
@@ -471,11 +598,11 @@ TEST_F(DoveGame, UnbeatableOwnPlayWaitsBeforeTheLead) {
   SelectOwn({0x4E, 0x4F});
   model.OnViewMessage(UM_DDZ_PLAY, 0);
   EXPECT_TRUE(Sent(DDZ_REQ_PLAY, {2, 0x4F, 0x4E}));
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 1, {0x4F, 0x4E})));
   EXPECT_EQ(model.BombMultiple(), 2);
   EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
-  EXPECT_TRUE(frame.clocks.empty());
+  EXPECT_FALSE(frame.HasClock(0));
   model.OnWindowTimer(DDZ_TIMER_MOST_CARD);
   EXPECT_TRUE(Button(IDC_DDZ_PLAY).visible);
   EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
@@ -498,15 +625,15 @@ TEST_F(DoveGame, BombsDoubleFromTheScenesMultiple) {
 
 TEST_F(DoveGame, ShortHandGetsShortClockAndNoWarning) {
   Playing({0x08, 0x09, 0x0A}, 0, {}, 0, 1, 10);
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x14, 0x15, 0x16, 0x17})));
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 3));
-  frame.Clear();
+  Clear();
   EXPECT_TRUE(model.OnGameClock(1, 2, DDZ_CLOCK_PLAY));
   EXPECT_FALSE(Sounded("GAME_WARN"));
   // Holding enough cards: the long clock, and a warning at 10 s.
   Playing({0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D}, 0, {}, 0, 1, 10);
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x14, 0x15, 0x16, 0x17})));
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
   EXPECT_TRUE(model.OnGameClock(1, 10, DDZ_CLOCK_PLAY));
@@ -515,7 +642,7 @@ TEST_F(DoveGame, ShortHandGetsShortClockAndNoWarning) {
 
 TEST_F(DoveGame, WarningMarkAndSoundForAnotherChairWithTwoCards) {
   Playing({0x08, 0x09}, 0, {}, 0, 1, 3);
-  frame.Clear();
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13})));
   EXPECT_EQ(model.View().warningMarks[Seat(0)], 2);
   EXPECT_EQ(frame.sounds, (std::vector<std::string>{"WARMING_CARD"}));
@@ -543,19 +670,21 @@ TEST_F(DoveGame, TrusteeEventLinesForOthersAndWatchers) {
   ASSERT_TRUE(Sub(DDZ_EVT_TRUSTEE, testing::TrusteeMsg(1, 1)));  // own: no line
   frame.lookon = true;
   ASSERT_TRUE(Sub(DDZ_EVT_TRUSTEE, testing::TrusteeMsg(1, 0)));
-  EXPECT_EQ(frame.systemLines,
+  EXPECT_EQ(frame.lines,
             (std::vector<std::string>{"[ player0 ] 玩家选择了托管", "[ player1 ] 玩家取消了托管"}));
 }
 
 TEST_F(DoveGame, TrusteeButtonTogglesOnceAndGameEndSwitchesItOff) {
   model.OnViewMessage(UM_DDZ_TRUSTEE, 1);
   model.OnViewMessage(UM_DDZ_TRUSTEE, 1);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_TRUSTEE, {1, 0, 1, 0}}}));
-  frame.Clear();
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_TRUSTEE, {1, 0, 1, 0}}}));
+  Clear();
   ASSERT_TRUE(Sub(DDZ_EVT_GAME_END, testing::GameEndMsg(0, {0, 0, 0}, {{}, {}, {}})));
   EXPECT_FALSE(model.Trustee());
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_TRUSTEE, {1, 0, 0, 0}}}));
-  EXPECT_EQ(frame.systemLines, (std::vector<std::string>{"取消托管功能. "}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_TRUSTEE, {1, 0, 0, 0}}}));
+  ASSERT_FALSE(frame.lines.empty());
+  EXPECT_EQ(frame.lines.back(), "取消托管功能. ");
+  EXPECT_EQ(std::count(frame.lines.begin(), frame.lines.end(), "取消托管功能. "), 1);
 }
 
 TEST_F(DoveGame, WatcherSeesBacksUnlessAllowed) {
@@ -599,10 +728,10 @@ TEST_F(DoveGame, SortTogglesBetweenGroupsAndRank) {
 
 TEST_F(DoveGame, BrightStartSendsItsRequestThenReady) {
   ASSERT_TRUE(Scene(DDZ_STATUS_FREE, testing::SceneFreeMsg(1)));
-  frame.Clear();
+  Clear();
   model.OnViewMessage(UM_DDZ_BRIGHT_START, 0);
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_BRIGHT_START, {}}}));
-  EXPECT_EQ(frame.readies, 1);
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_BRIGHT_START, {}}}));
+  EXPECT_EQ(Readies(), 1);
   EXPECT_TRUE(Sounded("BRIGHT_CARD"));
   EXPECT_FALSE(Button(IDC_DDZ_BRIGHT_START).visible);
   EXPECT_TRUE(model.View().multiplePanel);
@@ -639,9 +768,9 @@ TEST_F(DoveGame, DoublingSceneOffersTheDouble) {
   EXPECT_EQ(Row(model.View().backRow), kBack);
   EXPECT_TRUE(model.OwnHandRow().IsSelectable());
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_DOUBLE, 30));
-  frame.Clear();
+  Clear();
   EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_DOUBLE));
-  EXPECT_EQ(frame.sent, (std::vector<tagSent>{{DDZ_REQ_DOUBLE, {0}}}));
+  EXPECT_EQ(SentList(), (std::vector<tagSent>{{DDZ_REQ_DOUBLE, {0}}}));
 }
 
 TEST_F(DoveGame, WatcherLearnsTheBankersBackCardsAtGameStart) {
@@ -691,7 +820,7 @@ TEST_F(DoveGame, WrongSizesAreRefusedWithNothingChanged) {
       {DDZ_EVT_DOUBLE_RESULT, testing::DoubleResultMsg(0, 1, 3)},
   };
   const std::string before = Snapshot(model);
-  frame.Clear();
+  Clear();
   for (const auto& [sub, body] : valid) {
     Bytes shorter(body.begin(), body.end() - 1);
     Bytes longer = body;
@@ -702,7 +831,7 @@ TEST_F(DoveGame, WrongSizesAreRefusedWithNothingChanged) {
   }
   for (WORD sub : {0, 1, 2, 3, 5, 99, 110, 0xFFFF}) EXPECT_FALSE(Sub(sub, testing::TrusteeMsg(0, 1))) << sub;
   EXPECT_EQ(Snapshot(model), before);
-  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_EQ(Emitted(), 0u);
   // The valid bodies themselves pass, so the refusals above were for their size.
   for (const auto& [sub, body] : valid) EXPECT_TRUE(Sub(sub, body)) << sub;
 }
@@ -710,34 +839,34 @@ TEST_F(DoveGame, WrongSizesAreRefusedWithNothingChanged) {
 TEST_F(DoveGame, ScenesOfWrongSizeOrStatusAreRefused) {
   Playing({0x08}, 1);
   const std::string before = Snapshot(model);
-  frame.Clear();
+  Clear();
   const Bytes bidding = testing::SceneBiddingMsg(0, 1, 0, {0, 0, 0}, {{}, {}, {}}, {0, 0, 0}, 0, 1, {0, 0, 0});
   EXPECT_FALSE(Scene(DDZ_STATUS_DOUBLING, bidding));  // 84 bytes for the 88-byte record
   EXPECT_FALSE(Scene(DDZ_STATUS_PLAYING, bidding));
   EXPECT_FALSE(Scene(DDZ_STATUS_FREE, bidding));
   for (BYTE status : {1, 99, 103, 255}) EXPECT_FALSE(Scene(status, testing::SceneFreeMsg(1))) << int(status);
   EXPECT_EQ(Snapshot(model), before);
-  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_EQ(Emitted(), 0u);
 }
 
 TEST_F(DoveGame, PlaysBeyondAChairsCardsAreRefused) {
   Playing({0x08}, 1, {}, 0, 1, 2);
   const std::string before = Snapshot(model);
-  frame.Clear();
+  Clear();
   EXPECT_FALSE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x14, 0x15})));
   EXPECT_FALSE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(1, 2, {0x13, 0x14})));
   EXPECT_EQ(Snapshot(model), before);
-  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_EQ(Emitted(), 0u);
   EXPECT_TRUE(Sub(DDZ_EVT_PLAY, testing::PlayMsg(0, 1, {0x13, 0x23})));
 }
 
 TEST_F(DoveGame, BackCardsRefusedWhenTheBankerHasNoRoom) {
   Playing({0x08}, 1, {}, 0, 1, 20);
   const std::string before = Snapshot(model);
-  frame.Clear();
+  Clear();
   EXPECT_FALSE(Sub(DDZ_EVT_BACK_CARDS, testing::BackCardsMsg(1, kBack, 0, 3)));
   EXPECT_EQ(Snapshot(model), before);
-  EXPECT_EQ(frame.Emitted(), 0u);
+  EXPECT_EQ(Emitted(), 0u);
 }
 
 }  // namespace
