@@ -296,6 +296,17 @@ class TovarinLogon : public ::testing::Test {
     ASSERT_TRUE(drive::ClickControl(drive::FindControl(dialog, IDOK), true));
   }
 
+  // Starts the lobby and logs on as demo: the frame once it shows, null when it does not.
+  HWND LogOnToFrame() {
+    StartLobby();
+    HWND dialog = LoginDialog(60000);
+    if (dialog == nullptr) return nullptr;
+    FillAndLogOn(dialog, "demo123");
+    HWND frame = nullptr;
+    WaitFor([&] { return (frame = Frame()) != nullptr; }, 30000);
+    return frame;
+  }
+
   // The screen point of a room server under its kind in the frame's server tree, the kind
   // expanded and the server scrolled into view; false when either is missing.
   bool ServerItemCentre(HWND frame, const char* kindName, const char* serverName, POINT* centre) {

@@ -93,12 +93,8 @@ TEST_F(TovarinLogon, LostConnectionDuringLogonIsReportedAndTheNextTryWorks) {
 
 TEST_F(TovarinLogon, BossKeyHidesTheFrameAndAccountSwitchBringsTheDialogBack) {
   StartPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  HWND frame = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND frame = LogOnToFrame();
+  ASSERT_NE(frame, nullptr) << Boxes();
 
   // The boss key (hot key 256) hides a visible frame and brings a hidden one back.
   PostMessageW(frame, WM_HOTKEY, 256, 0);
@@ -110,7 +106,7 @@ TEST_F(TovarinLogon, BossKeyHidesTheFrameAndAccountSwitchBringsTheDialogBack) {
   ASSERT_TRUE(drive::ClickControl(drive::FindControl(frame, 1010), true));
   ASSERT_TRUE(WaitFor([&] { return Boxes().find("确实要注销当前用户，切换用户帐号吗？") != std::string::npos; }, 10000))
       << Boxes();
-  dialog = LoginDialog(20000);
+  HWND dialog = LoginDialog(20000);
   ASSERT_NE(dialog, nullptr) << "the login dialog comes back for the next account";
   FillAndLogOn(dialog, "demo123");
   EXPECT_TRUE(WaitFor([&] { return Requests().size() == 2; }, 20000)) << "the second logon reaches the server";

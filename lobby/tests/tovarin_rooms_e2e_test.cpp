@@ -70,11 +70,8 @@ class TovarinRooms : public TovarinLogon {
 
   void LogOnWithClientLog() {
     SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", drive::WindowsPathOf(base_ + ".client").c_str());
-    StartLobby();
-    HWND dialog = LoginDialog(60000);
-    ASSERT_NE(dialog, nullptr);
-    FillAndLogOn(dialog, "demo123");
-    ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+    frame_ = LogOnToFrame();
+    ASSERT_NE(frame_, nullptr) << Boxes();
   }
 
   // Double-clicks the room's server in the tree and waits for its table grid to show.

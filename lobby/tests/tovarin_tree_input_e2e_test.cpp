@@ -8,12 +8,8 @@ using namespace e2e;
 
 TEST_F(TovarinLogon, DoubleClickOnARoomWithoutItsClientOffersTheDownload) {
   StartPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  HWND frame = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (frame = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND frame = LogOnToFrame();
+  ASSERT_NE(frame, nullptr) << Boxes();
 
   POINT centre{};
   ASSERT_TRUE(ServerItemCentre(frame, "斗地主", "高手房", &centre));

@@ -47,12 +47,7 @@ class TovarinSkin : public TovarinLogon {
 
   HWND LogOn() {
     StartPeer();
-    StartLobby();
-    HWND dialog = LoginDialog(60000);
-    if (dialog == nullptr) return nullptr;
-    FillAndLogOn(dialog, "demo123");
-    HWND frame = nullptr;
-    WaitFor([&] { return (frame = Frame()) != nullptr; }, 30000);
+    HWND frame = LogOnToFrame();
     if (frame != nullptr) {
       SetForegroundWindow(frame);
       Sleep(1500);  // the frame and its children paint after they show

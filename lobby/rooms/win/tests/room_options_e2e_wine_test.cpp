@@ -64,11 +64,8 @@ TEST_F(RoomOptionsE2e, StoredRulesAreSentAndTheBossKeyHidesAndShowsTheClient) {
   SetProfileInt(L"GlobalOption", L"AutoHideServerList", 1);
   SetProfileInt(L"测试棋", L"LimitWin", 1);
   SetProfileInt(L"测试棋", L"WinRate", 4500);
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
   HWND grid = EnterRoom();
   ASSERT_NE(grid, nullptr) << Boxes() << Record();
 
