@@ -624,6 +624,54 @@ TEST_F(FerrundoGame, ScenesRebuildTheTable) {
   EXPECT_TRUE(frame.sent.empty());
 }
 
+TEST_F(FerrundoGame, AWatcherSeesTheDealOnlyWithPermissionAndCannotAct) {
+  frame.lookon = true;
+  frame.allowLookon = false;
+  Clear();
+  ASSERT_TRUE(Sub(FER_EVT_GAME_START, testing::GameStartMsg(2, 2, 2, kMe, kDeal)));
+  EXPECT_EQ(Sorted(kDeal), OwnRow());
+  EXPECT_FALSE(V().handRows[FER_OWN_SEAT].IsShowFaces());
+  EXPECT_FALSE(V().handRows[FER_OWN_SEAT].IsSelectable());
+  EXPECT_FALSE(V().play.visible || V().pass.visible);
+  EXPECT_EQ(0, frame.activations);
+  EXPECT_TRUE(ClockSet(kMe, FER_CLOCK_PLAY, 50));
+  // The clock runs out at the watched chair: a watcher sends nothing.
+  frame.RunClockTo(model, FER_CLOCK_PLAY, 0);
+  model.OnTrustee();
+  model.OnStart();
+  EXPECT_TRUE(frame.sent.empty());
+  EXPECT_EQ(0, model.TimeOuts());
+}
+
+TEST_F(FerrundoGame, TrusteeAndContinueEventsMarkTheChairsSeats) {
+  const Bytes flags = {1, 0, 1, 0};
+  ASSERT_TRUE(Sub(FER_EVT_TRUSTEE, flags));
+  EXPECT_EQ(1, V().trusteeMarks[Seat(0)]);
+  EXPECT_EQ(1, V().trusteeMarks[Seat(2)]);
+  EXPECT_EQ(0, V().trusteeMarks[Seat(1)]);
+  EXPECT_EQ(0, V().trusteeMarks[Seat(3)]);
+  ASSERT_TRUE(Sub(FER_EVT_CONTINUE, testing::ContinueMsg(kPartner)));
+  EXPECT_EQ(1, V().readyMarks[FER_PARTNER_SEAT]);
+  EXPECT_EQ(0, V().readyMarks[FER_OWN_SEAT]);
+}
+
+TEST_F(FerrundoGame, TheHintMessageSelectsAnAnswerOrPasses) {
+  Playing({0x03, 0x08, 0x18, 0x0C}, kMe, {0x06, 0x16}, kLeft);
+  model.OnViewMessage(UM_FER_HINT, 0);
+  EXPECT_EQ(Bytes({0x18, 0x08}), Selected());
+  EXPECT_TRUE(V().play.enabled);
+  Clear();
+  model.OnViewMessage(UM_FER_PLAY, 0);
+  ASSERT_EQ(1u, frame.sent.size());
+  EXPECT_EQ(PlayBody({0x18, 0x08}), frame.sent[0].body);
+  // Nothing beats a pair of big jokers but a bomb: the hint passes.
+  Playing({0x03, 0x08, 0x0C}, kMe, {0x4F, 0x4F}, kLeft);
+  Clear();
+  model.OnViewMessage(UM_FER_HINT, 0);
+  ASSERT_EQ(1u, frame.sent.size());
+  EXPECT_EQ(FER_REQ_PASS, frame.sent[0].sub);
+}
+
 TEST_F(FerrundoGame, MalformedOrUnfittingMessagesChangeNothing) {
   Playing({0x03, 0x13, 0x04, 0x05}, kLeft, {0x07}, kRight, {2, 4, 20, 20});
   Select({0x13});
