@@ -180,6 +180,7 @@ void CTableGameModel::ResetMembers() {
   m_timeOuts = 0;
   m_sentPlay = {};
   m_passSent = false;
+  m_partnerKnown = false;
   m_history.Reset();
 }
 
@@ -634,6 +635,7 @@ bool CTableGameModel::OnGameStart(const void* data, WORD size) {
   m_flushCount = m_flushNext = m_trioCount = m_trioNext = 0;
   m_sentPlay = {};
   m_passSent = false;
+  m_partnerKnown = false;
   m_deskScore = 0;
   std::memset(m_points, 0, sizeof(m_points));
   m_view.resultShown = false;
@@ -683,7 +685,9 @@ bool CTableGameModel::OnPlayEvent(const void* data, WORD size) {
   const bool ownPlay = !Lookon() && player == me && SameCards(m_sentPlay.cards, m_sentPlay.count, r.cbCards, n);
   // Where the cards leave a hand, check they can before anything changes.
   const bool fromOwnRow = !ownPlay && seat == FER_OWN_SEAT;
-  const bool fromPartnerHand = !ownPlay && !fromOwnRow && m_counts[me] == 0 && player == PartnerOf(me);
+  // The partner's hand is taken from only once the server has shown it.
+  const bool fromPartnerHand =
+      !ownPlay && !fromOwnRow && m_partnerKnown && m_counts[me] == 0 && player == PartnerOf(me);
   BYTE hand[FER_MAX_CARDS];
   std::memcpy(hand, m_ownHand, sizeof(hand));
   if (!ownPlay) {
@@ -837,6 +841,7 @@ bool CTableGameModel::OnPartnerCards(const void* data, WORD size) {
   if (m_counts[Me()] != 0) return false;
   const WORD partner = PartnerOf(Me());
   m_counts[partner] = r.cbCount;
+  m_partnerKnown = true;
   std::memset(m_ownHand, 0, sizeof(m_ownHand));
   std::memcpy(m_ownHand, r.cbCards, r.cbCount);
   ShowPartnerHand();
@@ -987,8 +992,17 @@ bool CTableGameModel::OnScenePlaying(const void* data, WORD size) {
   std::memcpy(m_tableCompared, r.cbTableCompared, m_tableCount);
   std::memset(m_ownHand, 0, sizeof(m_ownHand));
   std::memcpy(m_ownHand, r.cbHand, scene.cbHandCount);
+  m_partnerKnown = scene.partnerHand;
   m_sentPlay = {};
   m_passSent = false;
+  // Searches and history of an earlier hand do not carry into the table as it stands now.
+  m_flushCount = m_flushNext = m_trioCount = m_trioNext = 0;
+  m_history.Reset();
+  m_showingLastRound = false;
+  m_view.lastRoundBanner = false;
+  m_view.lastRound.enabled = false;
+  m_frame.KillWindowTimer(FER_TIMER_LAST_ROUND);
+  m_frame.KillWindowTimer(FER_TIMER_ROUND_PAUSE);
 
   ApplyCardLists(r.lists);
   ApplyLevels(r.cbLevel, r.cbSideLevels);

@@ -299,6 +299,8 @@ class CTableGameModel : public IKaldrisGame {
   // The own play or pass sent and not yet confirmed by the server's event.
   tagFerPlay m_sentPlay = {};
   bool m_passSent = false;
+  // The own-hand buffer holds the partner's hand as the server sent it.
+  bool m_partnerKnown = false;
 };
 
 }  // namespace ferrundo

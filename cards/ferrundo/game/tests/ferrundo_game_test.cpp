@@ -496,14 +496,18 @@ TEST_F(FerrundoGame, AFinishedPlayerTakesThePartnersHand) {
   EXPECT_EQ(0, model.CardCount(kMe));
   EXPECT_EQ(1, model.FinishCount());
   EXPECT_EQ(1, V().finishPlaces[FER_OWN_SEAT]);
-  const Bytes partner = {0x03, 0x13, 0x08, 0x09, 0x4E};
+  // Before the server shows the partner's hand, its plays leave backs.
+  ASSERT_TRUE(Sub(FER_EVT_PLAY, testing::PlayMsg(kPartner, kLeft, {0x4E})));
+  EXPECT_EQ(4, model.CardCount(kPartner));
+  EXPECT_EQ(Bytes(4, 0), RowCards(V().handRows[FER_PARTNER_SEAT]));
+  const Bytes partner = {0x03, 0x13, 0x08, 0x09};
   ASSERT_TRUE(Sub(FER_EVT_PARTNER_CARDS, testing::PartnerCardsMsg(partner)));
   EXPECT_EQ(Sorted(partner), RowCards(V().handRows[FER_PARTNER_SEAT]));
   EXPECT_TRUE(V().handRows[FER_PARTNER_SEAT].IsShowFaces());
   // The partner plays: the cards leave the shown hand.
   ASSERT_TRUE(Sub(FER_EVT_PLAY, testing::PlayMsg(kPartner, kLeft, {0x13, 0x03})));
-  EXPECT_EQ(3, model.CardCount(kPartner));
-  EXPECT_EQ(Sorted({0x08, 0x09, 0x4E}), RowCards(V().handRows[FER_PARTNER_SEAT]));
+  EXPECT_EQ(2, model.CardCount(kPartner));
+  EXPECT_EQ(Sorted({0x08, 0x09}), RowCards(V().handRows[FER_PARTNER_SEAT]));
   // A play of cards the partner does not hold is refused.
   const std::string before = Snapshot(model);
   EXPECT_FALSE(Sub(FER_EVT_PLAY, testing::PlayMsg(kPartner, kLeft, {0x05})));
