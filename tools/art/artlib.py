@@ -234,6 +234,97 @@ def wav_bytes(samples, rate, bits=16):
     return out.getvalue()
 
 
+# ---- sounds --------------------------------------------------------------------------------
+
+SOUND_RATE = 22050
+
+
+def speak(text, voice="cmn", speed=150, pitch=50):
+    """`text` spoken by espeak-ng, as samples in -1..1 at SOUND_RATE (the synthesiser's own
+    rate), silence at both ends cut off."""
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "speech.wav")
+        subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", out, text],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with wave.open(out, "rb") as w:
+            if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, SOUND_RATE):
+                raise ValueError("espeak-ng gave an unexpected format")
+            frames = w.readframes(w.getnframes())
+    samples = [v / 32768 for v in struct.unpack("<%dh" % (len(frames) // 2), frames)]
+    return trim(samples)
+
+
+def trim(samples, threshold=0.01, margin=0.02):
+    """Cuts the quiet ends, keeping `margin` seconds before the first and after the last sound."""
+    loud = [i for i, v in enumerate(samples) if abs(v) > threshold]
+    if not loud:
+        return []
+    keep = int(margin * SOUND_RATE)
+    return samples[max(0, loud[0] - keep):loud[-1] + keep + 1]
+
+
+def normalise(samples, peak=0.85):
+    top = max((abs(v) for v in samples), default=0)
+    return [v * peak / top for v in samples] if top > 0 else list(samples)
+
+
+def fade(samples, seconds=0.01):
+    """Short ramps at both ends, so no sound starts or stops with a click."""
+    n = min(len(samples) // 2, int(seconds * SOUND_RATE))
+    out = list(samples)
+    for i in range(n):
+        out[i] *= i / n
+        out[-1 - i] *= i / n
+    return out
+
+
+def silence(seconds):
+    return [0.0] * int(seconds * SOUND_RATE)
+
+
+def tone(freq, seconds, volume=0.5, decay=0.0, harmonics=(1.0,), attack=0.005, glide=0.0):
+    """A tone of `freq` Hz (sliding by `glide` Hz over its length) with the given overtone
+    weights, a short attack and an exponential decay (`decay` per second)."""
+    import math
+    n = int(seconds * SOUND_RATE)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / SOUND_RATE
+        f = freq + glide * t / seconds if seconds > 0 else freq
+        phase += 2 * math.pi * f / SOUND_RATE
+        v = sum(w * math.sin(phase * (k + 1)) for k, w in enumerate(harmonics))
+        env = min(1.0, t / attack) if attack > 0 else 1.0
+        out.append(volume * v * env * math.exp(-decay * t))
+    return out
+
+
+def noise(seconds, volume=0.5, decay=30.0, seed=1, smooth=0.0):
+    """Decaying noise from a fixed linear congruential sequence; `smooth` (0..1) darkens it."""
+    import math
+    n = int(seconds * SOUND_RATE)
+    state, last, out = seed, 0.0, []
+    for i in range(n):
+        state = (1103515245 * state + 12345) & 0x7FFFFFFF
+        v = state / 0x3FFFFFFF - 1.0
+        last = smooth * last + (1 - smooth) * v
+        out.append(volume * last * math.exp(-decay * i / SOUND_RATE))
+    return out
+
+
+def mixdown(*parts):
+    """Sums sound parts given as (start seconds, samples)."""
+    length = max((int(start * SOUND_RATE) + len(s) for start, s in parts), default=0)
+    out = [0.0] * length
+    for start, s in parts:
+        offset = int(start * SOUND_RATE)
+        for i, v in enumerate(s):
+            out[offset + i] += v
+    return out
+
+
 # ---- the command line every generator shares ---------------------------------------------
 
 

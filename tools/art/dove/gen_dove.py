@@ -436,8 +436,91 @@ def picture_files():
     return files
 
 
+# ---- sounds ---------------------------------------------------------------------------------
+
+# WAVE name -> Mandarin phrase spoken by the synthesiser.
+PHRASES = {
+    "ONE_SCORE": "一分",
+    "TWO_SCORE": "二分",
+    "THREE_SCORE": "三分",
+    "CALL_CARD": "叫地主",
+    "GIVE_UP_SCORE": "不叫",
+    "SNATCH_LAND": "抢地主",
+    "NOT_SNATCH_LAND": "不抢",
+    "BRIGHT_CARD": "明牌",
+    "PASS_CARD": "不要",
+    "MOST_CARD": "大你",
+    "WARMING_CARD": "我只剩两张牌了",
+}
+
+
+def spoken(text):
+    return artlib.fade(artlib.normalise(artlib.speak(text, speed=185, pitch=52)))
+
+
+def chime(notes, step, length, volume=0.35):
+    """Notes (Hz) struck one after another, each ringing on: a bell-like jingle."""
+    parts = [(i * step, artlib.tone(f, length, volume, decay=4.0, harmonics=(1.0, 0.35, 0.12)))
+             for i, f in enumerate(notes)]
+    return artlib.fade(artlib.normalise(artlib.mixdown(*parts), 0.8), 0.004)
+
+
+def deal_flick():
+    """A card flicked onto the table: a bright rustle of 60 ms (the deal plays one every 120 ms)."""
+    return artlib.fade(artlib.normalise(artlib.noise(0.06, 0.8, decay=70.0, seed=7, smooth=0.2), 0.7), 0.003)
+
+
+def card_slap():
+    """Cards laid down: a dull thump under a short rustle."""
+    thump = artlib.tone(150, 0.12, 0.7, decay=35.0, glide=-60)
+    rustle = artlib.noise(0.09, 0.5, decay=45.0, seed=3, smooth=0.5)
+    return artlib.fade(artlib.normalise(artlib.mixdown((0, thump), (0, rustle)), 0.8), 0.003)
+
+
+def bomb_sound():
+    """A low blast with a long rumble, then 炸弹 spoken over its tail."""
+    blast = artlib.noise(0.9, 0.9, decay=5.0, seed=11, smooth=0.92)
+    boom = artlib.tone(70, 0.8, 0.8, decay=5.0, glide=-35)
+    voice = [v * 0.9 for v in artlib.normalise(artlib.speak("炸弹", speed=185, pitch=52))]
+    return artlib.fade(artlib.normalise(artlib.mixdown((0, blast), (0, boom), (0.35, voice)), 0.85))
+
+
+def warn_tick():
+    """The clock's last seconds: two short high ticks."""
+    tick = artlib.tone(1320, 0.035, 0.6, decay=60.0, harmonics=(1.0, 0.3))
+    return artlib.fade(artlib.normalise(artlib.mixdown((0, tick), (0.09, tick)), 0.7), 0.002)
+
+
+C5, E5, G5, C6, A4, F4, D4, E4 = 523.25, 659.26, 783.99, 1046.5, 440.0, 349.23, 293.66, 329.63
+
+# WAVE name -> function making the samples. GAME_START, the deal, the play, the bomb, the warning
+# tick and the three endings are synthesised; the rest are spoken.
+EFFECTS = {
+    "GAME_START": lambda: chime([C5, E5, G5], 0.09, 0.5),
+    "DISPATCH_CARD": deal_flick,
+    "OUT_CARD": card_slap,
+    "BOMB_CARD": bomb_sound,
+    "GAME_WARN": warn_tick,
+    "GAME_WIN": lambda: chime([C5, E5, G5, C6], 0.12, 0.7),
+    "GAME_LOST": lambda: chime([A4, F4, E4, D4], 0.16, 0.7, volume=0.3),
+    "GAME_END": lambda: chime([G5, C5], 0.14, 0.6),
+}
+SOUNDS = dict({name: (lambda text=text: spoken(text)) for name, text in PHRASES.items()}, **EFFECTS)
+
+
+def sound_file(name):
+    return "snd_" + name.lower() + ".wav"
+
+
+def sound_files():
+    return {RES + "/" + sound_file(name): (lambda make=make: artlib.wav_bytes(make(), artlib.SOUND_RATE))
+            for name, make in SOUNDS.items()}
+
+
 def files():
-    return picture_files()
+    out = picture_files()
+    out.update(sound_files())
+    return out
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import struct
 import sys
 import tempfile
 import unittest
+import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -235,6 +236,43 @@ class LogoAndIcon(unittest.TestCase):
             self.assertEqual(size, 40 + w * h * 4 + mask_stride * h)
             sizes.append(w)
         self.assertEqual(sorted(sizes), [16, 32])
+
+
+class Sounds(unittest.TestCase):
+    NAMES = ["GAME_START", "DISPATCH_CARD", "ONE_SCORE", "TWO_SCORE", "THREE_SCORE", "CALL_CARD", "GIVE_UP_SCORE",
+             "SNATCH_LAND", "NOT_SNATCH_LAND", "BRIGHT_CARD", "OUT_CARD", "BOMB_CARD", "MOST_CARD", "PASS_CARD",
+             "WARMING_CARD", "GAME_WARN", "GAME_WIN", "GAME_LOST", "GAME_END"]
+
+    def read(self, name):
+        with wave.open(path(gen_dove.sound_file(name)), "rb") as w:
+            self.assertEqual((w.getnchannels(), w.getsampwidth(), w.getframerate()), (1, 2, 22050), name)
+            frames = w.readframes(w.getnframes())
+        return [v / 32768 for v in struct.unpack("<%dh" % (len(frames) // 2), frames)]
+
+    def test_every_sound_is_named_in_the_script(self):
+        with open(path("dove_res.rc"), encoding="ascii") as f:
+            waves = {line.split()[0]: line.split()[2].strip('"') for line in f if " WAVE " in line}
+        self.assertEqual(waves, {name: gen_dove.sound_file(name) for name in self.NAMES})
+
+    def test_sounds_are_heard_and_short(self):
+        for name in self.NAMES:
+            samples = self.read(name)
+            seconds = len(samples) / 22050
+            self.assertGreater(seconds, 0.03, name)
+            self.assertLess(seconds, 3.0, name)
+            peak = max(abs(v) for v in samples)
+            self.assertGreater(peak, 0.5, name + ": loud enough")
+            self.assertLess(peak, 0.99, name + ": not clipped")
+            # No click: every sound starts and ends at rest.
+            self.assertLess(abs(samples[0]), 0.02, name)
+            self.assertLess(abs(samples[-1]), 0.02, name)
+
+    def test_the_deal_sound_fits_one_deal_tick(self):
+        self.assertLess(len(self.read("DISPATCH_CARD")) / 22050, 0.12)
+
+    def test_the_phrases_differ(self):
+        spoken = [tuple(self.read(name)) for name in gen_dove.PHRASES]
+        self.assertEqual(len(set(spoken)), len(spoken))
 
 
 if __name__ == "__main__":
