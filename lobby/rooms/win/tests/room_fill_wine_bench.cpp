@@ -353,12 +353,13 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
     return list != nullptr;
   }, 60000)) << Boxes();
   const LRESULT expected = userCount + 1;
-  double full = 0;
+  double full = 0, firstRow = 0;
   LRESULT count = 0;
   const double waitStart = NowMs();
   while (NowMs() - waitStart < waitMs) {
     DWORD_PTR result = 0;
     if (SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 60000, &result)) count = LRESULT(result);
+    if (count > 0 && firstRow == 0) firstRow = NowMs();
     if (count >= expected) {
       full = NowMs();
       break;
@@ -373,13 +374,18 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
   ASSERT_GT(full, 0) << "the list held " << count << " of " << expected << " rows after " << waitMs / 1000 << " s";
 
   const tagSpread idle = SpreadOf(samples, probeStart, clicked - 1);
-  const tagSpread filling = SpreadOf(samples, clicked, full);
+  const tagSpread opening = SpreadOf(samples, clicked, firstRow);
+  const tagSpread filling = SpreadOf(samples, firstRow, full);
   const double fillMs = full - clicked;
   std::printf("[ room fill ] %d users, %d tables: list full %.0f ms after the click (%.2f ms a user); "
               "bare socket read of the same burst %.0f ms (fill / bare %.2f)\n",
               userCount, kTables, fillMs, fillMs / userCount, bareMs, fillMs / bareMs);
+  std::printf("[ room fill ] the first row %.0f ms after the click, the list full %.0f ms after the first row\n",
+              firstRow - clicked, full - firstRow);
   std::printf("[ room fill ] main window answer, idle: median %.2f ms, max %.2f ms (%zu samples)\n", idle.median,
               idle.max, idle.count);
+  std::printf("[ room fill ] main window answer, opening the room: median %.2f ms, max %.2f ms (%zu samples)\n",
+              opening.median, opening.max, opening.count);
   std::printf("[ room fill ] main window answer, filling: median %.2f ms (x%.2f idle), max %.2f ms (x%.2f idle) "
               "(%zu samples)\n",
               filling.median, idle.median > 0 ? filling.median / idle.median : 0.0, filling.max,
