@@ -92,19 +92,24 @@ class CAnswerProbe {
 struct tagSpread {
   std::size_t count = 0;
   double median = 0;
+  double p90 = 0;
   double max = 0;
+  double maxAt = 0;  // when the longest answer's message was sent
 };
 
 tagSpread SpreadOf(const std::vector<tagSample>& samples, double from, double to) {
   std::vector<double> took;
-  for (const tagSample& s : samples)
-    if (s.at >= from && s.at <= to) took.push_back(s.took);
   tagSpread spread;
+  for (const tagSample& s : samples)
+    if (s.at >= from && s.at <= to) {
+      took.push_back(s.took);
+      if (s.took >= spread.max) spread.max = s.took, spread.maxAt = s.at;
+    }
   spread.count = took.size();
   if (took.empty()) return spread;
   std::sort(took.begin(), took.end());
   spread.median = took[took.size() / 2];
-  spread.max = took.back();
+  spread.p90 = took[took.size() * 9 / 10];
   return spread;
 }
 
@@ -386,10 +391,10 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
               idle.max, idle.count);
   std::printf("[ room fill ] main window answer, opening the room: median %.2f ms, max %.2f ms (%zu samples)\n",
               opening.median, opening.max, opening.count);
-  std::printf("[ room fill ] main window answer, filling: median %.2f ms (x%.2f idle), max %.2f ms (x%.2f idle) "
-              "(%zu samples)\n",
-              filling.median, idle.median > 0 ? filling.median / idle.median : 0.0, filling.max,
-              idle.max > 0 ? filling.max / idle.max : 0.0, filling.count);
+  std::printf("[ room fill ] main window answer, filling: median %.2f ms (x%.2f idle), 90%% within %.2f ms, "
+              "max %.2f ms (x%.2f idle, sent %.0f ms after the first row) (%zu samples)\n",
+              filling.median, idle.median > 0 ? filling.median / idle.median : 0.0, filling.p90, filling.max,
+              idle.max > 0 ? filling.max / idle.max : 0.0, filling.maxAt - firstRow, filling.count);
   std::printf("[ room fill ] lobby working set +%.1f MB (%.2f KB a user)\n",
               (double(after.WorkingSetSize) - double(before.WorkingSetSize)) / 1048576.0,
               (double(after.WorkingSetSize) - double(before.WorkingSetSize)) / 1024.0 / userCount);
@@ -397,6 +402,8 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
   RecordProperty("bare_ms", int(bareMs));
   RecordProperty("answer_median_us", int(filling.median * 1000));
   RecordProperty("answer_max_us", int(filling.max * 1000));
+
+  drive::SaveWindowPng(GetParent(list), drive::ArtifactFolder() + L"room_fill.png");
 
   // Exactly every user once, the own user first, in the list's order (name, direction 0).
   CRemoteList remote(list, lobby_.dwProcessId);
