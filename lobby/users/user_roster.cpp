@@ -66,6 +66,7 @@ CUserRoster::~CUserRoster() {
     if (!pool_.Give(item)) delete item;
   }
   active_.ClearAll();
+  byId_.clear();
 }
 
 void* CUserRoster::QueryInterface(const GUID& iid, DWORD version) {
@@ -93,6 +94,13 @@ IUserEntry* CUserRoster::ActivateUser(const tagUserData* user) {
     if (!pool_.Give(item)) delete item;
     return nullptr;
   }
+  try {
+    ++byId_.try_emplace(user->dwAccountNo, tagIdEntry{item, 0}).first->second.count;
+  } catch (const std::bad_alloc&) {
+    active_.SetCount(active_.GetCount() - 1);
+    if (!pool_.Give(item)) delete item;
+    return nullptr;
+  }
   item->active_ = 1;
   item->user_ = *user;
   if (sink_ != nullptr) sink_->OnRosterUserAdded(item);
@@ -111,6 +119,17 @@ bool CUserRoster::DeleteUser(IUserEntry* user) {
   if (index < 0) return false;
   CUserEntry* item = active_.RecordAt(index);
   active_.RemoveRange(index, 1);
+  const auto id = byId_.find(item->user_.dwAccountNo);
+  if (id != byId_.end() && --id->second.count == 0) {
+    byId_.erase(id);
+  } else if (id != byId_.end() && id->second.first == item) {
+    // Another item has the same id: the first of them in list order is found from now on.
+    for (CUserEntry* other : active_)
+      if (other->user_.dwAccountNo == item->user_.dwAccountNo) {
+        id->second.first = other;
+        break;
+      }
+  }
   // The record is still whole while the sink hears of the departure. The item goes back to the
   // pool only afterwards, so an arrival handled inside the call cannot take it half-cleared.
   if (sink_ != nullptr) sink_->OnRosterUserDeleted(item);
@@ -139,9 +158,8 @@ IUserEntry* CUserRoster::EnumUser(WORD index) {
 }
 
 IUserEntry* CUserRoster::SearchUserByUserID(DWORD userId) {
-  for (CUserEntry* item : active_)
-    if (item->user_.dwAccountNo == userId) return item;
-  return nullptr;
+  const auto id = byId_.find(userId);
+  return id != byId_.end() ? id->second.first : nullptr;
 }
 
 IUserEntry* CUserRoster::SearchUserByGameID(DWORD gameId) {

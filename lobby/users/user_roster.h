@@ -2,6 +2,8 @@
 // by every room, so arrivals and departures stop allocating once the pool holds enough.
 #pragma once
 
+#include <unordered_map>
+
 #include "common/component.h"
 #include "common/record_array.h"
 #include "wire/user_records.h"
@@ -120,7 +122,16 @@ class CUserRoster final : public IUserRoster {
  private:
   int IndexOf(const IUserEntry* user) const;
 
+  // By user id: the first active item with the id in list order and how many items have it.
+  // Every arrival searches by id, and a room may hold thousands of users. Ids never change
+  // while an item is active.
+  struct tagIdEntry {
+    CUserEntry* first;
+    int count;
+  };
+
   CUserPool& pool_;
   CRecordArray<CUserEntry*> active_;
+  std::unordered_map<DWORD, tagIdEntry> byId_;
   IUserRosterEvents* sink_ = nullptr;
 };

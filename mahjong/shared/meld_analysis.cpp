@@ -371,7 +371,37 @@ BYTE CGameRules::FindWaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMel
 BYTE CGameRules::WaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount,
                               BYTE out[MJ_KIND_COUNT], bool firstOnly) const {
   BYTE found = 0;
+  // Without a wildcard the hand and the tile must pass the first test of the split: whole melds
+  // in every suit and the honours, the pair in exactly one (GroupsCanSplit). The hand's part of
+  // that test is counted once; each tile then only changes its own suit or honour.
+  auto honourClass = [](int c) { return c == 0 || c == 3 ? 0 : (c == 2 || c == 5 ? 1 : -1); };
+  int suitRest[3] = {}, suitOnes = 0, suitTwos = 0, honourPairs = 0, honourBad = 0;
+  if (!HasWildcard()) {
+    for (int g = 0; g < 3; ++g) {
+      int sum = 0;
+      for (int v = 0; v < 9; ++v) sum += counts[g * 9 + v];
+      suitRest[g] = sum % 3;
+      suitOnes += suitRest[g] == 1;
+      suitTwos += suitRest[g] == 2;
+    }
+    for (int i = 27; i < MJ_KIND_COUNT; ++i) {
+      const int c = honourClass(counts[i]);
+      honourPairs += c == 1;
+      honourBad += c < 0;
+    }
+  }
+  auto canSplitWith = [&](int t) {
+    if (!IsHonourIndex(t)) {
+      const int r = suitRest[t / 9], next = (r + 1) % 3;
+      const int ones = suitOnes - (r == 1) + (next == 1), twos = suitTwos - (r == 2) + (next == 2);
+      return ones == 0 && honourBad == 0 && twos + honourPairs == 1;
+    }
+    const int before = honourClass(counts[t]), after = honourClass(counts[t] + 1);
+    const int bad = honourBad - (before < 0) + (after < 0), pairs = honourPairs - (before == 1) + (after == 1);
+    return suitOnes == 0 && bad == 0 && suitTwos + pairs == 1;
+  };
   for (int t = 0; t < MJ_KIND_COUNT; ++t) {
+    if (!HasWildcard() && !canSplitWith(t)) continue;
     // Without a wildcard the tile must join a pair or meld with a tile of the hand: one of its
     // kind, or a neighbour within two in its suit.
     if (!HasWildcard() && counts[t] == 0) {

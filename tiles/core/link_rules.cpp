@@ -173,16 +173,83 @@ bool FindLinkPath(const tagTileBoard& board, tagTilePoint first, tagTilePoint se
   return true;
 }
 
+namespace {
+
+// A set of cells, one bit a cell.
+struct tagCellSet {
+  static constexpr int kWords = (TILE_CELLS + 63) / 64;
+  unsigned long long words[kWords];
+  void Clear() {
+    for (unsigned long long& w : words) w = 0;
+  }
+  void Add(LONG x, LONG y) {
+    const int i = int(y) * TILE_COLUMNS + int(x);
+    words[i / 64] |= 1ull << (i % 64);
+  }
+  bool Meets(const tagCellSet& other) const {
+    for (int k = 0; k < kWords; ++k)
+      if (words[k] & other.words[k]) return true;
+    return false;
+  }
+};
+
+// The empty cells on the straight rays of a cell, and with `turn` also those on the side rays
+// of each of them: the cells FindLinkPath's ray lists hold.
+void CastRaySet(const tagTileBoard& board, tagTilePoint from, bool turn, tagCellSet& set) {
+  for (int dir : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
+    for (tagTilePoint p{from.x + StepX[dir], from.y + StepY[dir]}; IsEmptyCell(board, p.x, p.y);
+         p.x += StepX[dir], p.y += StepY[dir]) {
+      set.Add(p.x, p.y);
+      if (!turn) continue;
+      const bool vertical = dir == DIR_UP || dir == DIR_DOWN;
+      for (int d : {vertical ? DIR_LEFT : DIR_UP, vertical ? DIR_RIGHT : DIR_DOWN}) {
+        for (tagTilePoint q{p.x + StepX[d], p.y + StepY[d]}; IsEmptyCell(board, q.x, q.y);
+             q.x += StepX[d], q.y += StepY[d])
+          set.Add(q.x, q.y);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool FindHintPair(const tagTileBoard& board, tagTilePoint& first, tagTilePoint& second) {
+  // Two cells link when they are neighbours, or when a straight ray of the second meets a ray
+  // of the first, straight or with a turn; FindLinkPath then always finds its route. So each
+  // cell's rays are cast once, as sets, and most pairs are refused by comparing two sets. The
+  // rule is symmetric, so the first cell's partners before it were tried already, the other way.
+  tagCellSet straight[TILE_CELLS];
+  bool cast[TILE_CELLS] = {};
+  auto straightOf = [&](int i) -> const tagCellSet& {
+    if (!cast[i]) {
+      straight[i].Clear();
+      CastRaySet(board, tagTilePoint{LONG(i % TILE_COLUMNS), LONG(i / TILE_COLUMNS)}, false, straight[i]);
+      cast[i] = true;
+    }
+    return straight[i];
+  };
   CTilePath path;
   tagTilePoint corner1{}, corner2{};
+  tagCellSet turned;
   for (int i = 0; i < TILE_CELLS; ++i) {
     const BYTE value = board.cells[i];
     if (value == TILE_EMPTY) continue;
     const tagTilePoint a{LONG(i % TILE_COLUMNS), LONG(i / TILE_COLUMNS)};
-    for (int j = 0; j < TILE_CELLS; ++j) {
-      if (j == i || board.cells[j] != value) continue;
+    bool turnedCast = false;
+    for (int j = i + 1; j < TILE_CELLS; ++j) {
+      if (board.cells[j] != value) continue;
       const tagTilePoint b{LONG(j % TILE_COLUMNS), LONG(j / TILE_COLUMNS)};
+      if (!AreNeighbours(a, b)) {
+        const tagCellSet& rays = straightOf(j);
+        if (!straightOf(i).Meets(rays)) {
+          if (!turnedCast) {
+            turned.Clear();
+            CastRaySet(board, a, true, turned);
+            turnedCast = true;
+          }
+          if (!turned.Meets(rays)) continue;
+        }
+      }
       if (FindLinkPath(board, a, b, path, corner1, corner2)) {
         first = a;
         second = b;

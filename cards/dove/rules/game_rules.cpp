@@ -21,20 +21,30 @@ BYTE CGameRules::CardRank(BYTE card) {
 bool CGameRules::IsValidSet(const BYTE* cards, BYTE count) {
   if (count > DDZ_MAX_CARDS) return false;
   if (count > 0 && cards == nullptr) return false;
+  // Valid card bytes are below 0x80: two words hold one bit each.
+  unsigned long long seen[2] = {0, 0};
   for (BYTE i = 0; i < count; ++i) {
-    if (!cards::IsValidCard(cards[i])) return false;
-    for (BYTE j = 0; j < i; ++j)
-      if (cards[j] == cards[i]) return false;
+    const BYTE c = cards[i];
+    if (!cards::IsValidCard(c) || c >= 0x80) return false;
+    const unsigned long long bit = 1ull << (c & 63);
+    if (seen[c >> 6] & bit) return false;
+    seen[c >> 6] |= bit;
   }
   return true;
 }
 
 void CGameRules::SortHand(BYTE* cards, BYTE count, bool byGroups) const {
   if (count > DDZ_MAX_CARDS || count < 2) return;
-  std::sort(cards, cards + count, [](BYTE a, BYTE b) {
-    const BYTE ra = CardRank(a), rb = CardRank(b);
-    return ra != rb ? ra > rb : a > b;
-  });
+  // Higher rank first, then the higher byte: one key a card, ranked once, and an insertion
+  // sort, which is the quickest for a hand's few cards.
+  WORD keys[DDZ_MAX_CARDS];
+  for (BYTE i = 0; i < count; ++i) {
+    const WORD key = WORD(CardRank(cards[i]) << 8 | cards[i]);
+    BYTE j = i;
+    for (; j > 0 && keys[j - 1] < key; --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+  for (BYTE i = 0; i < count; ++i) cards[i] = BYTE(keys[i] & 0xFF);
   if (!byGroups) return;
   tagCardGroups g;
   CountGroups(cards, count, g);
@@ -150,22 +160,13 @@ bool SortedCopy(const CGameRules& rules, const BYTE* cards, BYTE count, tagSorte
 using detail::ClassifySorted;
 using detail::SortedCopy;
 
+namespace {
 
-BYTE CGameRules::ClassifyPlay(const BYTE* cards, BYTE count) const {
-  tagSorted s;
-  if (!SortedCopy(*this, cards, count, s)) return DDZ_PLAY_INVALID;
-  return ClassifySorted(*this, s.cards, s.count);
-}
-
-bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
-                           BYTE nextCount) const {
-  tagSorted t, x;
-  if (!SortedCopy(*this, next, nextCount, x)) return false;
-  const BYTE nextType = ClassifySorted(*this, x.cards, x.count);
-  if (nextType == DDZ_PLAY_INVALID) return false;
-  const BYTE tableType = SortedCopy(*this, table, tableCount, t)
-                             ? ClassifySorted(*this, t.cards, t.count)
-                             : DDZ_PLAY_INVALID;
+// Whether a sorted play of a known valid type beats the table.
+bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, const tagSorted& x, BYTE nextType) {
+  tagSorted t;
+  const BYTE tableType = SortedCopy(rules, table, tableCount, t) ? ClassifySorted(rules, t.cards, t.count)
+                                                                 : DDZ_PLAY_INVALID;
   // Nothing beats a rocket, not even another one.
   if (tableType == DDZ_PLAY_ROCKET) return false;
   if (nextType == DDZ_PLAY_ROCKET) return true;
@@ -176,13 +177,35 @@ bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
     if (nextType != tableType) return false;
   }
   if (t.count != x.count) return false;
-  return PlayKey(*this, x.cards, x.count, nextType) > PlayKey(*this, t.cards, t.count, tableType);
+  return PlayKey(rules, x.cards, x.count, nextType) > PlayKey(rules, t.cards, t.count, tableType);
+}
+
+}  // namespace
+
+
+BYTE CGameRules::ClassifyPlay(const BYTE* cards, BYTE count) const {
+  tagSorted s;
+  if (!SortedCopy(*this, cards, count, s)) return DDZ_PLAY_INVALID;
+  return ClassifySorted(*this, s.cards, s.count);
+}
+
+bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
+                           BYTE nextCount) const {
+  tagSorted x;
+  if (!SortedCopy(*this, next, nextCount, x)) return false;
+  const BYTE nextType = ClassifySorted(*this, x.cards, x.count);
+  if (nextType == DDZ_PLAY_INVALID) return false;
+  return SortedBeats(*this, table, tableCount, x, nextType);
 }
 
 bool CGameRules::Accept(const BYTE* cards, BYTE count, const BYTE* table, BYTE tableCount,
                         tagSuggestion& out) const {
-  if (ClassifyPlay(cards, count) == DDZ_PLAY_INVALID) return false;
-  if (tableCount > 0 && !PlayBeats(table, cards, tableCount, count)) return false;
+  // One sorted copy of the candidate serves both its own check and the one against the table.
+  tagSorted x;
+  if (!SortedCopy(*this, cards, count, x)) return false;
+  const BYTE type = ClassifySorted(*this, x.cards, x.count);
+  if (type == DDZ_PLAY_INVALID) return false;
+  if (tableCount > 0 && !SortedBeats(*this, table, tableCount, x, type)) return false;
   out.count = count;
   std::memcpy(out.cards, cards, count);
   return true;

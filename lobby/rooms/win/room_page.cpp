@@ -59,7 +59,9 @@ CRoomPage::CRoomPage(const tagRoomPageSetup& setup, HWND frame, IFrameShell* she
       sink_(*this),
       socketLoader_(IID_ITcpConnection, VER_TCP_CONNECTION, "CreateTCPSocket", "Sonteral"),
       host_(setup.lobbyFolder),
-      model_(CRoomModel::tagPorts{this, this, this, &channel_, this, &gridWnd_}, IdentityOf(setup), setup.options),
+      gridRepaints_(&gridWnd_, [this] { ChangesPending(); }),
+      rows_(setup.dwUserID),
+      model_(CRoomModel::tagPorts{this, this, this, &channel_, this, &gridRepaints_}, IdentityOf(setup), setup.options),
       channel_(host_, *this, model_.GetRoster()),
       channelSink_(channel_) {
   gridWnd_.AttachGrid(&model_.GetGrid());
@@ -192,9 +194,80 @@ void CRoomPage::OnPaint(CPaintDC& dc) {
 }
 
 void CRoomPage::RepaintTitle() {
-  if (m_hWnd == nullptr) return;
-  RECT title{0, 0, 2000, kTitleHeight};
-  InvalidateRect(m_hWnd, &title, TRUE);
+  titleChanged_ = true;
+  ChangesPending();
+}
+
+void CRoomPage::ChangesPending() {
+  if (changesPosted_ || showTimer_) return;
+  // Without the window (being made, or gone) nothing waits: the changes are shown now.
+  if (m_hWnd == nullptr || closing_) {
+    ShowChanges();
+    return;
+  }
+  // The first change after a quiet spell is shown as soon as the messages at hand are handled;
+  // in a burst, at most once a kShowInterval, since every new item count costs the list a
+  // redraw of its scroll bars.
+  const DWORD since = ::GetTickCount() - lastShown_;
+  if (shownOnce_ && since < kShowInterval &&
+      ::SetTimer(m_hWnd, kShowTimer, kShowInterval - since, nullptr) != 0) {
+    showTimer_ = true;
+    return;
+  }
+  if (!::PostMessageW(m_hWnd, WM_ROOM_SHOW_CHANGES, 0, 0)) {
+    ShowChanges();
+    return;
+  }
+  changesPosted_ = true;
+}
+
+void CRoomPage::ShowChanges() {
+  changesPosted_ = false;
+  if (showTimer_) {
+    ::KillTimer(m_hWnd, kShowTimer);
+    showTimer_ = false;
+  }
+  lastShown_ = ::GetTickCount();
+  shownOnce_ = true;
+  if (m_hWnd == nullptr) {
+    gridRepaints_.Flush();
+    return;
+  }
+  if (sortPending_ || rowsChanged_) {
+    // Each arrival or change sorts the list by the first column: one sort for the batch.
+    if (sortPending_ && model_.GetColumnCount() > 0) rows_.Apply(model_.GetColumns()[0].wColumnID, sortDirection_);
+    sortPending_ = rowsChanged_ = false;
+    ShowUserRows();
+  }
+  if (titleChanged_) {
+    titleChanged_ = false;
+    RECT title{0, 0, 2000, kTitleHeight};
+    InvalidateRect(m_hWnd, &title, TRUE);
+  }
+  gridRepaints_.Flush();
+}
+
+void CRoomPage::ShowUserRows() {
+  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  if (list == nullptr) return;
+  // The count without scrolling; the rows shown are drawn again, since the order moved.
+  ::SendMessageW(list, LVM_SETITEMCOUNT, WPARAM(rows_.GetCount()), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  // The selection stays with its user wherever the row went.
+  const int selectedRow = int(::SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  const int userRow = rows_.RowOf(selected_);
+  if (userRow != selectedRow) {
+    keepSelection_ = true;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    if (userRow >= 0) {
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      ::SendMessageW(list, LVM_SETITEMSTATE, WPARAM(userRow), reinterpret_cast<LPARAM>(&state));
+    } else {
+      ::SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+    }
+    keepSelection_ = false;
+  }
+  InvalidateRect(list, nullptr, FALSE);
 }
 
 bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
@@ -249,6 +322,11 @@ LRESULT CRoomPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return taken ? TRUE : FALSE;
     }
     case WM_ERASEBKGND: return FALSE;
+    case WM_ROOM_SHOW_CHANGES: ShowChanges(); return TRUE;
+    case WM_TIMER:
+      if (wParam != kShowTimer) break;
+      ShowChanges();
+      return TRUE;
     default: break;
   }
   return CDialog::WindowProc(msg, wParam, lParam);
@@ -342,6 +420,7 @@ bool CRoomPage::LoadTableSkin(const char* folder, tagTableGeometry* geometry) {
 void CRoomPage::SetListColumns(const tagListColumn* columns, WORD count) {
   HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
   if (list == nullptr) return;
+  ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   while (ListView_DeleteColumn(list, 0)) {
   }
   for (WORD i = 0; i < count && i < 31; ++i) {
@@ -353,85 +432,35 @@ void CRoomPage::SetListColumns(const tagListColumn* columns, WORD count) {
     column.pszText = title.data();
     ::SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
-}
-
-int CRoomPage::FindUserRow(IUserEntry* user) const {
-  LVFINDINFOW find{};
-  find.flags = LVFI_PARAM;
-  find.lParam = reinterpret_cast<LPARAM>(user);
-  return int(::SendMessageW(GetDlgItem(IDC_ROOM_USER_LIST), LVM_FINDITEMW, WPARAM(-1), reinterpret_cast<LPARAM>(&find)));
-}
-
-void CRoomPage::FillUserRow(int row, IUserEntry* user) {
-  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
-  const WORD count = model_.GetColumnCount();
-  for (WORD i = 0; i < count && i < 31; ++i) {
-    std::wstring text = winui::GbkToWide(UserListCellText(model_.GetColumns()[i].wColumnID, *user->GetUserRecord()));
-    LVITEMW item{};
-    item.iSubItem = i;
-    item.pszText = text.data();
-    ::SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
-  }
+  ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  // The rows' cells follow the new columns.
+  rowsChanged_ = true;
+  ChangesPending();
 }
 
 void CRoomPage::OnUserAdded(IUserEntry* user) {
-  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
-  if (list == nullptr || user == nullptr || model_.GetColumnCount() == 0) return;
-  int row = FindUserRow(user);
-  if (row < 0) {
-    // The own user keeps the first row.
-    const bool own = user->GetUserID() == setup_.dwUserID;
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = own ? 0 : int(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    item.lParam = reinterpret_cast<LPARAM>(user);
-    row = int(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    if (row < 0) return;
+  if (user == nullptr || model_.GetColumnCount() == 0) return;
+  // A user who has a row already gets it refreshed.
+  if (rows_.Add(user) || rows_.Touch(user)) {
+    sortPending_ = true;
+    ChangesPending();
   }
-  FillUserRow(row, user);
-  SortUserRows(model_.GetColumns()[0].wColumnID);
   RepaintTitle();
 }
 
-int CALLBACK CRoomPage::CompareRows(LPARAM a, LPARAM b, LPARAM sort) {
-  const CRoomPage* page = reinterpret_cast<const CRoomPage*>(sort);
-  auto* userA = reinterpret_cast<IUserEntry*>(a);
-  auto* userB = reinterpret_cast<IUserEntry*>(b);
-  if (page == nullptr || userA == nullptr || userB == nullptr) return 0;
-  return CompareUserRows(*userA->GetUserRecord(), userA->GetUserID() == page->setup_.dwUserID, *userB->GetUserRecord(),
-                         userB->GetUserID() == page->setup_.dwUserID, page->sortColumn_, page->sortDirection_);
-}
-
-void CRoomPage::SortUserRows(WORD columnId) {
-  sortColumn_ = columnId;
-  ::SendMessageW(GetDlgItem(IDC_ROOM_USER_LIST), LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
-                 reinterpret_cast<LPARAM>(&CRoomPage::CompareRows));
-}
-
-bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
-  if (header != nullptr && header->idFrom == IDC_ROOM_USER_LIST && header->code == LVN_COLUMNCLICK) {
-    // Sort by the clicked column in the current direction, then turn the direction round.
-    const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
-    if (column >= 0 && column < model_.GetColumnCount()) {
-      SortUserRows(model_.GetColumns()[column].wColumnID);
-      sortDirection_ = sortDirection_ == 0 ? 1 : 0;
-    }
-    result = 0;
-    return true;
-  }
-  return CDialog::OnNotify(header, result);
-}
-
 void CRoomPage::OnUserUpdated(IUserEntry* user) {
-  const int row = user != nullptr ? FindUserRow(user) : -1;
-  if (row < 0) return;
-  FillUserRow(row, user);
-  SortUserRows(model_.GetColumns()[0].wColumnID);
+  if (!rows_.Touch(user)) return;
+  sortPending_ = true;
+  ChangesPending();
 }
 
 void CRoomPage::OnUserDeleted(IUserEntry* user) {
-  const int row = user != nullptr ? FindUserRow(user) : -1;
-  if (row >= 0) SendDlgItemMessageW(m_hWnd, IDC_ROOM_USER_LIST, LVM_DELETEITEM, WPARAM(row), 0);
+  // At once: the item goes back to the pool when this returns.
+  if (rows_.Remove(user)) {
+    if (user == selected_) selected_ = nullptr;
+    rowsChanged_ = true;
+    ChangesPending();
+  }
   if (user != nullptr) {
     HWND combo = GetDlgItem(IDC_ROOM_CHAT_TARGET);
     const int n = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
@@ -442,6 +471,73 @@ void CRoomPage::OnUserDeleted(IUserEntry* user) {
       }
   }
   RepaintTitle();
+}
+
+void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
+  LVITEMW& item = info->item;
+  if (!(item.mask & LVIF_TEXT) || item.pszText == nullptr || item.cchTextMax <= 0) return;
+  item.pszText[0] = L'\0';
+  // Rows the list asks for before a batch is shown may lie beyond the rows left.
+  IUserEntry* user = rows_.RowAt(item.iItem);
+  if (user == nullptr || item.iSubItem < 0 || item.iSubItem >= model_.GetColumnCount()) return;
+  const std::wstring text =
+      winui::GbkToWide(UserListCellText(model_.GetColumns()[item.iSubItem].wColumnID, *user->GetUserRecord()));
+  const std::size_t n = text.size() < std::size_t(item.cchTextMax) ? text.size() : std::size_t(item.cchTextMax) - 1;
+  std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
+  item.pszText[n] = L'\0';
+}
+
+int CRoomPage::FindUserRowByText(const NMLVFINDITEMW* find) const {
+  // Typing in the list finds the next row whose first column begins with the typed text.
+  const LVFINDINFOW& info = find->lvfi;
+  if (!(info.flags & (LVFI_STRING | LVFI_PARTIAL)) || info.psz == nullptr || model_.GetColumnCount() == 0) return -1;
+  const std::size_t typed = wcslen(info.psz);
+  const int count = rows_.GetCount();
+  const int start = find->iStart >= 0 && find->iStart < count ? find->iStart : 0;
+  for (int i = 0; i < count; ++i) {
+    const int row = (start + i) % count;
+    if (!(info.flags & LVFI_WRAP) && row < start) break;
+    const std::wstring text =
+        winui::GbkToWide(UserListCellText(model_.GetColumns()[0].wColumnID, *rows_.RowAt(row)->GetUserRecord()));
+    const bool match = (info.flags & LVFI_PARTIAL) ? _wcsnicmp(text.c_str(), info.psz, typed) == 0
+                                                   : _wcsicmp(text.c_str(), info.psz) == 0;
+    if (match) return row;
+  }
+  return -1;
+}
+
+bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
+  if (header == nullptr || header->idFrom != IDC_ROOM_USER_LIST) return CDialog::OnNotify(header, result);
+  switch (header->code) {
+    case LVN_GETDISPINFOW:
+      UserCellText(reinterpret_cast<NMLVDISPINFOW*>(header));
+      result = 0;
+      return true;
+    case LVN_ODFINDITEMW:
+      result = FindUserRowByText(reinterpret_cast<NMLVFINDITEMW*>(header));
+      return true;
+    case LVN_ITEMCHANGED: {
+      const NMLISTVIEW* change = reinterpret_cast<NMLISTVIEW*>(header);
+      if (!keepSelection_ && (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
+        if (change->uNewState & LVIS_SELECTED) selected_ = rows_.RowAt(change->iItem);
+        else if (change->iItem < 0 || rows_.RowAt(change->iItem) == selected_) selected_ = nullptr;
+      }
+      result = 0;
+      return true;
+    }
+    case LVN_COLUMNCLICK: {
+      // Sort by the clicked column in the current direction, then turn the direction round.
+      const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
+      if (column >= 0 && column < model_.GetColumnCount()) {
+        rows_.SortAll(model_.GetColumns()[column].wColumnID, sortDirection_);
+        sortDirection_ = sortDirection_ == 0 ? 1 : 0;
+        ShowUserRows();
+      }
+      result = 0;
+      return true;
+    }
+    default: return CDialog::OnNotify(header, result);
+  }
 }
 
 void CRoomPage::OnChatTargetChanged(DWORD userId, const char* name) {

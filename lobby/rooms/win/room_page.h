@@ -13,6 +13,8 @@
 #include "lobby/frame/win/lobby_frame.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/rooms/room_model.h"
+#include "lobby/rooms/table_repaint_batch.h"
+#include "lobby/rooms/user_list_rows.h"
 #include "lobby/tables/win/table_grid_wnd.h"
 #include "platform/sonteral/sonteral.h"
 #include "platform/winui/dialog.h"
@@ -23,6 +25,9 @@ class CLobbyContext;
 
 // Posted to the main frame: wParam is the IFrameRoom that asks to be closed.
 constexpr UINT WM_CLOSE_ROOM = WM_USER + 11;
+// Posted to a room page to itself: the user list, title and tables changed by the messages
+// handled since are shown.
+constexpr UINT WM_ROOM_SHOW_CHANGES = WM_USER + 12;
 
 // What a room page takes from the lobby when it is made.
 struct tagRoomPageSetup {
@@ -141,10 +146,14 @@ class CRoomPage final : public CDialog,
   void AppendChat(const char* text, COLORREF color, bool endLine);
   void SendChatInput();
   void LayoutControls(int cx, int cy);
-  int FindUserRow(IUserEntry* user) const;
-  void SortUserRows(WORD columnId);
-  static int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM sort);
-  void FillUserRow(int row, IUserEntry* user);
+  // Changes reach the windows once a batch: the first change of a batch posts
+  // WM_ROOM_SHOW_CHANGES, which shows them all.
+  void ChangesPending();
+  void ShowChanges();
+  // After the rows moved: the list's count, the selected user's row, a redraw.
+  void ShowUserRows();
+  void UserCellText(NMLVDISPINFOW* info);
+  int FindUserRowByText(const NMLVFINDITEMW* find) const;
 
   tagRoomPageSetup setup_;
   HWND frame_;
@@ -155,11 +164,23 @@ class CRoomPage final : public CDialog,
   CClientHost host_;
   CBridgeMapping mapping_;
   CTableGridWnd gridWnd_;
+  CTableRepaintBatch gridRepaints_;
+  CUserListRows rows_;
   CRoomModel model_;
   CGameClientChannel channel_;
   CClientChannelSink channelSink_;
   BYTE sortDirection_ = 0;
-  WORD sortColumn_ = 0;
+  IUserEntry* selected_ = nullptr;  // the user of the selected row
+  bool keepSelection_ = false;      // the page moves the selection itself
+  static constexpr UINT_PTR kShowTimer = 0x5207;
+  static constexpr DWORD kShowInterval = 200;  // ms
+  bool changesPosted_ = false;
+  bool showTimer_ = false;
+  bool shownOnce_ = false;
+  DWORD lastShown_ = 0;
+  bool sortPending_ = false;  // rows added or changed since the last sort
+  bool rowsChanged_ = false;  // rows gone or the columns changed
+  bool titleChanged_ = false;
   bool closing_ = false;
   bool closeAsked_ = false;
 };

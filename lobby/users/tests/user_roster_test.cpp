@@ -68,6 +68,47 @@ TEST_F(UserRoster, ActivatedUsersAreListedInArrivalOrderAndFound) {
   EXPECT_EQ(sink.log, (std::vector<std::string>{"added:a", "added:b"}));
 }
 
+TEST_F(UserRoster, SearchByIdFindsTheFirstItemWithTheIdInListOrder) {
+  const tagUserData first = User(7, "first"), other = User(8, "other"), second = User(7, "second"),
+                    third = User(7, "third");
+  IUserEntry* e1 = roster.ActivateUser(&first);
+  IUserEntry* e8 = roster.ActivateUser(&other);
+  IUserEntry* e2 = roster.ActivateUser(&second);
+  IUserEntry* e3 = roster.ActivateUser(&third);
+  EXPECT_EQ(roster.SearchUserByUserID(7), e1);
+  // The later ones take the first place in turn, whichever goes.
+  ASSERT_TRUE(roster.DeleteUser(e2));
+  EXPECT_EQ(roster.SearchUserByUserID(7), e1);
+  ASSERT_TRUE(roster.DeleteUser(e1));
+  EXPECT_EQ(roster.SearchUserByUserID(7), e3);
+  ASSERT_TRUE(roster.DeleteUser(e3));
+  EXPECT_EQ(roster.SearchUserByUserID(7), nullptr);
+  EXPECT_EQ(roster.SearchUserByUserID(8), e8);
+  // A recycled item is found by its new id only.
+  const tagUserData again = User(9, "again");
+  IUserEntry* e9 = roster.ActivateUser(&again);
+  EXPECT_EQ(roster.SearchUserByUserID(9), e9);
+  EXPECT_EQ(roster.SearchUserByUserID(7), nullptr);
+}
+
+TEST_F(UserRoster, SearchByIdAgreesWithTheListAfterManyArrivalsAndDepartures) {
+  std::vector<IUserEntry*> items;
+  for (DWORD i = 0; i < 600; ++i) {
+    const tagUserData u = User(1000 + i % 450, "u");  // 150 ids come twice
+    items.push_back(roster.ActivateUser(&u));
+  }
+  for (std::size_t i = 0; i < items.size(); i += 3) ASSERT_TRUE(roster.DeleteUser(items[i]));
+  for (DWORD id = 990; id < 1460; ++id) {
+    IUserEntry* linear = nullptr;
+    for (WORD k = 0; IUserEntry* e = roster.EnumUser(k); ++k)
+      if (e->GetUserID() == id) {
+        linear = e;
+        break;
+      }
+    EXPECT_EQ(roster.SearchUserByUserID(id), linear) << id;
+  }
+}
+
 TEST_F(UserRoster, DeleteKeepsTheRecordDuringTheCallThenRecyclesTheItem) {
   const tagUserData a = User(1, "a"), b = User(2, "b"), c = User(3, "c");
   IUserEntry* ea = roster.ActivateUser(&a);

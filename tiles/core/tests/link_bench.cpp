@@ -37,7 +37,49 @@ void BM_FindLinkPathNoRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_FindLinkPathNoRoute);
 
-// The whole search on a full board without a linkable pair: every equal pair is tried.
+// The search as it was first written, kept to measure against: every ordered pair of equal
+// cells through FindLinkPath.
+bool FindHintPairEveryPair(const tagTileBoard& board, tagTilePoint& first, tagTilePoint& second) {
+  CTilePath path;
+  tagTilePoint corner1{}, corner2{};
+  for (int i = 0; i < TILE_CELLS; ++i) {
+    const BYTE value = board.cells[i];
+    if (value == TILE_EMPTY) continue;
+    const tagTilePoint a{LONG(i % TILE_COLUMNS), LONG(i / TILE_COLUMNS)};
+    for (int j = 0; j < TILE_CELLS; ++j) {
+      if (j == i || board.cells[j] != value) continue;
+      const tagTilePoint b{LONG(j % TILE_COLUMNS), LONG(j / TILE_COLUMNS)};
+      if (FindLinkPath(board, a, b, path, corner1, corner2)) {
+        first = a;
+        second = b;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void BM_FindHintPairFullDeadBoardEveryPair(benchmark::State& state) {
+  const tagTileBoard board = tiles_test::DeadFullBoard();
+  for (auto _ : state) {
+    tagTilePoint a{}, b{};
+    bool found = FindHintPairEveryPair(board, a, b);
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindHintPairFullDeadBoardEveryPair);
+
+void BM_FindHintPairFullRandomBoardEveryPair(benchmark::State& state) {
+  const tagTileBoard board = tiles_test::RandomFullBoard(11);
+  for (auto _ : state) {
+    tagTilePoint a{}, b{};
+    bool found = FindHintPairEveryPair(board, a, b);
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_FindHintPairFullRandomBoardEveryPair);
+
+// The whole search on a full board without a linkable pair: every equal pair is refused.
 void BM_FindHintPairFullDeadBoard(benchmark::State& state) {
   const tagTileBoard board = tiles_test::DeadFullBoard();
   for (auto _ : state) {
