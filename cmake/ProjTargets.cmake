@@ -6,7 +6,11 @@
 #                                                  GoogleTest executable and its ctest entries;
 #                                                  WINE marks a test that needs the Win32 build
 #   proj_benchmark(name SOURCES ... [DEPS ...])    Google Benchmark target (native build)
-#   proj_fuzzer(name SOURCES ... [DEPS ...])       libFuzzer target (fuzz build)
+#   proj_fuzzer(name SOURCES ... [DEPS ...] [MIN_COVERAGE n])
+#                                                  libFuzzer target (fuzz build); its seed corpus is
+#                                                  the folder corpus/<name> beside its first source,
+#                                                  and scripts/test fails a run that covers fewer
+#                                                  than n counters
 
 include(GoogleTest)
 
@@ -122,9 +126,19 @@ function(proj_fuzzer name)
   if(NOT PROJ_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "MIN_COVERAGE" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE proj_options ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY PROJ_FUZZERS ${name})
+  list(GET A_SOURCES 0 first)
+  get_filename_component(folder ${first} DIRECTORY)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "proj_fuzzer(${name}): no seed corpus in ${corpus}")
+  endif()
+  if(NOT A_MIN_COVERAGE)
+    set(A_MIN_COVERAGE 0)
+  endif()
+  # One line a target for scripts/test: the program, its seed corpus, the least coverage.
+  set_property(GLOBAL APPEND PROPERTY PROJ_FUZZERS "$<TARGET_FILE:${name}> ${corpus} ${A_MIN_COVERAGE}")
 endfunction()
