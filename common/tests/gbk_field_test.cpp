@@ -72,6 +72,35 @@ TEST(GbkField, CopyEdgeFields) {
   EXPECT_EQ(std::memcmp(field, "\0\0\0\0", 4), 0);
 }
 
+struct EndCase {
+  const char* name;
+  std::string field;  // the whole field as it came, NUL or not
+  std::string expected;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class GbkEndField : public testing::TestWithParam<EndCase> {};
+
+TEST_P(GbkEndField, EndsOnWholeCharactersAndZeroFills) {
+  const EndCase& c = GetParam();
+  std::string field = c.field;
+  EXPECT_EQ(gbk::EndField(field.data(), field.size()), c.expected.size());
+  EXPECT_EQ(std::string(field.c_str()), c.expected);
+  EXPECT_EQ(field.find_first_not_of('\0', c.expected.size()), std::string::npos) << "the rest must be zero";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GbkEndField,
+    testing::Values(EndCase{"EndedTextKept", std::string("ab\0zz", 5), "ab"},
+                    EndCase{"AsciiFillingTheFieldLosesItsLastByte", "abcd", "abc"},
+                    EndCase{"CharacterAtTheEndGoesWhole", "a\xD6\xD0\xCE\xC4", "a\xD6\xD0"},
+                    EndCase{"CharactersFillingTheField", "\xD6\xD0\xCE\xC4", "\xD6\xD0"},
+                    EndCase{"OddFieldOfCharacters", "\xD6\xD0\xCE\xC4x", "\xD6\xD0\xCE\xC4"},
+                    EndCase{"LoneLeadBeforeTheNulDropped", std::string("ab\xD6\0", 4), "ab"},
+                    EndCase{"OneByteField", "\xD6", ""}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
 TEST(GbkField, FieldLengthStopsAtNulOrEnd) {
   const char withNul[5] = {'a', 'b', 0, 'c', 'd'};
   EXPECT_EQ(gbk::FieldLength(withNul, sizeof(withNul)), 2u);
