@@ -13,12 +13,14 @@ inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 inline bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
 
 // Length in bytes of the longest prefix of text[0, length) that fits in `limit` bytes and ends on
-// a character boundary. A lead byte that ends the input has lost its trail byte and is left out,
-// so the result never ends half-way through a character.
+// a character boundary. The prefix never ends on a lead byte: one that ends the input has lost its
+// trail, and one whose next byte is no trail byte would pair with whatever came after the cut, so
+// either is left out. Cutting the result again gives the same result.
 inline std::size_t FitLength(const char* text, std::size_t length, std::size_t limit) {
   if (text == nullptr) return 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t at = 0;
+  bool loneLead = false;  // the last byte taken is a lead byte standing alone
   while (at < length) {
     std::size_t width = 1;
     if (IsLeadByte(p[at])) {
@@ -26,9 +28,11 @@ inline std::size_t FitLength(const char* text, std::size_t length, std::size_t l
       if (IsTrailByte(p[at + 1])) width = 2;
     }
     if (at + width > limit) break;
+    loneLead = width == 1 && IsLeadByte(p[at]);
     at += width;
   }
-  return at;
+  // Inside the text a lone lead is a character of its own; where the cut follows it, it goes.
+  return loneLead ? at - 1 : at;
 }
 
 // Length of the text in a field that may lack its NUL (outside input): stops at the first NUL or

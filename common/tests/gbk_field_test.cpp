@@ -35,8 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"LimitOnBoundary", "\xD6\xD0\xCE\xC4", 2, 2},
         FitCase{"OddLimitAfterChinese", "\xD6\xD0\xCE\xC4", 3, 2},
         FitCase{"LoneLeadAtEndDropped", "ab\xD6", 10, 2},
-        // 0x7F and bytes below 0x40 are no trail bytes: the lead stands alone, one byte wide.
-        FitCase{"LeadWithInvalidTrailIsOneByte", "\xB0" "0", 1, 1},
+        // 0x7F and bytes below 0x40 are no trail bytes: the lead stands alone, one byte wide, but
+        // a cut right behind it leaves it out (a NUL or whatever follows would pair with it).
+        FitCase{"LeadWithInvalidTrailIsOneByte", "\xB0" "0", 2, 2},
+        FitCase{"LoneLeadNotLeftAtTheCut", "\xB0" "0", 1, 0},
+        FitCase{"LoneLeadNotLeftAtTheCutInside", "a\xB0" "0b", 2, 1},
         FitCase{"LeadWithDelTrailIsOneByte", "\xB0\x7F" "x", 2, 2},
         // 0x40 is a valid trail: the pair stays together.
         FitCase{"LowTrailKeptWithLead", "\x81\x40", 1, 0},
