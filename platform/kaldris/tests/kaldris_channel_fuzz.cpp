@@ -64,7 +64,7 @@ class CGame : public IKaldrisCoreEvents {
 };
 
 // A room set-up the frame accepts, its fields from the fuzz bytes.
-WORD SetupFrom(channel_fuzz::CFieldReader& in, bridge::tagBridgeRoomSetup* setup) {
+void SetupFrom(channel_fuzz::CFieldReader& in, bridge::tagBridgeRoomSetup* setup) {
   std::memset(setup, 0, sizeof(*setup));
   const BYTE shape = in.Byte();
   setup->dwUserID = channel_fuzz::PoolUserId(in.Byte());
@@ -78,7 +78,6 @@ WORD SetupFrom(channel_fuzz::CFieldReader& in, bridge::tagBridgeRoomSetup* setup
   setup->dwRoomConfig = in.Dword();
   in.Text(setup->szKindName, sizeof(setup->szKindName));
   in.Text(setup->szServerName, sizeof(setup->szServerName));
-  return sizeof(*setup);
 }
 
 // A frame message (main 101) whose size and length fields agree, so its handler runs.
@@ -138,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (kind) {
       case 0: {
         bridge::tagBridgeRoomSetup next;
-        const WORD n = SetupFrom(in, &next);
-        core.OnChannelMessage(2, bridge::BR_MAIN_ROOM, bridge::BR_ROOM_SETUP, &next, n);
+        SetupFrom(in, &next);
+        core.OnChannelMessage(2, bridge::BR_MAIN_ROOM, bridge::BR_ROOM_SETUP, &next, sizeof(next));
         break;
       }
       case 1: {
@@ -176,7 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const WORD* m = kMessages[step.sub % 6];
         BYTE body[8] = {};
         std::memcpy(body, in.Rest(), std::min<std::size_t>(in.RestSize(), sizeof(body)));
-        if (m[1] == bridge::BR_ROSTER_VIP) body[4] = BYTE(channel_fuzz::PoolUserId(body[4])), body[5] = body[6] = body[7] = 0;
+        if (m[1] == bridge::BR_ROSTER_VIP) {
+          const DWORD user = channel_fuzz::PoolUserId(body[4]);
+          std::memcpy(body + 4, &user, sizeof(user));
+        }
         core.OnChannelMessage(2, m[0], m[1], body, m[2]);
         break;
       }
