@@ -1,7 +1,8 @@
-// Drives the lobby side of the channel with messages from the client and the room server.
+// Drives the lobby side of the channel with messages from the client, the room server and the
+// room's roster.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 #include "lobby/channel/game_client_channel.h"

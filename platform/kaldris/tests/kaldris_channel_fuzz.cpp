@@ -1,7 +1,8 @@
-// Drives the frame's side of the channel with whatever the room window sends.
+// Drives the frame's side of the channel with what the room window sends: a well-formed room
+// set-up, users and frame messages built from the fuzz bytes, and raw messages.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 #include "lobby/users/tests/channel_fuzz_steps.h"
