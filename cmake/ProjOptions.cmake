@@ -18,7 +18,9 @@ if(PROJ_WIN32)
   target_compile_definitions(proj_options INTERFACE
     UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0700)
 elseif(PROJ_FUZZ)
-  target_compile_options(proj_options INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined)
+  # Undefined behaviour stops the run as in the native build, so a finding fails CI.
+  target_compile_options(proj_options INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined)
   target_link_options(proj_options INTERFACE -fsanitize=address,undefined)
 else()
   # Native unit tests run under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -6,7 +6,10 @@
 #                                                  GoogleTest executable and its ctest entries;
 #                                                  WINE marks a test that needs the Win32 build
 #   proj_benchmark(name SOURCES ... [DEPS ...])    Google Benchmark target (native build)
-#   proj_fuzzer(name SOURCES ... [DEPS ...])       libFuzzer target (fuzz build)
+#   proj_fuzzer(name SOURCES ... [DEPS ...])       libFuzzer target (fuzz build); its seed corpus is
+#                                                  the folder corpus/<name> beside its first source,
+#                                                  and corpus/<name>.least holds the fewest counters
+#                                                  a CI run of it may cover
 
 include(GoogleTest)
 
@@ -126,5 +129,18 @@ function(proj_fuzzer name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE proj_options ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY PROJ_FUZZERS ${name})
+  list(GET A_SOURCES 0 first)
+  get_filename_component(folder ${first} DIRECTORY)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/corpus/${name})
+  # scripts/test fails a target without seeds; one without a floor only has to run.
+  set(least 0)
+  if(EXISTS ${corpus}.least)
+    file(STRINGS ${corpus}.least least LIMIT_COUNT 1 REGEX "^[0-9]+$")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${corpus}.least)
+  endif()
+  if(NOT least)
+    set(least 0)
+  endif()
+  # One line a target for scripts/test: the program, its seed corpus, the fewest counters.
+  set_property(GLOBAL APPEND PROPERTY PROJ_FUZZERS "$<TARGET_FILE:${name}> ${corpus} ${least}")
 endfunction()

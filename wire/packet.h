@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "wire/gbk_text.h"
 #include "wire/types.h"
 
 namespace wire {
@@ -111,13 +112,14 @@ class CPacketReader {
   const BYTE* data_;
 };
 
-// Copies a text block into a fixed field: only when the block fits the field, and always ends
-// the field with a NUL in its last byte. A block that is too long leaves the field unchanged.
+// Copies a text block into a fixed field: only when the block fits the field. A text that fills
+// the field without its NUL keeps the whole characters that fit beside one; the rest of the
+// field is zeroed. A block that is too long leaves the field unchanged.
 inline bool CopyTextBlock(char* field, std::size_t fieldSize, const BYTE* block, WORD blockSize) {
   if (fieldSize == 0 || blockSize > fieldSize) return false;
   if (blockSize > 0 && block != nullptr) std::memcpy(field, block, blockSize);
-  if (blockSize < fieldSize) field[blockSize] = '\0';
-  field[fieldSize - 1] = '\0';
+  std::memset(field + blockSize, 0, fieldSize - blockSize);
+  gbk::EndField(field, fieldSize);
   return true;
 }
 

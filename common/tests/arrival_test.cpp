@@ -158,6 +158,14 @@ TEST_P(ArrivalBlockLimits, BlockUpToTheFieldSizeIsTakenLargerIsSkipped) {
   const char* field = reinterpret_cast<const char*>(&user) + c.offset;
   EXPECT_EQ(std::string(field), std::string(c.limit - 1, 'q'));
 
+  // Two-byte characters up to the field's end: the one that would hold the NUL goes whole.
+  std::string wide(c.limit % 2, 'q');
+  while (wide.size() < c.limit) wide += "\xD6\xD0";
+  CBytes full = Head(42);
+  full.Block(c.type, wide);
+  ASSERT_TRUE(DecodeArrival(full.data(), full.size(), enArrivalForm::Server, &context, &user));
+  EXPECT_EQ(std::string(field), wide.substr(0, c.limit - 2));
+
   CBytes tooLong = Head(42);
   const bool name = c.type == wire::BLOCK_NAME;
   tooLong.Block(c.type, std::string(c.limit + 1, 'q')).TextBlock(name ? wire::BLOCK_MOTTO : wire::BLOCK_NAME, "after");

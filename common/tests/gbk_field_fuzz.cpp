@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // n is a boundary of the walk, more room never gives less, and two more bytes always make
   // room for the next character unless the input (less a lone lead byte) is used up.
   if (gbk::FitLength(text, length, n) != n) std::abort();
+  // The cut text read again (as a record read back) is cut nowhere else.
+  if (gbk::FitLength(text, n, limit) != n) std::abort();
   const std::size_t more = gbk::FitLength(text, length, limit + 2);
   if (more < n) std::abort();
   if (more == n && n + 1 < length) std::abort();
@@ -31,5 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::memcmp(field.data(), copy.data(), copied) != 0) std::abort();
   }
   if (field[limit] != 'X') std::abort();
+
+  // A field from outside, NUL or not: ended once, it stays as it is when ended again.
+  std::vector<char> outside(text, text + (length < limit ? length : limit));
+  if (!outside.empty()) {
+    const std::size_t ended = gbk::EndField(outside.data(), outside.size());
+    if (ended >= outside.size() || outside[ended] != 0) std::abort();
+    const std::vector<char> once = outside;
+    if (gbk::EndField(outside.data(), outside.size()) != ended || outside != once) std::abort();
+  }
   return 0;
 }

@@ -35,8 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"LimitOnBoundary", "\xD6\xD0\xCE\xC4", 2, 2},
         FitCase{"OddLimitAfterChinese", "\xD6\xD0\xCE\xC4", 3, 2},
         FitCase{"LoneLeadAtEndDropped", "ab\xD6", 10, 2},
-        // 0x7F and bytes below 0x40 are no trail bytes: the lead stands alone, one byte wide.
-        FitCase{"LeadWithInvalidTrailIsOneByte", "\xB0" "0", 1, 1},
+        // 0x7F and bytes below 0x40 are no trail bytes: the lead stands alone, one byte wide, but
+        // a cut right behind it leaves it out (a NUL or whatever follows would pair with it).
+        FitCase{"LeadWithInvalidTrailIsOneByte", "\xB0" "0", 2, 2},
+        FitCase{"LoneLeadNotLeftAtTheCut", "\xB0" "0", 1, 0},
+        FitCase{"LoneLeadNotLeftAtTheCutInside", "a\xB0" "0b", 2, 1},
         FitCase{"LeadWithDelTrailIsOneByte", "\xB0\x7F" "x", 2, 2},
         // 0x40 is a valid trail: the pair stays together.
         FitCase{"LowTrailKeptWithLead", "\x81\x40", 1, 0},
@@ -71,6 +74,35 @@ TEST(GbkField, CopyEdgeFields) {
   EXPECT_EQ(gbk::CopyToField(field, sizeof(field), nullptr), 0u);
   EXPECT_EQ(std::memcmp(field, "\0\0\0\0", 4), 0);
 }
+
+struct EndCase {
+  const char* name;
+  std::string field;  // the whole field as it came, NUL or not
+  std::string expected;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class GbkEndField : public testing::TestWithParam<EndCase> {};
+
+TEST_P(GbkEndField, EndsOnWholeCharactersAndZeroFills) {
+  const EndCase& c = GetParam();
+  std::string field = c.field;
+  EXPECT_EQ(gbk::EndField(field.data(), field.size()), c.expected.size());
+  EXPECT_EQ(std::string(field.c_str()), c.expected);
+  EXPECT_EQ(field.find_first_not_of('\0', c.expected.size()), std::string::npos) << "the rest must be zero";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GbkEndField,
+    testing::Values(EndCase{"EndedTextKept", std::string("ab\0zz", 5), "ab"},
+                    EndCase{"AsciiFillingTheFieldLosesItsLastByte", "abcd", "abc"},
+                    EndCase{"CharacterAtTheEndGoesWhole", "a\xD6\xD0\xCE\xC4", "a\xD6\xD0"},
+                    EndCase{"CharactersFillingTheField", "\xD6\xD0\xCE\xC4", "\xD6\xD0"},
+                    EndCase{"OddFieldOfCharacters", "\xD6\xD0\xCE\xC4x", "\xD6\xD0\xCE\xC4"},
+                    EndCase{"LoneLeadBeforeTheNulDropped", std::string("ab\xD6\0", 4), "ab"},
+                    EndCase{"OneByteField", "\xD6", ""}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST(GbkField, FieldLengthStopsAtNulOrEnd) {
   const char withNul[5] = {'a', 'b', 0, 'c', 'd'};

@@ -3,22 +3,18 @@
 #include <cstring>
 #include <new>
 
+#include "wire/gbk_text.h"
 #include "wire/packet.h"
 
 namespace {
 
-template <std::size_t N>
-void Terminate(char (&field)[N]) {
-  field[N - 1] = '\0';
-}
-
-void TerminateTexts(tagListType& r) { Terminate(r.szTypeName); }
+void TerminateTexts(tagListType& r) { gbk::EndField(r.szTypeName); }
 void TerminateTexts(tagListKind& r) {
-  Terminate(r.szKindName);
-  Terminate(r.szProcessName);
+  gbk::EndField(r.szKindName);
+  gbk::EndField(r.szProcessName);
 }
-void TerminateTexts(tagListStation& r) { Terminate(r.szStationName); }
-void TerminateTexts(tagListServer& r) { Terminate(r.szServerName); }
+void TerminateTexts(tagListStation& r) { gbk::EndField(r.szStationName); }
+void TerminateTexts(tagListServer& r) { gbk::EndField(r.szServerName); }
 
 // A list message is a whole number of records; the copies get their names terminated.
 template <typename T, typename Deliver>
@@ -138,12 +134,13 @@ bool CLogonProtocol::OnLogonMessage(WORD sub, const BYTE* data, WORD size) {
     }
     case LS_LOGON_ERROR: {
       if (size < LS_LOGON_ERROR_HEAD) return false;
-      // The text runs from byte 4 to the end, whose last byte is taken as the NUL.
+      // The text runs from byte 4 to the end, whose last byte is taken as the NUL; a text without
+      // one ends on a whole character.
       char text[wire::kMaxBody];
       const WORD n = WORD(size - LS_LOGON_ERROR_HEAD);
       if (n > 0) {
         std::memcpy(text, data + LS_LOGON_ERROR_HEAD, n);
-        text[n - 1] = '\0';
+        gbk::EndField(text, n);
       } else {
         text[0] = '\0';
       }
@@ -208,7 +205,7 @@ bool CLogonProtocol::OnCustomFaceMessage(WORD sub, const BYTE* data, WORD size) 
       if (size != sizeof(tagFaceResult)) return true;
       tagFaceResult result;
       std::memcpy(&result, data, sizeof(result));
-      Terminate(result.szText);
+      gbk::EndField(result.szText);
       if (sub == LS_FACE_UPLOAD_RESULT)
         events_.OnFaceUploadResult(result);
       else

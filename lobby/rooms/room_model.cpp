@@ -141,9 +141,9 @@ bool CRoomModel::OnLogonMessage(WORD sub, const BYTE* body, WORD size) {
       ports_.server->Close();
       status_ = ROOM_STATUS_CLOSED;
       if (size > 4) {
-        // The text's last byte stands for its NUL.
+        // The text's last byte stands for its NUL; a text without one ends on a whole character.
         std::vector<char> text = BoundedText(body + 4, size - 4);
-        text[size - 5] = '\0';
+        gbk::EndField(text.data(), size - 4);
         ports_.view->ShowMessage(text.data());
       }
       ports_.view->CloseRoom();
@@ -194,7 +194,7 @@ bool CRoomModel::OnConfigMessage(WORD sub, const BYTE* body, WORD size) {
       if (size != 2u + 20u * count) return false;
       columnCount_ = count < RS_COLUMNS_KEPT ? count : RS_COLUMNS_KEPT;
       std::memcpy(columns_, body + 2, columnCount_ * sizeof(tagListColumn));
-      for (WORD i = 0; i < columnCount_; ++i) columns_[i].szTitle[sizeof(columns_[i].szTitle) - 1] = '\0';
+      for (WORD i = 0; i < columnCount_; ++i) gbk::EndField(columns_[i].szTitle);
       ports_.view->SetListColumns(columns_, columnCount_);
       return true;
     }
@@ -344,7 +344,8 @@ bool CRoomModel::OnRequestFailure(const BYTE* body, WORD size) {
   if (pendingTable_ != INVALID_TABLE && own_ != nullptr && grid_.GetChairUser(pendingTable_, pendingChair_) == own_)
     grid_.SetChairUser(pendingTable_, pendingChair_, nullptr);
   pendingTable_ = pendingChair_ = INVALID_TABLE;
-  const std::vector<char> text = BoundedText(body, size);
+  std::vector<char> text = BoundedText(body, size);
+  gbk::EndField(text.data(), text.size());
   ports_.view->ShowMessage(text.data());
   return true;
 }
@@ -377,7 +378,7 @@ bool CRoomModel::OnUserChat(const BYTE* body, WORD size, bool whisper) {
   // The length must match the size and fit the text field.
   if (line.wTextLen == 0 || line.wTextLen > RS_CHAT_TEXT_MAX || size != RS_CHAT_HEAD + line.wTextLen) return false;
   std::memcpy(line.szText, body + RS_CHAT_HEAD, line.wTextLen);
-  line.szText[line.wTextLen - 1] = '\0';
+  gbk::EndField(line.szText, line.wTextLen);
   IUserEntry* sender = roster_.SearchUserByUserID(line.dwSenderID);
   if (sender == nullptr) return true;
   if (sender != own_ && sender->GetUserRecord()->cbRelation == RELATION_DETESTED) return true;
@@ -469,7 +470,7 @@ bool CRoomModel::OnSystemMessage(WORD sub, const BYTE* body, WORD size) {
   const tagSystemMessageHead head = Read<tagSystemMessageHead>(body);
   if (size != head.wTextLen + sizeof(tagSystemMessageHead)) return false;
   std::vector<char> text = BoundedText(body + 4, head.wTextLen);
-  text[head.wTextLen - 1] = '\0';
+  gbk::EndField(text.data(), head.wTextLen);
   if (head.wFlags & (RS_SMT_CLOSE_ROOM | RS_SMT_CLOSE_LINK)) {
     ports_.view->HideWaitWindow();
     ports_.server->Close();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "wire/gbk_text.h"
+
 bool CFriendStore::Parse(const BYTE* bytes, std::size_t size) {
   DWORD count = 0;
   if (size < sizeof(count)) return false;
@@ -11,7 +13,7 @@ bool CFriendStore::Parse(const BYTE* bytes, std::size_t size) {
   if (count > 0) std::memcpy(records.data(), bytes + sizeof(count), count * sizeof(tagFriendRecord));
   for (auto& r : records) {
     if (r.dwUserID == 0) return false;
-    r.szName[sizeof(r.szName) - 1] = '\0';
+    gbk::EndField(r.szName);
   }
   records_ = std::move(records);
   return true;
@@ -28,7 +30,7 @@ std::vector<BYTE> CFriendStore::Serialise() const {
 bool CFriendStore::Store(const tagFriendRecord& record) {
   if (record.dwUserID == 0) return false;
   tagFriendRecord copy = record;
-  copy.szName[sizeof(copy.szName) - 1] = '\0';
+  gbk::EndField(copy.szName);
   if (tagFriendRecord* existing = Find(record.dwUserID)) {
     *existing = copy;
     return true;

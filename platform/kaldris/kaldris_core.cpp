@@ -228,8 +228,8 @@ bool CKaldrisCore::OnRoomSetup(const void* body, WORD size) {
   std::memcpy(&setup, body, sizeof(setup));
   if (setup.wChairCount == 0 || setup.wChairCount > BR_MAX_CHAIRS || setup.dwUserID == 0) return false;
   if (setup.wTableNo != INVALID_TABLE && setup.wSeatNo >= setup.wChairCount) return false;
-  setup.szKindName[sizeof(setup.szKindName) - 1] = '\0';
-  setup.szServerName[sizeof(setup.szServerName) - 1] = '\0';
+  gbk::EndField(setup.szKindName);
+  gbk::EndField(setup.szServerName);
   // Served again for a new seat: the old table is forgotten before the new one is learnt.
   const bool again = haveSetup_;
   if (again) {

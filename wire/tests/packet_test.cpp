@@ -137,3 +137,24 @@ TEST(TextBlock, CopyRules) {
   EXPECT_TRUE(CopyTextBlock(field, noNul, 2));
   EXPECT_STREQ(field, "no") << "a block without its NUL still ends at the block";
 }
+
+// Two-byte characters at the field's end: a text is only ever cut between characters.
+TEST(TextBlock, CutsBetweenCharacters) {
+  char field[8];
+  const std::string full = "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4";  // four characters fill the field
+  EXPECT_TRUE(CopyTextBlock(field, reinterpret_cast<const BYTE*>(full.data()), WORD(full.size())));
+  EXPECT_EQ(std::string(field), full.substr(0, 6)) << "the fourth character has no room beside the NUL";
+  EXPECT_EQ(field[7], 0);
+
+  const std::string odd = "a\xD6\xD0\xCE\xC4\xD6\xD0";  // 7 bytes and the NUL would fit
+  EXPECT_TRUE(CopyTextBlock(field, reinterpret_cast<const BYTE*>(odd.data()), WORD(odd.size())));
+  EXPECT_EQ(std::string(field), odd);
+
+  const std::string split = "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE";  // ends on a lead byte
+  EXPECT_TRUE(CopyTextBlock(field, reinterpret_cast<const BYTE*>(split.data()), WORD(split.size())));
+  EXPECT_EQ(std::string(field), split.substr(0, 7));
+
+  const std::string lone = "ab\xD6";  // a short block whose last character lost its trail byte
+  EXPECT_TRUE(CopyTextBlock(field, reinterpret_cast<const BYTE*>(lone.data()), WORD(lone.size())));
+  EXPECT_STREQ(field, "ab");
+}

@@ -207,6 +207,18 @@ TEST_F(LogonProtocol, ErrorTextEndsAtTheLastByte) {
   EXPECT_EQ(events.log, (std::vector<std::string>{"error:bad password", "error:abc", "error:"}));
 }
 
+TEST_F(LogonProtocol, UnterminatedErrorTextShowsWholeCharactersOnly) {
+  // "帐号不存在" without its NUL: its last byte would be the NUL, so the last character goes whole.
+  const std::string text = "\xD5\xCA\xBA\xC5\xB2\xBB\xB4\xE6\xD4\xDA";
+  CBytes withoutNul(4);
+  withoutNul.Text(4, text);
+  ASSERT_TRUE(Read(1, 101, withoutNul));
+  CBytes withNul(4);
+  withNul.Text(4, text + std::string(1, '\0'));
+  ASSERT_TRUE(Read(1, 101, withNul));
+  EXPECT_EQ(events.log, (std::vector<std::string>{"error:" + text.substr(0, 8), "error:" + text}));
+}
+
 TEST_F(LogonProtocol, OfflineTaskIsCopiedAndCapped) {
   CBytes task(168);
   task.U16(0, 8).U16(2, 0).U16(4, 9).U16(6, 30).U16(8, 2).U32(12, 4).U32(16, 12).U32(12 + 38 * 4, 99);
