@@ -99,10 +99,11 @@ void CGameResultDlg::Draw(HDC dc) {
     const std::wstring wideName = winui::GbkToWide(m_szNames[chair]);
     ::DrawTextW(dc, wideName.c_str(), int(wideName.size()), &name,
                 DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    wchar_t score[16];
-    std::swprintf(score, 16, L"%ld", long(m_lScores[chair]));
+    char score[16];
+    std::snprintf(score, sizeof(score), "%ld", long(m_lScores[chair]));
+    const std::wstring wideScore = winui::GbkToWide(score);
     RECT scoreRect{117, top, 206, top + kRowHeight};
-    ::DrawTextW(dc, score, -1, &scoreRect, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::DrawTextW(dc, wideScore.c_str(), int(wideScore.size()), &scoreRect, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (!m_cells.IsNull()) {
       const int cell = m_lScores[chair] > 0 ? 0 : m_lScores[chair] < 0 ? 1 : 2;
       const int cw = m_cells.GetWidth() / kCells, ch = m_cells.GetHeight();

@@ -457,6 +457,13 @@ TEST_F(DoveProgramTest, DealBiddingPlayAndResultShowAtTheirPlaces) {
   EXPECT_GT(Changed(playing, ended, r.left + 20, r.top + 20, r.right - 20, r.bottom - 20), 2000) << "the result window";
   EXPECT_TRUE(Visible(IDC_DDZ_START));
   EXPECT_FALSE(Visible(IDC_DDZ_PLAY));
+  // The score lines in the frame's message area, the tax line of a taxed room last.
+  std::wstring messages;
+  ASSERT_TRUE(drive::GetControlText(GetDlgItem(m_client, 101), messages));
+  const std::string lines = winui::WideToGbk(messages);
+  EXPECT_NE(lines.find(" 左家 ：-10"), std::string::npos) << winui::WideToUtf8(messages);
+  EXPECT_NE(lines.find(" 自己 ：20"), std::string::npos);
+  EXPECT_NE(lines.find("扣税：5"), std::string::npos);
 
   // The next game: start hides the result window and asks for the next deal.
   m_link.sent.clear();
@@ -529,7 +536,7 @@ TEST_F(DoveProgramTest, SettingsSurviveARestart) {
       << "the narrower row ends sooner";
 }
 
-TEST(DoveProgramFileTest, CarriesItsVersionForTheLobby) {
+TEST(DoveProgramFileTest, CarriesItsVersionAndLogoForTheLobby) {
   const std::string path = winui::WideToGbk(Folder()) + kProgram;
   DWORD parts[4] = {};
   ASSERT_TRUE(winui::ReadProgramVersion(path.c_str(), parts));
@@ -537,6 +544,8 @@ TEST(DoveProgramFileTest, CarriesItsVersionForTheLobby) {
   EXPECT_EQ(parts[1], 0u);
   EXPECT_EQ(parts[2], 1u);
   EXPECT_EQ(parts[3], 0u);
+  CBitmap logo = winui::LoadGameLogo(path.c_str());
+  EXPECT_TRUE(logo) << "a 20 x 20 GAME_LOGO for the lobby's lists";
 }
 
 }  // namespace
