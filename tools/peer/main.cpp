@@ -1,6 +1,7 @@
 // peer: the local test service. Speaks the logon server protocol on a loopback address, and the
-// room-server protocol on the port of every configured room, records what it receives, and ends
-// by itself after its lifetime or on SIGTERM/SIGINT.
+// room-server protocol on the port of every configured room (whose tables play Doudizhu with
+// automatic players when the room has a roomgame line), records what it receives, and ends by
+// itself after its lifetime or on SIGTERM/SIGINT.
 //
 //   peer --config FILE [--address 127.x.y.z] [--port 9001] [--record FILE] [--lifetime SECONDS]
 //        [--hostile MODE]

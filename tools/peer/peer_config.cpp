@@ -147,6 +147,41 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     }
     return true;
   }
+  if (key == "roomgame") {
+    std::istringstream in(tail);
+    std::string game;
+    in >> game;
+    if (game != "ddz") {
+      *why = "roomgame: unknown game " + game;
+      return false;
+    }
+    if (room->chairs != 3) {
+      *why = "roomgame: ddz needs 3 chairs a table";
+      return false;
+    }
+    room->game = game;
+    for (std::string option; in >> option;) {
+      const std::size_t eq = option.find('=');
+      unsigned long value = 0;
+      const std::string name = eq == std::string::npos ? option : option.substr(0, eq);
+      if (eq == std::string::npos || !Number(option.substr(eq + 1), name == "base" ? 1000000 : 0xFFFFFFFF, &value)) {
+        *why = "roomgame: option " + option + " is not name=number";
+        return false;
+      }
+      if (name == "seed") {
+        room->seed = std::uint32_t(value);
+        room->seedSet = true;
+      } else if (name == "base" && value > 0) {
+        room->baseScore = LONG(value);
+      } else if ((name == "think" || name == "deal" || name == "pause") && value <= 600000) {
+        (name == "think" ? room->thinkMs : name == "deal" ? room->dealMs : room->pauseMs) = unsigned(value);
+      } else {
+        *why = "roomgame: unknown or out-of-range option " + option;
+        return false;
+      }
+    }
+    return true;
+  }
   if (key == "roomhostile") {
     room->hostile = tail;
     return !tail.empty();

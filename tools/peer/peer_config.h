@@ -21,7 +21,12 @@
 //   roomstep  <port> <step>             one step of the room's game scenario
 //   roomscript <port> <file>            the steps of a file, one a line
 //   roomhostile <port> <mode>
+//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS]
+//             the room's tables play a game (ddz: Doudizhu, three chairs) with the peer's own
+//             game server instead of the scenario; see README.md
 #pragma once
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -77,6 +82,14 @@ struct tagPeerRoom {
   std::vector<tagPeerRoomLock> locks;
   std::vector<std::string> script;
   std::string hostile;
+  // roomgame: the game the tables play, empty for the scenario.
+  std::string game;
+  bool seedSet = false;  // else the seed comes from the clock
+  std::uint32_t seed = 0;
+  LONG baseScore = 1;
+  unsigned thinkMs = 800;
+  unsigned dealMs = 2200;
+  unsigned pauseMs = 3000;
 };
 
 struct tagPeerConfig {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -83,7 +84,7 @@ void CPeerServer::Run(IPeerService& service, int lifetimeSeconds, volatile std::
     const std::size_t first = fds.size();
     for (auto& [fd, connection] : connections_)
       fds.push_back({fd, short(POLLIN | (connection->out_.empty() ? 0 : POLLOUT)), 0});
-    if (poll(fds.data(), fds.size(), 200) < 0) {
+    if (poll(fds.data(), fds.size(), 50) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -97,6 +98,14 @@ void CPeerServer::Run(IPeerService& service, int lifetimeSeconds, volatile std::
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) keep = ReadFrom(*connection.service_, connection);
       if (!keep) Drop(fds[i].fd);
     }
+    // Game tables run their clocks on this time.
+    timespec monotonic;
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    const std::uint64_t nowMs = std::uint64_t(monotonic.tv_sec) * 1000u + std::uint64_t(monotonic.tv_nsec / 1000000);
+    std::vector<IPeerService*> ticked;
+    for (auto& [fd, own] : listeners_)
+      if (std::find(ticked.begin(), ticked.end(), own) == ticked.end()) ticked.push_back(own);
+    for (IPeerService* own : ticked) own->OnTick(nowMs);
     // A message on one connection may queue messages on others (a room's broadcasts).
     FlushAll();
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -53,6 +54,8 @@ class IPeerService {
   virtual void OnAccept(CPeerConnection& connection) = 0;
   virtual void OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) = 0;
   virtual void OnClosed(CPeerConnection& connection) = 0;
+  // Every turn of the loop (at least five times a second): the time in milliseconds.
+  virtual void OnTick(std::uint64_t nowMs) { (void)nowMs; }
 };
 
 class CPeerServer {

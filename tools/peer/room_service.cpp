@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sstream>
+
+#include "tools/peer/ddz_game.h"
 
 #include "lobby/logon/md5.h"
 #include "lobby/rooms/room_records.h"
@@ -72,6 +75,62 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
   for (const tagPeerRoomUser& u : room_.users) users_.push_back({u});
   for (const tagPeerRoomLock& lock : room_.locks)
     if (lock.table < locked_.size()) locked_[lock.table] = 1;
+  if (room_.game == "ddz") {
+    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
+    for (WORD t = 0; t < room_.tables; ++t) {
+      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
+      peer::tagDdzOptions options;
+      options.seed = seed + 7919u * t;  // every table deals its own cards
+      options.baseScore = room_.baseScore;
+      options.thinkMs = room_.thinkMs;
+      options.dealMs = room_.dealMs;
+      options.pauseMs = room_.pauseMs;
+      options.taxed = room_.serverType == 2;
+      options.hostile = room_.hostile;
+      tables_.back()->SetModule(std::make_unique<peer::CDdzGame>(*tables_.back(), options));
+    }
+  }
+}
+
+peer::CGameTable* CRoomService::TableOf(const tagUser& user) {
+  if (user.data.table >= tables_.size()) return nullptr;
+  return tables_[user.data.table].get();
+}
+
+void CRoomService::OnTick(std::uint64_t nowMs) {
+  for (auto& table : tables_) table->Advance(nowMs);
+}
+
+void CRoomService::SendToUser(DWORD userId, WORD main, WORD sub, const void* body, WORD size) {
+  tagUser* user = UserById(userId);
+  if (user != nullptr && user->connection != nullptr) user->connection->Send(main, sub, body, size);
+}
+
+void CRoomService::OnTablePlaying(WORD table, bool playing) { SetTablePlaying(table, playing); }
+
+void CRoomService::OnUserReady(WORD table, DWORD userId) {
+  tagUser* user = UserById(userId);
+  if (user == nullptr || user->data.table != table || user->data.status != PLAYER_SEATED) return;
+  user->data.status = PLAYER_READY;
+  BroadcastStatus(*user);
+}
+
+void CRoomService::OnGameScores(WORD table, const std::vector<LONG>& scores) {
+  for (WORD chair = 0; chair < scores.size(); ++chair) {
+    tagUser* user = UserAt(table, chair);
+    if (user == nullptr) continue;
+    tagPeerRoomUser& d = user->data;
+    d.points += scores[chair];
+    ++(scores[chair] > 0 ? d.wins : scores[chair] < 0 ? d.losses : d.draws);
+    tagScoreUpdate update{};
+    update.dwUserID = d.userId;
+    update.score.lPoints = d.points;
+    update.score.lWins = d.wins;
+    update.score.lLosses = d.losses;
+    update.score.lDraws = d.draws;
+    update.score.lEscapes = d.escapes;
+    Broadcast(RS_GROUP_USER, RS_USER_SCORE, &update, sizeof(update));
+  }
 }
 
 void CRoomService::OnAccept(CPeerConnection&) {}
@@ -243,6 +302,7 @@ void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD s
 
 void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size) {
   if (sub == RS_STAND_UP || sub == RS_LEAVE_GAME) {
+    if (peer::CGameTable* game = TableOf(user)) game->Leave(user.data.userId);
     user.data.table = INVALID_TABLE;
     user.data.chair = INVALID_CHAIR;
     user.data.status = PLAYER_IN_ROOM;
@@ -282,9 +342,17 @@ void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, 
     if (seated == nullptr) return Refuse(connection, "此位置没有玩家");
     user.data.status = PLAYER_WATCHING;
   }
+  if (peer::CGameTable* game = TableOf(user)) game->Leave(user.data.userId);
   user.data.table = table;
   user.data.chair = chair;
   BroadcastStatus(user);
+  if (peer::CGameTable* game = TableOf(user)) {
+    if (sub == RS_SIT_DOWN)
+      game->SitDown(user.data.userId, chair);
+    else
+      game->LookOn(user.data.userId, chair);
+    return;
+  }
   if (sub == RS_SIT_DOWN && !room_.script.empty()) {
     user.step = 0;
     user.scriptRunning = true;
@@ -310,6 +378,14 @@ void CRoomService::OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size) 
 }
 
 void CRoomService::OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, WORD size) {
+  if (peer::CGameTable* game = TableOf(user)) {
+    // Refusals change nothing; the record file holds what came.
+    if (main == RS_GROUP_FORWARD_100)
+      game->OnGameMessage(user.data.userId, sub, body, size);
+    else if (main == RS_GROUP_FORWARD_101)
+      game->OnFrameMessage(user.data.userId, sub, body, size);
+    return;
+  }
   if (!user.scriptRunning || user.step >= room_.script.size()) return;
   tagStep step;
   if (!ParseStep(room_.script[user.step], &step) || step.verb != "expect") return;
@@ -363,6 +439,7 @@ void CRoomService::SetTablePlaying(WORD table, bool playing) {
 void CRoomService::OnClosed(CPeerConnection& connection) {
   for (auto it = users_.begin(); it != users_.end(); ++it) {
     if (it->connection != &connection) continue;
+    if (peer::CGameTable* game = TableOf(*it)) game->Leave(it->data.userId);
     tagUser gone = *it;
     users_.erase(it);
     gone.data.status = PLAYER_GONE;

@@ -19,22 +19,30 @@
 //                                   system line "script: expected ..." and the step stays
 //   start | end                     the table starts or stops playing (4/101 and statuses)
 //   score <points>                  2/102 for the user with these points
+//
+// A room with a roomgame line plays the game on every table instead (game_table.h): sitting
+// down or looking on puts the user at the table's game, the game messages of main 100 and 101
+// go to it, its messages go to the table's users, and its results change the users' scores.
+// A chair no connected user holds (empty, or a configured user) is an automatic player.
 #pragma once
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/peer/game_table.h"
 #include "tools/peer/peer_config.h"
 #include "tools/peer/peer_server.h"
 
-class CRoomService : public IPeerService {
+class CRoomService : public IPeerService, public peer::ITableHost {
  public:
   CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server);
 
   void OnAccept(CPeerConnection& connection) override;
   void OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) override;
   void OnClosed(CPeerConnection& connection) override;
+  void OnTick(std::uint64_t nowMs) override;
 
  private:
   struct tagUser {
@@ -61,6 +69,13 @@ class CRoomService : public IPeerService {
   tagUser* UserById(DWORD id);
   tagUser* UserAt(WORD table, WORD chair);
   bool Hostile(const char* mode) const { return room_.hostile == mode; }
+  peer::CGameTable* TableOf(const tagUser& user);
+
+  // peer::ITableHost
+  void SendToUser(DWORD userId, WORD main, WORD sub, const void* body, WORD size) override;
+  void OnTablePlaying(WORD table, bool playing) override;
+  void OnUserReady(WORD table, DWORD userId) override;
+  void OnGameScores(WORD table, const std::vector<LONG>& scores) override;
 
   const tagPeerConfig& config_;
   tagPeerRoom room_;
@@ -68,4 +83,5 @@ class CRoomService : public IPeerService {
   std::list<tagUser> users_;  // stable: handlers keep references across arrivals
   std::vector<BYTE> locked_;
   std::vector<BYTE> playing_;
+  std::vector<std::unique_ptr<peer::CGameTable>> tables_;  // empty without a roomgame line
 };

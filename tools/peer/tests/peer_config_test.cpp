@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "wire/user_records.h"
@@ -143,6 +144,42 @@ TEST(PeerConfig, RefusesBadRoomEntries) {
   }
 }
 
+TEST(PeerConfig, ReadsRoomGames) {
+  tagPeerConfig config;
+  std::string error;
+  ASSERT_TRUE(ParsePeerConfig("room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz seed=42 base=5 think=0 deal=10 pause=20\n"
+                              "room 9301 101 901 10 3 1 0 0\nroomgame 9301 ddz\n",
+                              &config, &error))
+      << error;
+  const tagPeerRoom* room = FindPeerRoom(&config, 9300);
+  EXPECT_EQ(room->game, "ddz");
+  EXPECT_TRUE(room->seedSet);
+  EXPECT_EQ(room->seed, 42u);
+  EXPECT_EQ(room->baseScore, 5);
+  EXPECT_EQ(room->thinkMs, 0u);
+  EXPECT_EQ(room->dealMs, 10u);
+  EXPECT_EQ(room->pauseMs, 20u);
+  const tagPeerRoom* plain = FindPeerRoom(&config, 9301);
+  EXPECT_FALSE(plain->seedSet);
+  EXPECT_EQ(plain->baseScore, 1);
+  EXPECT_EQ(plain->thinkMs, 800u);
+  const std::string bad[] = {
+      "room 9300 101 900 10 4 1 0 0\nroomgame 9300 ddz\n",          // Doudizhu needs 3 chairs
+      "room 9300 101 900 10 3 1 0 0\nroomgame 9300 chess\n",        // no such game
+      "room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz seed\n",     // not name=number
+      "room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz base=0\n",   // a base score of nothing
+      "room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz speed=3\n",  // unknown option
+      "room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz think=-1\n",
+      "roomgame 9300 ddz\n",                                         // no room
+  };
+  for (const std::string& text : bad) {
+    tagPeerConfig c;
+    std::string why;
+    EXPECT_FALSE(ParsePeerConfig(text, &c, &why)) << text;
+    EXPECT_FALSE(why.empty()) << text;
+  }
+}
+
 }  // namespace
 
 // The demo configuration served by the play script: every room server belongs to a listed
@@ -167,4 +204,26 @@ TEST(PeerConfig, DemoRoomsAreConsistent) {
       }
     }
   }
+  // The Doudizhu rooms play real games, and a person finds a table with two free chairs beside
+  // a user and a table with one.
+  int gameRooms = 0;
+  for (const tagPeerRoom& room : config.rooms) {
+    if (room.kindId != 101) continue;
+    EXPECT_EQ(room.game, "ddz") << "room " << room.port;
+    EXPECT_EQ(room.chairs, 3);
+    ++gameRooms;
+  }
+  EXPECT_GE(gameRooms, 1);
+  const tagPeerRoom* first = FindPeerRoom(&config, 9101);
+  ASSERT_NE(first, nullptr);
+  std::map<WORD, int> seated;
+  for (const tagPeerRoomUser& user : first->users)
+    if (user.table != INVALID_TABLE && user.status != PLAYER_WATCHING) ++seated[user.table];
+  bool oneUser = false, twoUsers = false;
+  for (const auto& [table, count] : seated) {
+    oneUser |= count == 1;
+    twoUsers |= count == 2;
+  }
+  EXPECT_TRUE(oneUser);
+  EXPECT_TRUE(twoUsers);
 }

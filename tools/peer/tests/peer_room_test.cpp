@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/dove/game/dove_protocol.h"
 #include "lobby/logon/md5.h"
 #include "lobby/rooms/tests/room_fakes.h"
 #include "tools/peer/tests/peer_harness.h"
@@ -161,6 +162,138 @@ TEST_F(PeerRoom, SeatingRunsTheGameScenario) {
   EXPECT_FALSE(r.room->GetGrid().QueryPlayFlag(2));
   EXPECT_EQ(own->GetUserRecord()->cbState, PLAYER_SEATED);
   EXPECT_TRUE(r.refused.empty());
+}
+
+// A Doudizhu room: the peer's game server plays the table, the lobby's room carries its
+// messages, and the test plays chair 0 with the rule engine's hint against two automatic chairs.
+TEST_F(PeerRoom, DoudizhuTablePlaysAWholeGameThroughTheRoom) {
+  using namespace dove;
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=5 think=0 deal=0 pause=0\n"
+      "roomuser 9210 3001 4001 1 1 0 0 1 1 2 100 5 5 0 0 carl\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  ASSERT_TRUE(r.room->RequestSitDown(1, 0));
+  IUserEntry* own = r.room->GetOwnUser();
+  ASSERT_TRUE(r.PumpUntil([&] { return own->GetUserRecord()->wTableNo == 1; }));
+  std::size_t seen = 0;
+  auto next = [&](WORD main, WORD sub) -> const tagSent* {
+    for (; seen < r.game.games.size(); ++seen)
+      if (r.game.games[seen].main == main && r.game.games[seen].sub == sub) return &r.game.games[seen++];
+    return nullptr;
+  };
+  // The frame's scene request: the game option, then the free scene.
+  const BYTE request[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(r.client.Send(101, 1, request, 4));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.game.games.size() >= 2; }));
+  const tagSent* option = next(101, 100);
+  ASSERT_NE(option, nullptr);
+  EXPECT_EQ(option->body, (std::vector<BYTE>{DDZ_STATUS_FREE, 0, 0, 0}));
+  const tagSent* scene = next(101, 101);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->body.size(), sizeof(tagDdzSceneFree));
+  // Ready: the table plays and deals.
+  ASSERT_TRUE(r.client.Send(101, 2, nullptr, 0));
+  CGameRules rules;
+  BYTE hand[20] = {}, table[20] = {};
+  BYTE count = 0, tableCount = 0;
+  bool shown = false, ended = false;
+  tagDdzEndEvent end = {};
+  int plays = 0;
+  auto act = [&] {
+    tagSuggestion s;
+    if (rules.SuggestPlay(hand, count, table, tableCount, s) && s.count > 0) {
+      BYTE body[21] = {s.count};
+      std::memcpy(body + 1, s.cards, s.count);
+      ASSERT_TRUE(r.client.Send(100, DDZ_REQ_PLAY, body, WORD(1 + s.count)));
+      ++plays;
+    } else {
+      ASSERT_TRUE(r.client.Send(100, DDZ_REQ_PASS, nullptr, 0));
+    }
+  };
+  for (int guard = 0; guard < 2000 && !ended; ++guard) {
+    const std::size_t before = r.game.games.size();
+    r.PumpUntil([&] { return r.game.games.size() > before; }, 5000);
+    ASSERT_GT(r.game.games.size(), before) << "the table went quiet";
+    for (; seen < r.game.games.size(); ++seen) {
+      const tagSent& m = r.game.games[seen];
+      if (m.main != 100) continue;
+      const WORD size = WORD(m.body.size());
+      const BYTE* b = m.body.data();
+      if (m.sub == DDZ_EVT_DEAL) {
+        tagDdzDeal deal;
+        ASSERT_TRUE(CheckDeal(b, size, deal));
+        std::memcpy(hand, deal.cbCards[0], 17);
+        count = 17;
+        shown = false;
+        EXPECT_EQ(std::count(hand, hand + 17, 0), 0) << "the own hand";
+        EXPECT_EQ(std::count(deal.cbCards[1], deal.cbCards[1] + 17, 0), 17) << "carl's is hidden";
+        EXPECT_EQ(std::count(deal.cbCards[2], deal.cbCards[2] + 17, 0), 17);
+      } else if (m.sub == DDZ_EVT_BID) {
+        tagDdzBid bid;
+        ASSERT_TRUE(CheckBid(b, size, bid));
+        if (bid.cbNextPhase < DDZ_PHASE_BRIGHT && bid.wNextChair == 0) {
+          const BYTE answer = bid.cbNextPhase == DDZ_PHASE_CALL ? DDZ_ANSWER_CALL : DDZ_ANSWER_NO;
+          ASSERT_TRUE(r.client.Send(100, DDZ_REQ_BID, &answer, 1));
+        } else if (bid.cbNextPhase == DDZ_PHASE_BRIGHT && !shown) {
+          shown = true;
+          const BYTE answer = DDZ_ANSWER_NO;
+          ASSERT_TRUE(r.client.Send(100, DDZ_REQ_BID_ANSWER, &answer, 1));
+        }
+      } else if (m.sub == DDZ_EVT_BACK_CARDS) {
+        tagDdzBackCards back;
+        ASSERT_TRUE(CheckBackCards(b, size, back));
+        if (back.wBanker == 0) {
+          std::memcpy(hand + count, back.cbBackCards, 3);
+          count = BYTE(count + 3);
+        }
+        const BYTE no = 0;
+        ASSERT_TRUE(r.client.Send(100, DDZ_REQ_DOUBLE, &no, 1));
+      } else if (m.sub == DDZ_EVT_GAME_START) {
+        tagDdzGameStart start;
+        ASSERT_TRUE(CheckGameStart(b, size, start));
+        tableCount = 0;
+        if (start.wFirstPlayer == 0) act();
+      } else if (m.sub == DDZ_EVT_PLAY) {
+        tagDdzPlayEvent p;
+        ASSERT_TRUE(CheckPlay(b, size, p));
+        if (p.head.wPlayChair == 0) {
+          ASSERT_TRUE(rules.RemoveCards(p.cbCards, p.head.cbCount, hand, count));
+          count = BYTE(count - p.head.cbCount);
+        }
+        std::memcpy(table, p.cbCards, p.head.cbCount);
+        tableCount = p.head.wCurrentPlayer == p.head.wPlayChair ? 0 : p.head.cbCount;
+        if (p.head.wCurrentPlayer == 0) act();
+      } else if (m.sub == DDZ_EVT_PASS) {
+        tagDdzPass pass;
+        ASSERT_TRUE(CheckPass(b, size, pass));
+        if (pass.cbTableCleared) tableCount = 0;
+        if (pass.wCurrentPlayer == 0) act();
+      } else if (m.sub == DDZ_EVT_GAME_END) {
+        ASSERT_TRUE(CheckGameEnd(b, size, end));
+        ended = true;
+      }
+    }
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_GT(plays, 0);
+  EXPECT_EQ(end.record.cbCounts[0], count);
+  EXPECT_EQ(end.record.lScores[0] + end.record.lScores[1] + end.record.lScores[2], 0);
+  // The room shows the table playing and free again, and both users' new scores.
+  IUserEntry* carl = r.room->GetRoster().SearchUserByUserID(3001);
+  ASSERT_TRUE(r.PumpUntil([&] {
+    return r.game.tablePlaying.size() == 2 && own->GetUserRecord()->lPoints == end.record.lScores[0] &&
+           carl->GetUserRecord()->lPoints == 100 + end.record.lScores[1];
+  }));
+  EXPECT_EQ(r.game.tablePlaying, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(r.room->GetGrid().QueryPlayFlag(1));
+  EXPECT_TRUE(r.refused.empty());
+  // Everything the client sent is in the peer's record.
+  bool recordedPlay = false;
+  for (const std::string& line : peer.Record()) recordedPlay |= line.find(" 100 2 ") != std::string::npos;
+  EXPECT_TRUE(recordedPlay);
 }
 
 TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
