@@ -1130,6 +1130,9 @@ bool CTableGameModel::OnSceneDoubling(const void* data, WORD size) {
   m_view.bankerSeat = Seat(r.wBanker);
   m_view.bankLevel = r.cbBankLevel;
   m_view.multiplePanel = true;
+  m_view.biddingBanner = false;
+  ShowButton(IDC_DDZ_START, false, false);
+  ShowButton(IDC_DDZ_BRIGHT_START, false, false);
   ClearAnswers();
   m_view.baseScore = r.lBaseScore;
   CopyHands(r.cbCards, r.cbCounts);
@@ -1166,6 +1169,10 @@ bool CTableGameModel::OnScenePlaying(const void* data, WORD size) {
   m_view.bankLevel = r.cbBankLevel;
   m_view.multiple = r.cbMultiple;
   m_view.multiplePanel = false;
+  // A table in play has no bidding to wait for and no game to start.
+  m_view.biddingBanner = false;
+  ShowButton(IDC_DDZ_START, false, false);
+  ShowButton(IDC_DDZ_BRIGHT_START, false, false);
   ClearAnswers();
   if (MyTurn(r.wCurrentPlayer)) {
     m_frame.ActiveKaldris();

@@ -716,6 +716,26 @@ TEST_F(DoveGame, PlayingSceneRebuildsTheTable) {
   EXPECT_EQ(model.View().cardCounts[Seat(0)], 6);
 }
 
+// A client that saw a free table and a deal, then the table in play (a scene after the link came
+// back), shows neither the bidding banner nor the start buttons.
+TEST_F(DoveGame, ScenesInPlayClearTheBannerAndTheStartButtons) {
+  for (BYTE status : {DDZ_STATUS_DOUBLING, DDZ_STATUS_PLAYING}) {
+    ASSERT_TRUE(Scene(DDZ_STATUS_FREE, testing::SceneFreeMsg(1)));
+    Deal(0);
+    ASSERT_TRUE(model.View().biddingBanner);
+    ASSERT_TRUE(Button(IDC_DDZ_START).visible);
+    if (status == DDZ_STATUS_PLAYING) {
+      Playing({0x08, 0x09, 0x0A}, 0);
+    } else {
+      Hands hands = {Bytes(17, 0), kOwnHand, Bytes(20, 0)};
+      ASSERT_TRUE(Scene(status, testing::SceneDoublingMsg(2, 3, 4, kBack, hands, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 0})));
+    }
+    EXPECT_FALSE(model.View().biddingBanner) << int(status);
+    EXPECT_FALSE(Button(IDC_DDZ_START).visible) << int(status);
+    EXPECT_FALSE(Button(IDC_DDZ_BRIGHT_START).visible) << int(status);
+  }
+}
+
 TEST_F(DoveGame, SortTogglesBetweenGroupsAndRank) {
   Playing({0x08, 0x09, 0x19, 0x29}, 1);
   model.OnViewMessage(UM_DDZ_SORT, 0);

@@ -536,6 +536,50 @@ TEST_F(DoveProgramTest, SettingsSurviveARestart) {
       << "the narrower row ends sooner";
 }
 
+// The layout order from the profile mirrors the side seats; a bomb plays its effect at the top
+// for six frames of 100 ms.
+TEST_F(DoveProgramTest, DeasilOrderMirrorsTheSeatsAndABombFlashes) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\PelmirantGame\\Dove\\GameOption", 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  RegSetValueExW(key, L"DeasilOrder", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
+  RegCloseKey(key);
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  Scene(DDZ_STATUS_FREE, fx::SceneFreeMsg(1));
+  Settle();
+  const tagShot free = Shoot(m_view, L"dove_deasil_free");
+  // The left chair (0) bids first: its clock shows at the right in deasil order.
+  Hands hands = {Bytes(17, 0), kOwnHand, Bytes(17, 0)};
+  Game(DDZ_EVT_DEAL, fx::DealMsg(0, hands));
+  Settle(3000);
+  const tagShot dealt = Shoot(m_view, L"dove_deasil_deal");
+  const tagDoveLayout normal = Layout(false);
+  const tagDoveLayout deasil = Layout(true);
+  const tagDovePoint at = deasil.seats[0].clock;
+  const tagDovePoint notAt = normal.seats[0].clock;
+  EXPECT_GT(at.x, m_cx / 2);
+  EXPECT_GT(Changed(free, dealt, at.x - 12, at.y - 12, at.x + 12, at.y + 12), 100) << "chair 0's clock at the right";
+  EXPECT_EQ(Changed(free, dealt, notAt.x - 12, notAt.y - 12, notAt.x + 12, notAt.y + 12), 0) << "nothing at the left";
+
+  // Play: chair 0 plays four fives, a bomb.
+  Hands playing = {Bytes(10, 0), {0x08, 0x09, 0x0A}, Bytes(10, 0)};
+  Scene(DDZ_STATUS_PLAYING, fx::ScenePlayingMsg(0, 1, 1, 1, 0, 0, kBack, playing, {}, {0, 0, 0}, 1, {0, 0, 0}));
+  Settle(600);
+  const tagShot before = Shoot(m_view, L"dove_bomb_before");
+  Game(DDZ_EVT_PLAY, fx::PlayMsg(0, 1, {0x05, 0x15, 0x25, 0x35}));
+  PumpFor(150);
+  const tagShot flash = Shoot(m_view, L"dove_bomb_flash");
+  Settle(1200);
+  const tagShot after = Shoot(m_view, L"dove_bomb_after");
+  const int top = 8, left = m_cx / 2 - 60, right = m_cx / 2 + 60;
+  EXPECT_GT(Changed(before, flash, left, top, right, top + 150), 1500) << "the bomb effect at the top";
+  EXPECT_LT(Changed(before, after, left, top, right, top + 150), 50) << "and gone after six frames";
+  EXPECT_FALSE(Visible(IDC_DDZ_START)) << "a table in play offers no start";
+}
+
 TEST(DoveProgramFileTest, CarriesItsVersionAndLogoForTheLobby) {
   const std::string path = winui::WideToGbk(Folder()) + kProgram;
   DWORD parts[4] = {};
