@@ -173,6 +173,14 @@ void CTableGameModel::ShowButton(WORD id, bool visible) { m_view.Button(id).visi
 void CTableGameModel::EnableButton(WORD id, bool enabled) { m_view.Button(id).enabled = enabled; }
 void CTableGameModel::ShowButton(WORD id, bool visible, bool enabled) { m_view.Button(id) = {visible, enabled}; }
 
+// A watcher has no trustee and no hand of its own to sort.
+void CTableGameModel::HideWatcherButtons() {
+  if (!Lookon()) return;
+  ShowButton(IDC_DDZ_TRUSTEE, false, false);
+  ShowButton(IDC_DDZ_CANCEL_TRUSTEE, false, false);
+  ShowButton(IDC_DDZ_SORT, false);
+}
+
 void CTableGameModel::HidePlayButtons() {
   ShowButton(IDC_DDZ_PLAY, false, false);
   ShowButton(IDC_DDZ_PASS, false, false);
@@ -1133,6 +1141,7 @@ bool CTableGameModel::OnSceneDoubling(const void* data, WORD size) {
   m_view.biddingBanner = false;
   ShowButton(IDC_DDZ_START, false, false);
   ShowButton(IDC_DDZ_BRIGHT_START, false, false);
+  HideWatcherButtons();
   ClearAnswers();
   m_view.baseScore = r.lBaseScore;
   CopyHands(r.cbCards, r.cbCounts);
@@ -1173,6 +1182,7 @@ bool CTableGameModel::OnScenePlaying(const void* data, WORD size) {
   m_view.biddingBanner = false;
   ShowButton(IDC_DDZ_START, false, false);
   ShowButton(IDC_DDZ_BRIGHT_START, false, false);
+  HideWatcherButtons();
   ClearAnswers();
   if (MyTurn(r.wCurrentPlayer)) {
     m_frame.ActiveKaldris();

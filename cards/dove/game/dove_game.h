@@ -225,6 +225,7 @@ class CTableGameModel : public IKaldrisGame {
   void EnableButton(WORD id, bool enabled);
   void ShowButton(WORD id, bool visible, bool enabled);
   void HidePlayButtons();
+  void HideWatcherButtons();
   void ShowTurnButtons(bool passEnabled, bool hintEnabled);
   void ShowBidButtons(BYTE phase, BYTE bankLevel);
   void SetHandRow(WORD chair);

@@ -736,6 +736,25 @@ TEST_F(DoveGame, ScenesInPlayClearTheBannerAndTheStartButtons) {
   }
 }
 
+// A watcher entering a table in play or doubling gets no trustee and no sort buttons.
+TEST_F(DoveGame, WatcherEnteringMidGameHasNoTrusteeOrSort) {
+  frame.lookon = true;
+  Playing({0x08, 0x09, 0x0A}, 1);
+  for (WORD id : {IDC_DDZ_TRUSTEE, IDC_DDZ_CANCEL_TRUSTEE, IDC_DDZ_SORT, IDC_DDZ_PLAY, IDC_DDZ_PASS})
+    EXPECT_FALSE(Button(id).visible) << id;
+  Hands hands = {Bytes(17, 0), kOwnHand, Bytes(20, 0)};
+  model.ResetView();
+  ASSERT_TRUE(Scene(DDZ_STATUS_DOUBLING, testing::SceneDoublingMsg(2, 3, 4, kBack, hands, {0, 0, 0}, 1, {0, 0, 0},
+                                                                   {0, 0, 0})));
+  for (WORD id : {IDC_DDZ_TRUSTEE, IDC_DDZ_SORT, IDC_DDZ_DOUBLE, IDC_DDZ_NO_DOUBLE}) EXPECT_FALSE(Button(id).visible) << id;
+  // A player keeps them.
+  frame.lookon = false;
+  model.ResetView();
+  Playing({0x08, 0x09, 0x0A}, 1);
+  EXPECT_TRUE(Button(IDC_DDZ_TRUSTEE).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_SORT).visible);
+}
+
 TEST_F(DoveGame, SortTogglesBetweenGroupsAndRank) {
   Playing({0x08, 0x09, 0x19, 0x29}, 1);
   model.OnViewMessage(UM_DDZ_SORT, 0);

@@ -194,6 +194,8 @@ class DoveProgramTest : public ::testing::Test {
   static constexpr DWORD kOwnId = 1001;
 
   static void ClearProfile() { RegDeleteTreeW(HKEY_CURRENT_USER, kProfileKey); }
+  // The own user watches chair 1 instead of playing in it.
+  virtual bool Watching() const { return false; }
 
   void SetUp() override {
     ClearProfile();
@@ -216,8 +218,13 @@ class DoveProgramTest : public ::testing::Test {
     std::strcpy(room.szKindName, "斗地主");
     std::strcpy(room.szServerName, "测试房间");
     m_channel.SetRoomInfo(room);
-    const tagUserData users[] = {User(kOwnId, "自己", 4, 1, PLAYER_SEATED), User(1002, "左家", 4, 0, PLAYER_READY),
-                                 User(1003, "右家", 4, 2, PLAYER_SEATED)};
+    std::vector<tagUserData> users = {User(1002, "左家", 4, 0, PLAYER_READY), User(1003, "右家", 4, 2, PLAYER_SEATED)};
+    if (Watching()) {
+      users.insert(users.begin(), User(kOwnId, "看客", 4, 1, PLAYER_WATCHING));
+      users.push_back(User(1004, "牌手", 4, 1, PLAYER_PLAYING));
+    } else {
+      users.insert(users.begin(), User(kOwnId, "自己", 4, 1, PLAYER_SEATED));
+    }
     for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
   }
 
@@ -578,6 +585,40 @@ TEST_F(DoveProgramTest, DeasilOrderMirrorsTheSeatsAndABombFlashes) {
   EXPECT_GT(Changed(before, flash, left, top, right, top + 150), 1500) << "the bomb effect at the top";
   EXPECT_LT(Changed(before, after, left, top, right, top + 150), 50) << "and gone after six frames";
   EXPECT_FALSE(Visible(IDC_DDZ_START)) << "a table in play offers no start";
+}
+
+class DoveWatcherTest : public DoveProgramTest {
+ protected:
+  bool Watching() const override { return true; }
+};
+
+// A watcher entering mid-game sees the table as it stands: the watched hand as backs until the
+// player lets watchers see it, then its faces; no buttons to play with.
+TEST_F(DoveWatcherTest, TheWatchedHandShowsOnlyWhenThePlayerAllowsIt) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  frame::tagFrameGameOption option{};
+  option.cbGameStatus = DDZ_STATUS_PLAYING;
+  option.cbAllowLookon = 0;
+  Frame(frame::GF_GAME_OPTION, &option, sizeof(option));
+  const Bytes watched = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
+  Hands hands = {Bytes(10, 0), watched, Bytes(8, 0)};
+  const Bytes scene = fx::ScenePlayingMsg(2, 1, 1, 2, 2, 1, kBack, hands, {0x2A}, {0, 0, 0}, 1, {0, 0, 0});
+  Frame(frame::GF_SCENE, scene.data(), WORD(scene.size()));
+  Settle(600);
+  const tagShot hidden = Shoot(m_view, L"dove_watch_hidden");
+  const POINT row = OwnRowOrigin(12, 20);
+  const int lastLeft = row.x + 11 * 20;
+  EXPECT_LT(WhiteShare(hidden, lastLeft + 8, row.y + 30, lastLeft + 72, row.y + 115), 0.3) << "backs";
+  for (WORD id : {IDC_DDZ_PLAY, IDC_DDZ_PASS, IDC_DDZ_HINT, IDC_DDZ_TRUSTEE, IDC_DDZ_START}) EXPECT_FALSE(Visible(id)) << id;
+
+  const frame::tagFrameLookonControl allow{1, {0, 0, 0}};
+  Frame(frame::GF_LOOKON_CONTROL, &allow, sizeof(allow));
+  Settle();
+  const tagShot shown = Shoot(m_view, L"dove_watch_shown");
+  EXPECT_GT(WhiteShare(shown, lastLeft + 8, row.y + 30, lastLeft + 72, row.y + 115), 0.5) << "faces";
+  // The table's last play and the others' hidden hands stay as they were.
+  EXPECT_EQ(Changed(hidden, shown, 0, 0, m_cx, row.y - 30), 0);
 }
 
 TEST(DoveProgramFileTest, CarriesItsVersionAndLogoForTheLobby) {
