@@ -576,13 +576,20 @@ TEST_F(DoveProgramTest, DeasilOrderMirrorsTheSeatsAndABombFlashes) {
   Scene(DDZ_STATUS_PLAYING, fx::ScenePlayingMsg(0, 1, 1, 1, 0, 0, kBack, playing, {}, {0, 0, 0}, 1, {0, 0, 0}));
   Settle(600);
   const tagShot before = Shoot(m_view, L"dove_bomb_before");
+  const int top = 8, left = m_cx / 2 - 60, right = m_cx / 2 + 60;
   Game(DDZ_EVT_PLAY, fx::PlayMsg(0, 1, {0x05, 0x15, 0x25, 0x35}));
-  PumpFor(150);
-  const tagShot flash = Shoot(m_view, L"dove_bomb_flash");
+  // The effect lasts 600 ms: the first screenshots that show it.
+  tagShot flash;
+  int flashed = 0;
+  const DWORD played = GetTickCount();
+  while (GetTickCount() - played < 800 && flashed <= 1500) {
+    PumpOnce(10);
+    flash = Shoot(m_view, L"dove_bomb_flash");
+    flashed = Changed(before, flash, left, top, right, top + 150);
+  }
   Settle(1200);
   const tagShot after = Shoot(m_view, L"dove_bomb_after");
-  const int top = 8, left = m_cx / 2 - 60, right = m_cx / 2 + 60;
-  EXPECT_GT(Changed(before, flash, left, top, right, top + 150), 1500) << "the bomb effect at the top";
+  EXPECT_GT(flashed, 1500) << "the bomb effect at the top";
   EXPECT_LT(Changed(before, after, left, top, right, top + 150), 50) << "and gone after six frames";
   EXPECT_FALSE(Visible(IDC_DDZ_START)) << "a table in play offers no start";
 }
