@@ -286,7 +286,7 @@ class DoveProgramTest : public ::testing::Test {
     return PumpUntil([&] { return m_link.Saw(100, sub, &body); }, 5000);
   }
 
-  // The Part's places for this view's size, with the sizes the program's windows and pictures
+  // The table's places for this view's size, with the sizes the program's windows and pictures
   // have (the banker picture does not matter for what is checked here).
   tagDoveLayout Layout(bool deasil = false) const {
     tagDoveMetrics m;
@@ -366,7 +366,7 @@ TEST_F(DoveProgramTest, DealBiddingPlayAndResultShowAtTheirPlaces) {
   EXPECT_TRUE(Enabled(IDC_DDZ_SORT));
   const tagShot dealt = Shoot(m_view, L"dove_deal");
   ASSERT_TRUE(dealt.ok);
-  // The own row of 17 faces ends where the Part puts it; nothing just past its end.
+  // The own row of 17 faces ends where the layout puts it; nothing just past its end.
   const POINT own = OwnRowOrigin(17, 20);
   EXPECT_GT(WhiteShare(dealt, own.x + 320 + 4, own.y + 24, own.x + 400 - 4, own.y + 121), 0.5) << "the last card's face";
   EXPECT_GT(Changed(free, dealt, own.x + 2, own.y + 30, own.x + 18, own.y + 120), 100) << "the first own card";
