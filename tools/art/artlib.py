@@ -1,6 +1,7 @@
-"""Helpers for the programs' own pictures and sounds: fonts, keyed and translucent drawing on
-Pillow images, 8-bit palettes, and the file writers (BMP, PNG, ICO, WAVE), plus the one command
-line every generator shares. The output is the same bytes on every run of the same packages, so
+"""Helpers for the programs' own pictures and sounds: real fonts, keyed and translucent drawing on
+Pillow images, 8-bit palettes, the files (BMP and PNG through Pillow's writers; ICO and WAVE
+through small ones), synthesised and spoken sounds, and the one command line every generator
+shares. The output is the same bytes on every run of the same packages, so
 generated files are committed and checked."""
 
 import argparse
@@ -137,10 +138,10 @@ def keyed(content, mask, key=KEY):
 # ---- files ---------------------------------------------------------------------------------
 
 
-def to_palette(image, key=None):
-    """An 8-bit palette image of an RGB image: its exact colours when there are at most 256;
-    otherwise 255 colours by median cut, without dithering, and the key colour (when given and
-    present) kept exact in the last entry."""
+def to_palette(image, exact=()):
+    """An 8-bit palette image of an RGB image: its own colours when there are at most 256;
+    otherwise the colours in `exact` (a key colour, a suit's ink) kept as they are and the rest
+    reduced by median cut, without dithering, to the entries left."""
     image = image.convert("RGB")
     colours = image.getcolors(256)
     if colours is not None:
@@ -150,32 +151,31 @@ def to_palette(image, key=None):
         out.putpalette([v for c in ordered for v in c])
         out.putdata([index[px] for px in image.getdata()])
         return out
-    key_mask = None
-    if key is not None:
-        key_mask = image.point(lambda v: 0).convert("L")
-        key_mask.putdata([255 if px == tuple(key) else 0 for px in image.getdata()])
-        if key_mask.getbbox() is None:
-            key_mask = None
+    pixels = list(image.getdata())
+    present = sorted({tuple(c) for c in exact} & set(pixels))
+    kept = {c: 256 - len(present) + i for i, c in enumerate(present)}
     source = image
-    if key_mask is not None:
-        # Key pixels take the first other colour, so no palette entry is spent near the key.
-        other = next(px for px in image.getdata() if px != tuple(key))
-        source = image.copy()
-        source.paste(other, (0, 0), key_mask)
-    out = source.quantize(colors=255, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
-    palette = (out.getpalette() or [])[:255 * 3]
-    palette += [0] * (255 * 3 - len(palette))
-    palette += list(key) if key is not None else [0, 0, 0]
+    if kept:
+        # Kept pixels take another colour of the picture, so no reduced entry is spent on them.
+        other = next(px for px in pixels if px not in kept)
+        source = Image.new("RGB", image.size)
+        source.putdata([other if px in kept else px for px in pixels])
+    out = source.quantize(colors=256 - len(present), method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+    palette = (out.getpalette() or [])[:(256 - len(present)) * 3]
+    palette += [0] * ((256 - len(present)) * 3 - len(palette))
+    for c in present:
+        palette += list(c)
     out.putpalette(palette)
-    if key_mask is not None:
-        out.paste(255, (0, 0), key_mask)
+    if kept:
+        out.putdata([kept.get(px, q) for px, q in zip(pixels, out.getdata())])
     return out
 
 
-def bmp_bytes(image, bits=24, key=None):
-    """A bottom-up BMP of 24 bits or, with bits=8, of a palette (see to_palette)."""
+def bmp_bytes(image, bits=24, key=None, exact=()):
+    """A bottom-up BMP of 24 bits or, with bits=8, of a palette (see to_palette) that keeps the
+    key colour and the `exact` colours."""
     if bits == 8:
-        image = image if image.mode == "P" else to_palette(image, key)
+        image = image if image.mode == "P" else to_palette(image, ((key,) if key else ()) + tuple(exact))
     elif bits == 24:
         image = image.convert("RGB")
     else:
@@ -361,29 +361,42 @@ def main(files, argv=None, description=None, root=ROOT, name=None):
     return 1 if stale else 0
 
 
-# ---- the hand-drawn canvas of the older generators -----------------------------------------
+# ---- a canvas with the shortcuts the generators draw with ------------------------------------
+
+
+def _circle_box(cx, cy, radius):
+    # Pillow's box runs through the outer pixels' centres: half a pixel in from the circle.
+    return (cx - radius + 0.5, cy - radius + 0.5, cx + radius - 0.5, cy + radius - 0.5)
+
 
 class Canvas:
-    """Pixels in rows top-down; drawing outside the canvas is clipped."""
+    """An RGB Pillow image (`image`) with shortcuts in pixel coordinates: rectangles, outlines,
+    gradients, discs, rings, lines and text. Drawing outside the canvas is clipped."""
 
     def __init__(self, width, height, background=WHITE):
         if width <= 0 or height <= 0:
             raise ValueError("canvas size must be positive")
-        self.width = width
-        self.height = height
-        self.pixels = [[tuple(background) for _ in range(width)] for _ in range(height)]
+        self.image = Image.new("RGB", (width, height), tuple(background))
+        self.draw = ImageDraw.Draw(self.image)
+
+    @property
+    def width(self):
+        return self.image.width
+
+    @property
+    def height(self):
+        return self.image.height
 
     def get(self, x, y):
-        return self.pixels[y][x]
+        return self.image.getpixel((x, y))
 
     def put(self, x, y, colour):
         if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = tuple(colour)
+            self.image.putpixel((x, y), tuple(colour))
 
     def fill_rect(self, x, y, w, h, colour):
-        for yy in range(max(0, y), min(self.height, y + h)):
-            for xx in range(max(0, x), min(self.width, x + w)):
-                self.pixels[yy][xx] = tuple(colour)
+        if w > 0 and h > 0:
+            self.draw.rectangle((x, y, x + w - 1, y + h - 1), fill=tuple(colour))
 
     def border(self, x, y, w, h, colour, thickness=1):
         """Outline of the rectangle, `thickness` pixels wide, drawn inside it."""
@@ -404,100 +417,33 @@ class Canvas:
                 self.fill_rect(x + i, y, 1, h, colour)
 
     def disc(self, cx, cy, radius, colour):
-        """Filled circle of pixel centres within `radius` of (cx, cy); centres may be halves."""
-        r2 = radius * radius
-        for yy in range(self.height):
-            for xx in range(self.width):
-                if (xx - cx) ** 2 + (yy - cy) ** 2 <= r2:
-                    self.pixels[yy][xx] = tuple(colour)
+        """Filled circle of `radius` around (cx, cy); centres may be halves."""
+        if radius >= 0.5:
+            self.draw.ellipse(_circle_box(cx, cy, radius), fill=tuple(colour))
 
     def ring(self, cx, cy, outer, inner, colour):
-        r_out, r_in = outer * outer, inner * inner
-        for yy in range(self.height):
-            for xx in range(self.width):
-                d = (xx - cx) ** 2 + (yy - cy) ** 2
-                if r_in < d <= r_out:
-                    self.pixels[yy][xx] = tuple(colour)
+        """The band between two circles around (cx, cy)."""
+        mask = Image.new("L", self.image.size, 0)
+        d = ImageDraw.Draw(mask)
+        d.ellipse(_circle_box(cx, cy, outer), fill=255)
+        if inner >= 0.5:
+            d.ellipse(_circle_box(cx, cy, inner), fill=0)
+        self.image.paste(tuple(colour), (0, 0), mask)
 
-    def line(self, x0, y0, x1, y1, colour):
-        """Integer line, both end points included."""
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        err = dx + dy
-        while True:
-            self.put(x0, y0, colour)
-            if x0 == x1 and y0 == y1:
-                return
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
+    def line(self, x0, y0, x1, y1, colour, width=1):
+        """A straight line, both end points included."""
+        self.draw.line((x0, y0, x1, y1), fill=tuple(colour), width=width)
 
-    def glyph(self, x, y, char, colour, scale=1):
-        """One character of the 5 x 7 font at (x, y); unknown characters draw a box."""
-        rows = FONT_5X7.get(char, FONT_5X7["?"])
-        for gy, bits in enumerate(rows):
-            for gx in range(5):
-                if bits & (0x10 >> gx):
-                    self.fill_rect(x + gx * scale, y + gy * scale, scale, scale, colour)
+    def polygon(self, points, colour):
+        if len(points) >= 3:
+            self.draw.polygon([tuple(p) for p in points], fill=tuple(colour))
 
-    def text(self, x, y, text, colour, scale=1, spacing=1):
-        """Characters left to right, `spacing` font pixels apart; returns the width drawn."""
-        advance = (5 + spacing) * scale
-        for i, ch in enumerate(text):
-            self.glyph(x + i * advance, y, ch, colour, scale)
-        return len(text) * advance - spacing * scale if text else 0
+    def text(self, x, y, text, colour, size, font=None, anchor="la"):
+        """Anti-aliased text at (x, y) (Pillow anchor, default the left of the ascender line) in
+        `font` (default: DejaVu Sans Bold at `size` pixels); returns the width drawn."""
+        font = font or sans_font(size)
+        draw_text(self.image, (x, y), text, font, colour, anchor=anchor)
+        return text_width(text, font)
 
-
-# 5 x 7 pixel font: one int a row, bit 4 the leftmost pixel.
-FONT_5X7 = {
-    "0": [0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E],
-    "1": [0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E],
-    "2": [0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F],
-    "3": [0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E],
-    "4": [0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02],
-    "5": [0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E],
-    "6": [0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E],
-    "7": [0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08],
-    "8": [0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E],
-    "9": [0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C],
-    "A": [0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11],
-    "B": [0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E],
-    "C": [0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E],
-    "D": [0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C],
-    "E": [0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F],
-    "G": [0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F],
-    "J": [0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C],
-    "K": [0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11],
-    "M": [0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11],
-    "P": [0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10],
-    "Q": [0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D],
-    "S": [0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E],
-    "+": [0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00],
-    "-": [0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00],
-    ":": [0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00],
-    " ": [0x00] * 7,
-    "?": [0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F],
-}
-
-
-def bmp24_bytes(canvas):
-    """The canvas as a bottom-up 24-bit BMP (BITMAPFILEHEADER + BITMAPINFOHEADER), rows padded
-    to four bytes with zeros."""
-    row_size = (canvas.width * 3 + 3) & ~3
-    pad = bytes(row_size - canvas.width * 3)
-    image_size = row_size * canvas.height
-    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + image_size, 0, 0, 14 + 40)
-    info = struct.pack("<IiiHHIIiiII", 40, canvas.width, canvas.height, 1, 24, 0, image_size, 2835, 2835, 0, 0)
-    rows = []
-    for y in range(canvas.height - 1, -1, -1):
-        rows.append(b"".join(bytes((b, g, r)) for (r, g, b) in canvas.pixels[y]) + pad)
-    return header + info + b"".join(rows)
-
-
-def write_bmp24(canvas, path):
-    with open(path, "wb") as f:
-        f.write(bmp24_bytes(canvas))
+    def bmp(self, bits=24, key=None, exact=()):
+        return bmp_bytes(self.image, bits, key, exact)

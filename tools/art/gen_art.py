@@ -1,13 +1,12 @@
-#!/usr/bin/env python3
-"""Generates the programs' own bitmaps. Re-runnable: the same bytes every time.
+#!/usr/bin/python3
+"""Generates the art tests' own bitmaps. Re-runnable: the same bytes every time.
 
-    gen_art.py [--out FOLDER] [--check]
+    gen_art.py [--root FOLDER] [--check]
 
---out    where to write (default: tools/art/tests/res beside this script)
---check  write nothing; exit 1 when a file in FOLDER differs from what would be generated
+--root   the repository root to write under (default: two folders above this script)
+--check  write nothing; exit 1 when a file differs from what would be generated
 """
 
-import argparse
 import os
 import sys
 
@@ -15,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artlib  # noqa: E402
 
 LOGO_SIZE = 20
+OUT = "tools/art/tests/res"
 
 
 def game_logo():
@@ -25,7 +25,7 @@ def game_logo():
     c.disc(centre, centre, 9.0, (176, 120, 16))
     c.disc(centre, centre, 7.5, (200, 32, 32))
     c.gradient(6, 4, 8, 3, (232, 64, 56), (200, 32, 32))  # a little light on the upper face
-    c.glyph(8, 6, "P", (255, 236, 160))
+    c.text(centre + 0.5, centre + 0.5, "P", (255, 236, 160), 11, anchor="mm")
     return c
 
 
@@ -36,39 +36,19 @@ def wrong_size_logo():
     return c
 
 
-# File name under the output folder -> function drawing it.
+# File under the root -> function drawing it.
 BITMAPS = {
-    "game_logo.bmp": game_logo,
-    "wrong_size_logo.bmp": wrong_size_logo,
+    OUT + "/game_logo.bmp": game_logo,
+    OUT + "/wrong_size_logo.bmp": wrong_size_logo,
 }
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument("--out", default=os.path.join(here, "tests", "res"))
-    parser.add_argument("--check", action="store_true")
-    args = parser.parse_args(argv)
+def files():
+    return {path: (lambda draw=draw: draw().bmp()) for path, draw in BITMAPS.items()}
 
-    stale = []
-    for name, draw in sorted(BITMAPS.items()):
-        data = artlib.bmp24_bytes(draw())
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-        else:
-            os.makedirs(args.out, exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    for path in stale:
-        print("out of date: " + path + " (run gen_art.py)", file=sys.stderr)
-    return 1 if stale else 0
+
+def main(argv=None):
+    return artlib.main(files(), argv, __doc__, name="gen_art.py")
 
 
 if __name__ == "__main__":

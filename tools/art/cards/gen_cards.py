@@ -1,9 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Generates the card pictures of the card programs. Re-runnable: the same bytes every time.
 
     gen_cards.py [--root FOLDER] [--check]
 
---root   the repository root to write under (default: three folders above this script)
+--root   the repository root to write under (default: the repository root)
 --check  write nothing; exit 1 when a file differs from what would be generated
 
 Every card bitmap is 13 columns by 5 rows of equal cells: the suits diamonds, clubs, hearts and
@@ -11,12 +11,10 @@ spades in rows 0-3 (ace to king), then the small joker, the big joker, the back 
 further back designs. Outside the rounded corners lies the key colour RGB(255, 0, 255).
 """
 
-import argparse
 import math
 import os
 import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
@@ -72,25 +70,8 @@ BACKS = [
 
 
 def fill_polygon(canvas, points, colour):
-    """Fills the pixels whose centres lie inside the closed polygon (even-odd rule)."""
-    if len(points) < 3:
-        return
-    ys = [p[1] for p in points]
-    top = max(0, int(math.floor(min(ys))))
-    bottom = min(canvas.height - 1, int(math.ceil(max(ys))))
-    edges = list(zip(points, points[1:] + points[:1]))
-    for y in range(top, bottom + 1):
-        sy = y + 0.5
-        xs = []
-        for (x0, y0), (x1, y1) in edges:
-            if (y0 <= sy < y1) or (y1 <= sy < y0):
-                xs.append(x0 + (sy - y0) * (x1 - x0) / (y1 - y0))
-        xs.sort()
-        for a, b in zip(xs[0::2], xs[1::2]):
-            start = max(0, int(math.ceil(a - 0.5)))
-            end = min(canvas.width - 1, int(math.ceil(b - 0.5)) - 1)
-            for x in range(start, end + 1):
-                canvas.pixels[y][x] = colour
+    """Fills the closed polygon (Pillow's even-odd fill of pixel centres), clipped to the canvas."""
+    canvas.polygon(points, colour)
 
 
 def circle_points(cx, cy, r, steps=28):
@@ -149,74 +130,65 @@ def stroke(canvas, x0, y0, x1, y1, width, colour):
     fill_polygon(canvas, [(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)], colour)
 
 
-def draw_big_sign(canvas, cx, cy, s, colour):
-    """大 (big) in strokes, about 2s square."""
-    w = max(2, s / 4)
-    stroke(canvas, cx - s, cy - 0.35 * s, cx + s, cy - 0.35 * s, w, colour)
-    stroke(canvas, cx, cy - s, cx, cy - 0.1 * s, w, colour)
-    stroke(canvas, cx, cy - 0.2 * s, cx - 0.95 * s, cy + s, w, colour)
-    stroke(canvas, cx, cy - 0.2 * s, cx + 0.95 * s, cy + s, w, colour)
-
-
-def draw_small_sign(canvas, cx, cy, s, colour):
-    """小 (small) in strokes, about 2s square."""
-    w = max(2, s / 4)
-    stroke(canvas, cx, cy - s, cx, cy + 0.85 * s, w, colour)
-    stroke(canvas, cx, cy + 0.85 * s, cx - 0.3 * s, cy + 0.6 * s, w, colour)
-    stroke(canvas, cx - 0.45 * s, cy - 0.3 * s, cx - 0.85 * s, cy + 0.5 * s, w, colour)
-    stroke(canvas, cx + 0.45 * s, cy - 0.3 * s, cx + 0.85 * s, cy + 0.5 * s, w, colour)
+def draw_sign(canvas, text, cx, cy, size, colour):
+    """A Chinese character (大 or 小 on the jokers) in the CJK font, centred at (cx, cy)."""
+    canvas.text(cx, cy, text, colour, size, font=artlib.cjk_font(size), anchor="mm")
 
 
 def rounded_card(w, h, fill, edge):
-    """A cell of the key colour holding a card outline with rounded corners."""
+    """A cell of the key colour holding a card outline with rounded corners (hard edges: the
+    key colour must meet the card exactly)."""
     c = artlib.Canvas(w, h, KEY)
     r = max(3, w // 10)
-    for y in range(h):
-        for x in range(w):
-            # Distance outside the inner rectangle whose corners are the arcs' centres.
-            dx = max(r - 0.5 - x, x + 0.5 - (w - r), 0)
-            dy = max(r - 0.5 - y, y + 0.5 - (h - r), 0)
-            d = math.hypot(dx, dy)
-            if d <= r:
-                c.pixels[y][x] = edge if d > r - 1.2 or x in (0, w - 1) or y in (0, h - 1) else fill
+    c.draw.rounded_rectangle((0, 0, w - 1, h - 1), r, fill=edge)
+    c.draw.rounded_rectangle((1, 1, w - 2, h - 2), r - 1, fill=fill)
     return c
 
 
-def glyph_scale(w):
-    return max(1, w // 32 + (1 if w >= 56 else 0))
+def rank_size(w):
+    """Pixel size of the corner ranks for a card `w` pixels wide."""
+    return max(10, round(w * 0.21))
 
 
 # ---------------------------------------------------------------------------------------------
 # Cells
 
 
+def draw_rank(c, x, y, rank, colour, size):
+    """The rank with its top-left at (x, y); 10 is set tight so it fits a narrow corner. Returns
+    the width drawn and the height of the figures."""
+    font = artlib.sans_font(size)
+    height = font.getbbox("8", anchor="ls")[3] - font.getbbox("8", anchor="ls")[1]
+    baseline = y + height
+    if rank == "10":
+        one = artlib.text_width("1", font)
+        c.text(x - size * 0.12, baseline, "1", colour, size, anchor="ls")
+        c.text(x + one * 0.62, baseline, "0", colour, size, anchor="ls")
+        return int(one * 0.62 + artlib.text_width("0", font)), height
+    left = font.getbbox(rank, anchor="ls")[0]
+    c.text(x - left, baseline, rank, colour, size, anchor="ls")
+    return artlib.text_width(rank, font), height
+
+
 def corner_index(c, rank, suit, colour):
     """Rank and a small suit in the top-left corner; the same turned round in the bottom-right."""
-    w, h = c.width, c.height
-    sc = glyph_scale(w)
+    w = c.width
     margin = max(3, w // 20)
-    if rank == "10":
-        # Set tight (the 1's stem is in its glyph's middle), so it reads in a 20-pixel strip.
-        c.glyph(margin - sc, margin, "1", colour, scale=sc)
-        c.glyph(margin + 3 * sc, margin, "0", colour, scale=sc)
-        text_w = 8 * sc
-    else:
-        text_w = c.text(margin, margin, rank, colour, scale=sc)
-    s = 2.5 * sc
+    size = rank_size(w)
+    text_w, text_h = draw_rank(c, margin, margin, rank, colour, size)
+    s = size * 0.3
     box_w = max(text_w, int(2 * s) + 1)
-    draw_suit(c, suit, margin + box_w / 2, margin + 7 * sc + 2 + s, s, colour)
-    box_h = int(7 * sc + 3 + 2 * s) + 1
+    draw_suit(c, suit, margin + box_w / 2, margin + text_h + 3 + s, s, colour)
+    box_h = int(text_h + 4 + 2 * s) + 1
     turn_round(c, margin, margin, box_w + 1, box_h)
 
 
 def turn_round(c, x, y, w, h):
-    """Copies the box at (x, y) turned by half a circle into the opposite corner."""
-    W, H = c.width, c.height
-    for yy in range(h):
-        for xx in range(w):
-            px = c.pixels[y + yy][x + xx]
-            if px != PAPER:
-                c.pixels[H - 1 - (y + yy)][W - 1 - (x + xx)] = px
+    """Copies what is drawn in the box at (x, y) turned by half a circle into the opposite corner."""
+    box = c.image.crop((x, y, x + w, y + h)).rotate(180)
+    mask = artlib.Image.new("L", box.size, 0)
+    mask.putdata([0 if px == PAPER else 255 for px in box.getdata()])
+    c.image.paste(box, (c.width - x - w, c.height - y - h), mask)
 
 
 def face_cell(w, h, suit_index, rank_index):
@@ -244,8 +216,7 @@ def face_cell(w, h, suit_index, rank_index):
         c.fill_rect(fx, fy, fw, fh, COURT_TINT[red])
         c.border(fx, fy, fw, fh, colour, max(1, w // 40))
         c.border(fx + 3, fy + 3, fw - 6, fh - 6, GOLD, 1)
-        sc = max(2, w // 18)
-        c.glyph(int(w / 2 - 2.5 * sc), int(h / 2 - 3.5 * sc), rank, colour, scale=sc)
+        c.text(w / 2, h / 2, rank, colour, round(w * 0.36), anchor="mm")
         s = w * 0.07
         draw_suit(c, suit, w / 2, fy + 5 + s, s, colour)
         draw_suit(c, suit, w / 2, fy + fh - 5 - s, s, colour, flip=True)
@@ -258,15 +229,14 @@ def joker_cell(w, h, big):
     ink = RED if big else INK
     fill = GOLD if big else SILVER
     margin = max(3, w // 16)
-    s = 3.5 * glyph_scale(w)
+    s = rank_size(w) * 0.45
     fill_polygon(c, star_points(margin + s, margin + s, s, s * 0.45), ink)
     turn_round(c, margin, margin, int(2 * s) + 2, int(2 * s) + 2)
     cx, cy = w / 2, h * 0.4
     outer = w * 0.26
     fill_polygon(c, star_points(cx, cy, outer, outer * 0.45), ink)
     fill_polygon(c, star_points(cx, cy, outer - 3, (outer - 3) * 0.45), fill)
-    sign = draw_big_sign if big else draw_small_sign
-    sign(c, w / 2, h * 0.72, w * 0.12, ink)
+    draw_sign(c, "大" if big else "小", w / 2, h * 0.74, round(w * 0.3), ink)
     return c
 
 
@@ -277,6 +247,7 @@ def back_cell(w, h, design):
     x0, y0, x1, y1 = m, m, w - m, h - m
     kind = design % 5
     step = max(6, w // 8)
+    pattern_pixels = []
     for y in range(y0, y1):
         for x in range(x0, x1):
             u, v = x - x0, y - y0
@@ -290,7 +261,10 @@ def back_cell(w, h, design):
                 on = ((u % step) - step / 2) ** 2 + ((v % step) - step / 2) ** 2 < (step / 4) ** 2
             else:            # frames inside frames
                 on = (min(u, v, x1 - 1 - x, y1 - 1 - y) // 3) % 2 == 0
-            c.pixels[y][x] = pattern if on else field
+            pattern_pixels.append(pattern if on else field)
+    field_image = artlib.Image.new("RGB", (x1 - x0, y1 - y0))
+    field_image.putdata(pattern_pixels)
+    c.image.paste(field_image, (x0, y0))
     c.border(x0, y0, x1 - x0, y1 - y0, pattern, 1)
     return c
 
@@ -307,67 +281,24 @@ def card_sheet(cell_w, cell_h):
     for col in range(2, COLUMNS):
         cells[(4, col)] = back_cell(cell_w, cell_h, col - 2)
     for (row, col), cell in cells.items():
-        for y in range(cell_h):
-            sheet.pixels[row * cell_h + y][col * cell_w:(col + 1) * cell_w] = cell.pixels[y]
+        sheet.image.paste(cell.image, (col * cell_w, row * cell_h))
     return sheet
 
 
 # ---------------------------------------------------------------------------------------------
 # Files
 
-
-def bmp8_bytes(canvas):
-    """The canvas as a bottom-up 8-bit BMP with a palette of exactly the colours it uses."""
-    colours = sorted({px for row in canvas.pixels for px in row})
-    if len(colours) > 256:
-        raise ValueError("%d colours do not fit an 8-bit palette" % len(colours))
-    index = {colour: i for i, colour in enumerate(colours)}
-    row_size = (canvas.width + 3) & ~3
-    pad = bytes(row_size - canvas.width)
-    palette = b"".join(bytes((b, g, r, 0)) for (r, g, b) in colours)
-    offset = 14 + 40 + len(palette)
-    image_size = row_size * canvas.height
-    header = struct.pack("<2sIHHI", b"BM", offset + image_size, 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, canvas.width, canvas.height, 1, 8, 0, image_size, 2835, 2835,
-                       len(colours), 0)
-    rows = [bytes(index[px] for px in canvas.pixels[y]) + pad for y in range(canvas.height - 1, -1, -1)]
-    return header + info + palette + b"".join(rows)
-
-
-def png_rgba_bytes(width, height, rgba_rows):
-    """An 8-bit RGBA PNG. The image data is deflate stored blocks (zlib only for the checksums),
-    so the bytes never depend on the compressor's version."""
-    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rgba_rows)
-    blocks = []
-    for start in range(0, len(raw), 65535):
-        piece = raw[start:start + 65535]
-        last = 1 if start + 65535 >= len(raw) else 0
-        blocks.append(struct.pack("<BHH", last, len(piece), len(piece) ^ 0xFFFF) + piece)
-    stream = b"\x78\x01" + b"".join(blocks) + struct.pack(">I", zlib.adler32(raw))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", stream) + chunk(b"IEND", b"")
+# Colours an 8-bit sheet keeps exactly: the key, the suits' inks, the paper and the edge.
+EXACT = (KEY, RED, INK, PAPER, EDGE)
 
 
 def card_select_png(w, h):
     """The selection overlay: a translucent blue over one card's shape, clear outside it."""
-    shape = rounded_card(w, h, PAPER, EDGE)
-    rows = []
-    for y in range(h):
-        row = []
-        for x in range(w):
-            px = shape.pixels[y][x]
-            if px == KEY:
-                row.append((0, 0, 0, 0))
-            elif px == EDGE:
-                row.append((24, 64, 200, 176))
-            else:
-                row.append((40, 96, 232, 96))
-        rows.append(row)
-    return png_rgba_bytes(w, h, rows)
+    shape = rounded_card(w, h, PAPER, EDGE).image
+    tints = {KEY: (0, 0, 0, 0), EDGE: (24, 64, 200, 176)}
+    overlay = artlib.Image.new("RGBA", (w, h))
+    overlay.putdata([tints.get(px, (40, 96, 232, 96)) for px in shape.getdata()])
+    return artlib.png_bytes(overlay)
 
 
 # The hand cursor: '#' outline, '.' white, anything else clear; the fingertip is the hot spot.
@@ -441,42 +372,27 @@ FILES = {
 }
 
 
-def generate(kind, arg, sheets):
-    if kind in ("bmp8", "bmp24"):
-        if arg not in sheets:
-            sheets[arg] = card_sheet(*arg)
-        return bmp8_bytes(sheets[arg]) if kind == "bmp8" else artlib.bmp24_bytes(sheets[arg])
-    if kind == "png":
-        return card_select_png(*arg)
-    return hand_cursor_bytes()
+_sheets = {}
+
+
+def sheet(cell):
+    if cell not in _sheets:
+        _sheets[cell] = card_sheet(*cell)
+    return _sheets[cell]
+
+
+def files():
+    makers = {
+        "bmp8": lambda cell: lambda: sheet(cell).bmp(8, exact=EXACT),
+        "bmp24": lambda cell: lambda: sheet(cell).bmp(24),
+        "png": lambda cell: lambda: card_select_png(*cell),
+        "cur": lambda cell: hand_cursor_bytes,
+    }
+    return {path: makers[kind](arg) for path, (kind, arg) in FILES.items()}
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--root", default=os.path.normpath(os.path.join(HERE, "..", "..", "..")))
-    parser.add_argument("--check", action="store_true")
-    args = parser.parse_args(argv)
-
-    sheets = {}
-    stale = []
-    for name, (kind, arg) in sorted(FILES.items()):
-        data = generate(kind, arg, sheets)
-        path = os.path.join(args.root, name)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    for path in stale:
-        print("out of date: " + path + " (run gen_cards.py)", file=sys.stderr)
-    return 1 if stale else 0
+    return artlib.main(files(), argv, __doc__, name="gen_cards.py")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Generates the skin pictures of the skinned controls and of the lobby's windows (hall page, main
 frame, room page, user list, chat and whisper pictures, own user panel) and the lobby's login
 dialog, in one soft blue look (the other two skins differ only in colour), and the fixtures of the
@@ -14,13 +14,10 @@ Writes (relative to the repository root):
 --check writes nothing and exits 1 when a file differs from what would be generated.
 """
 
-import argparse
 import math
 import os
 import re
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -907,19 +904,11 @@ def fixture_frame():
     return c
 
 
-def png_rgba(width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    head = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-
-
 def fixture_png():
     """8 x 4: left half opaque red, right half blue at alpha 128."""
-    return png_rgba(8, 4, lambda x, y: (255, 0, 0, 255) if x < 4 else (0, 0, 255, 128))
+    image = artlib.Image.new("RGBA", (8, 4), (255, 0, 0, 255))
+    image.paste((0, 0, 255, 128), (4, 0, 8, 4))
+    return artlib.png_bytes(image)
 
 
 # ---- output -----------------------------------------------------------------------------------
@@ -931,48 +920,27 @@ def rc_text(entries, header):
     return "\n".join(lines) + "\n"
 
 
-def outputs():
-    files = {}
+def files():
+    """Path under the root -> function giving the file's bytes."""
+    out = {}
     skins = skin_pictures()
     for name, _, canvas in skins:
-        files[os.path.join("platform", "components", "res", name)] = artlib.bmp24_bytes(canvas)
-    files[os.path.join("platform", "components", "res", "skin_pictures.rc")] = rc_text(
+        out["platform/components/res/" + name] = canvas.bmp
+    out["platform/components/res/skin_pictures.rc"] = lambda: rc_text(
         skins, "// The skin pictures of Caskel, at the ids of platform/components/skin_ids.h.").encode()
     login = login_pictures()
     for name, _, canvas in login:
-        files[os.path.join("lobby", "login", "win", "res", name)] = artlib.bmp24_bytes(canvas)
-    files[os.path.join("lobby", "login", "win", "res", "login_pictures.rc")] = rc_text(
-        login, "// The login dialog's bitmaps.").encode()
-    fixtures = os.path.join("platform", "vastrel", "tests", "res")
-    files[os.path.join(fixtures, "button_states.bmp")] = artlib.bmp24_bytes(fixture_button())
-    files[os.path.join(fixtures, "dialog_frame.bmp")] = artlib.bmp24_bytes(fixture_frame())
-    files[os.path.join(fixtures, "half_alpha.png")] = fixture_png()
-    return files
+        out["lobby/login/win/res/" + name] = canvas.bmp
+    out["lobby/login/win/res/login_pictures.rc"] = lambda: rc_text(login, "// The login dialog's bitmaps.").encode()
+    fixtures = "platform/vastrel/tests/res/"
+    out[fixtures + "button_states.bmp"] = fixture_button().bmp
+    out[fixtures + "dialog_frame.bmp"] = fixture_frame().bmp
+    out[fixtures + "half_alpha.png"] = fixture_png
+    return out
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--check", action="store_true")
-    parser.add_argument("--root", default=ROOT)
-    args = parser.parse_args(argv)
-    stale = []
-    for rel, data in sorted(outputs().items()):
-        path = os.path.join(args.root, rel)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
-    for path in stale:
-        print("out of date: " + path + " (run gen_skins.py)", file=sys.stderr)
-    return 1 if stale else 0
+    return artlib.main(files(), argv, __doc__, name="gen_skins.py")
 
 
 if __name__ == "__main__":

@@ -1,12 +1,11 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Generates a table skin for a four-chair game folder: TableFrame.DAT (the 4456-byte layout)
 and the table, ready mark and lock pictures, all drawn here. Re-runnable: the same bytes every
 time.
 
-    gen_table_skin.py [--out FOLDER] [--check]
+    gen_table_skin.py [--root FOLDER] [--check]
 """
 
-import argparse
 import os
 import struct
 import sys
@@ -14,6 +13,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tools", "art"))
 import artlib  # noqa: E402
+
+OUT = "lobby/tables/win/res/frame_test_client"
 
 WIDTH, HEIGHT = 240, 200
 BACKGROUND = (0, 88, 72)
@@ -75,36 +76,15 @@ def locker():
     return c
 
 
-def outputs():
+def files():
     return {
-        "TableFrame.DAT": layout(),
-        "TableNormal.BMP": artlib.bmp24_bytes(table((40, 140, 72), (120, 72, 32))),
-        "TablePlaying.BMP": artlib.bmp24_bytes(table((168, 56, 48), (120, 72, 32))),
-        "UserReady.BMP": artlib.bmp24_bytes(ready_mark()),
-        "Locker.BMP": artlib.bmp24_bytes(locker()),
+        OUT + "/TableFrame.DAT": layout,
+        OUT + "/TableNormal.BMP": lambda: table((40, 140, 72), (120, 72, 32)).bmp(),
+        OUT + "/TablePlaying.BMP": lambda: table((168, 56, 48), (120, 72, 32)).bmp(),
+        OUT + "/UserReady.BMP": lambda: ready_mark().bmp(),
+        OUT + "/Locker.BMP": lambda: locker().bmp(),
     }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--out", default=os.path.join(HERE, "frame_test_client"))
-    parser.add_argument("--check", action="store_true")
-    args = parser.parse_args()
-    differs = False
-    for name, data in outputs().items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    differs |= f.read() != data
-            except OSError:
-                differs = True
-            continue
-        os.makedirs(args.out, exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    return 1 if differs else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(artlib.main(files(), description=__doc__))

@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the test client's 20 x 20 GAME_LOGO with the project's art helpers.
 
-    gen_logo.py [--check]
+    gen_logo.py [--root FOLDER] [--check]
 """
 
 import os
@@ -21,16 +21,5 @@ def logo():
     return c
 
 
-def main():
-    data = artlib.bmp24_bytes(logo())
-    path = os.path.join(HERE, "game_logo.bmp")
-    if "--check" in sys.argv:
-        with open(path, "rb") as f:
-            return 0 if f.read() == data else 1
-    with open(path, "wb") as f:
-        f.write(data)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(artlib.main({"platform/kaldris/testclient/res/game_logo.bmp": lambda: logo().bmp()}, description=__doc__))
