@@ -11,7 +11,23 @@ namespace peer {
 using namespace frame;
 
 CGameTable::CGameTable(WORD tableNo, WORD chairs, ITableHost& host)
-    : tableNo_(tableNo), chairs_(chairs), host_(host), ready_(chairs, false), allowLookon_(chairs, false) {}
+    : tableNo_(tableNo),
+      chairs_(chairs),
+      host_(host),
+      ready_(chairs, false),
+      allowLookon_(chairs, false),
+      occupied_(chairs, false) {}
+
+void CGameTable::SetOccupied(WORD chair, bool occupied) {
+  if (chair >= chairs_) return;
+  occupied_[chair] = occupied;
+  CheckStart();
+}
+
+bool CGameTable::Attended() const {
+  if (!viewers_.empty()) return true;
+  return std::all_of(occupied_.begin(), occupied_.end(), [](bool o) { return o; });
+}
 
 tagTableViewer* CGameTable::FindViewer(DWORD userId) {
   for (tagTableViewer& v : viewers_)
@@ -96,7 +112,7 @@ void CGameTable::FireTimer(unsigned id) {
     return;
   }
   // Everything may have changed since the timer was set.
-  if (module_ == nullptr || playing_ || viewers_.empty()) return;
+  if (module_ == nullptr || playing_ || !Attended()) return;
   for (WORD c = 0; c < chairs_; ++c)
     if (!IsReady(c)) return;
   playing_ = true;
@@ -109,7 +125,7 @@ void CGameTable::SetTimer(unsigned id, unsigned ms) { timers_[id] = {now_ + ms, 
 void CGameTable::KillTimer(unsigned id) { timers_.erase(id); }
 
 void CGameTable::CheckStart() {
-  bool go = module_ != nullptr && !playing_ && !viewers_.empty();
+  bool go = module_ != nullptr && !playing_ && Attended();
   bool anyPlayer = false;
   for (WORD c = 0; go && c < chairs_; ++c) {
     go = IsReady(c);

@@ -69,7 +69,8 @@ class CGameTable {
   // Time from the room (milliseconds, any origin); the first call sets the table's clock.
   void Advance(std::uint64_t nowMs);
   // How long a table with a player in it waits after the last ready, and one with automatic
-  // players only (while somebody watches) waits between games.
+  // players only (while somebody watches, or while its chairs are all occupied) waits between
+  // games.
   void SetStartDelays(unsigned withPlayerMs, unsigned automaticMs) {
     startDelayPlayer_ = withPlayerMs;
     startDelayAutomatic_ = automaticMs;
@@ -81,6 +82,9 @@ class CGameTable {
   bool LookOn(DWORD userId, WORD chair);
   // The user leaves its chair or stops watching; nothing when it is not at the table.
   void Leave(DWORD userId);
+  // A user without a connection sits in the chair (the room's configured users): the chair is
+  // the automatic player's, and a table whose every chair is so occupied plays on its own.
+  void SetOccupied(WORD chair, bool occupied);
 
   // ---- messages of the table's users ----
   // Main 101. False when the message is refused (wrong size, not at the table).
@@ -120,6 +124,8 @@ class CGameTable {
 
   tagTableViewer* FindViewer(DWORD userId);
   void CheckStart();
+  // Somebody is there to play for: a user at the table, or a configured user in every chair.
+  bool Attended() const;
   void FireTimer(unsigned id);
 
   WORD tableNo_;
@@ -129,6 +135,7 @@ class CGameTable {
   std::vector<tagTableViewer> viewers_;
   std::vector<bool> ready_;
   std::vector<bool> allowLookon_;  // per chair: the player lets watchers see its hand
+  std::vector<bool> occupied_;
   bool playing_ = false;
   std::uint64_t now_ = 0;
   bool clockSet_ = false;

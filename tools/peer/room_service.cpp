@@ -89,6 +89,9 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
       options.hostile = room_.hostile;
       tables_.back()->SetModule(std::make_unique<peer::CDdzGame>(*tables_.back(), options));
     }
+    for (const tagUser& u : users_)
+      if (u.data.table < tables_.size() && u.data.status != PLAYER_WATCHING)
+        tables_[u.data.table]->SetOccupied(u.data.chair, true);
   }
 }
 

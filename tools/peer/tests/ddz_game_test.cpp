@@ -302,6 +302,17 @@ TEST(DdzGame, ManyAutomaticGamesSeeEveryBiddingPathAndBombs) {
   EXPECT_GT(referee.doubles, 0);
 }
 
+TEST(DdzGame, ATableOfConfiguredUsersPlaysOnItsOwn) {
+  CDdzTestTable t;
+  t.table.SetOccupied(0, true);
+  t.table.SetOccupied(1, true);
+  t.Advance(60000);
+  EXPECT_EQ(t.game->Deals(), 0u) << "a free chair waits for somebody";
+  t.table.SetOccupied(2, true);
+  ASSERT_TRUE(t.RunUntil([&] { return t.game->GamesPlayed() >= 2; }));
+  EXPECT_EQ(t.host.scores.size(), 2u);
+}
+
 // ---- bidding ------------------------------------------------------------------------------------
 
 TEST_F(DdzTable, NobodyPlaysBeforeEveryHeldChairIsReady) {
@@ -612,6 +623,41 @@ TEST_F(DdzTable, BombsAndRocketsDoubleTheMultipleAndSpringDoublesTheScore) {
     EXPECT_EQ(referee.games, 1);
     EXPECT_EQ(referee.springs, c.spring ? 1 : 0);
   }
+}
+
+TEST(DdzGame, ACoinRoomTaxesTheWinners) {
+  peer::tagDdzOptions options = FastOptions(7);
+  options.taxed = true;
+  options.baseScore = 10;
+  CDdzTestTable t(options);
+  for (WORD c = 0; c < 3; ++c) ASSERT_TRUE(t.table.SitDown(c + 1, c));
+  t.game->SetNextDeal(DesignedDeal().deck);
+  for (WORD c = 0; c < 3; ++c) ASSERT_TRUE(t.Ready(c + 1));
+  ASSERT_TRUE(t.RunUntil([&] { return t.game->Stage() == Stage::Bidding; }, 5000));
+  while (t.game->Phase() < DDZ_PHASE_BRIGHT) {
+    const WORD cur = t.game->Current();
+    ASSERT_TRUE(t.Send(cur + 1, DDZ_REQ_BID, {BYTE(cur == 0 && t.game->Phase() == 0 ? 3 : 255)}));
+  }
+  for (WORD c = 0; c < 3; ++c) ASSERT_TRUE(t.Send(c + 1, DDZ_REQ_BID_ANSWER, {255}));
+  for (WORD c = 0; c < 3; ++c) ASSERT_TRUE(t.Send(c + 1, DDZ_REQ_DOUBLE, {0}));
+  // The banker plays out while the farmers pass: a spring.
+  const std::vector<Cards> plays = {{Card(3, 11)}, {Card(3, 4)}, {0x4F, 0x4E}, {Card(3, 2), Card(2, 2), Card(1, 2), Card(0, 2)},
+                                    {Card(3, 12), Card(2, 12), Card(1, 12), Card(0, 12)},
+                                    {Card(3, 1), Card(2, 1), Card(1, 1), Card(3, 13), Card(2, 13), Card(1, 13), Card(3, 3), Card(2, 3)}};
+  for (const Cards& cards : plays) {
+    for (int guard = 0; guard < 3 && t.game->Current() != 0; ++guard) ASSERT_TRUE(t.Send(t.game->Current() + 1, DDZ_REQ_PASS));
+    ASSERT_TRUE(t.Send(1, DDZ_REQ_PLAY, Play(cards)));
+  }
+  // Unit 10 x 8 (three bombs) x 2 (spring) = 160: the banker wins 320 and pays 5% of it.
+  const auto ends = t.host.Game(2, DDZ_EVT_GAME_END);
+  ASSERT_EQ(ends.size(), 1u);
+  tagDdzEndEvent end;
+  ASSERT_TRUE(CheckGameEnd(ends[0].data(), 76, end));
+  EXPECT_EQ(end.record.lTax, 16);
+  EXPECT_EQ(end.record.lScores[0], 304);
+  EXPECT_EQ(end.record.lScores[1], -160);
+  EXPECT_EQ(end.record.lScores[2], -160);
+  EXPECT_EQ(t.host.scores.back(), (std::vector<LONG>{304, -160, -160}));
 }
 
 TEST_F(DdzTable, APlayNobodyBeatsLeadsAgain) {

@@ -296,6 +296,79 @@ TEST_F(PeerRoom, DoudizhuTablePlaysAWholeGameThroughTheRoom) {
   EXPECT_TRUE(recordedPlay);
 }
 
+// A second lobby looks on at the Doudizhu table once it plays (the lobby's rule): it gets the
+// scene of the moment with the watched player's hand and nobody else's, and the table's events.
+TEST_F(PeerRoom, DoudizhuWatcherSeesTheWatchedHandOnly) {
+  using namespace dove;
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "account bert other 1002 2002 6 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=8 think=0 deal=0 pause=0\n"));
+  CLinkedRoom a(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(a));
+  CLinkedRoom b(peer.Address(), 1002, "other");
+  ASSERT_TRUE(Serving(b));
+  auto find = [](CLinkedRoom& r, WORD main, WORD sub) {
+    for (const tagSent& m : r.game.games)
+      if (m.main == main && m.sub == sub) return &m;
+    return static_cast<const tagSent*>(nullptr);
+  };
+  ASSERT_TRUE(a.room->RequestSitDown(2, 1));
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetOwnUser()->GetUserRecord()->wTableNo == 2; }));
+  ASSERT_TRUE(a.client.Send(101, 2, nullptr, 0));
+  ASSERT_TRUE(a.PumpUntil([&] { return find(a, 100, DDZ_EVT_DEAL) != nullptr; }));
+  ASSERT_TRUE(b.PumpUntil([&] { return b.room->GetGrid().QueryPlayFlag(2); }));
+  ASSERT_TRUE(b.room->RequestLookOn(2, 1));
+  ASSERT_TRUE(b.PumpUntil([&] { return b.room->GetOwnUser()->GetUserRecord()->wTableNo == 2; }));
+  const BYTE request[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(b.client.Send(101, 1, request, 4));
+  ASSERT_TRUE(b.PumpUntil([&] { return find(b, 101, 101) != nullptr; }));
+  EXPECT_EQ(find(b, 101, 100)->body[0], DDZ_STATUS_BIDDING);
+  const tagSent* scene = find(b, 101, 101);
+  tagDdzSceneBidding s;
+  ASSERT_TRUE(CheckSceneBidding(scene->body.data(), WORD(scene->body.size()), s));
+  tagDdzDeal mine;
+  ASSERT_TRUE(CheckDeal(find(a, 100, DDZ_EVT_DEAL)->body.data(), 68, mine));
+  EXPECT_EQ(std::memcmp(mine.cbCards[1], s.cbCards[1], 17), 0) << "the watched hand";
+  for (WORD c : {0, 2}) {
+    EXPECT_EQ(std::count(s.cbCards[c], s.cbCards[c] + 20, 0), 20) << c;
+    EXPECT_EQ(std::count(mine.cbCards[c], mine.cbCards[c] + 17, 0), 17) << c;
+  }
+  // The table's next events reach the watcher too; its own game messages are nobody's.
+  const BYTE call = DDZ_ANSWER_CALL;
+  ASSERT_TRUE(b.client.Send(100, DDZ_REQ_BID, &call, 1));
+  const BYTE answer = DDZ_ANSWER_NO;
+  if (s.wCurrentChair == 1) ASSERT_TRUE(a.client.Send(100, DDZ_REQ_BID, &answer, 1));
+  ASSERT_TRUE(b.PumpUntil([&] { return find(b, 100, DDZ_EVT_BID) != nullptr; }));
+  a.Drain(300);
+  for (const tagSent& m : a.game.games)
+    if (m.main == 100 && m.sub == DDZ_EVT_BID && m.body[0] == 1) EXPECT_EQ(m.body[4], DDZ_ANSWER_NO) << "alice's own answer";
+}
+
+// Three configured users at a table play each other without anybody watching: the lobby sees
+// the table play and the scores change.
+TEST_F(PeerRoom, DoudizhuTableOfConfiguredUsersPlaysOnItsOwn) {
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=3 think=0 deal=0 pause=0\n"
+      "roomuser 9210 3001 4001 1 1 0 0 3 0 2 0 0 0 0 0 carl\n"
+      "roomuser 9210 3002 4002 2 0 0 0 3 1 2 0 0 0 0 0 dora\n"
+      "roomuser 9210 3003 4003 3 0 0 0 3 2 2 0 0 0 0 0 emil\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  IUserEntry* carl = r.room->GetRoster().SearchUserByUserID(3001);
+  ASSERT_NE(carl, nullptr);
+  // A game of automatic players takes well under the four seconds between games.
+  ASSERT_TRUE(r.PumpUntil([&] { return carl->GetUserRecord()->lWins + carl->GetUserRecord()->lLosses > 0; }, 12000));
+  LONG total = 0;
+  for (DWORD id : {3001u, 3002u, 3003u}) total += r.room->GetRoster().SearchUserByUserID(id)->GetUserRecord()->lPoints;
+  EXPECT_EQ(total, 0) << "one game's scores";
+  EXPECT_NE(carl->GetUserRecord()->lPoints, 0);
+  EXPECT_TRUE(r.refused.empty());
+}
+
 TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
   StartPeer();
   CLinkedRoom r(peer.Address(), 1001, "secret");
