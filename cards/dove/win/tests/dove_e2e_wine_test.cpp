@@ -43,6 +43,12 @@ void EndDove() {
   }
 }
 
+// A pixel of a card (its white face or frame, or the blue back), not of the green table.
+bool CardPixel(std::uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return b > g || (r > 200 && g > 200 && b > 200);
+}
+
 bool NearWhite(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
 }
@@ -73,6 +79,29 @@ bool OwnHandShown(const drive::tagRgbImage& image) {
   return white * 2 > all;
 }
 
+// The share of card pixels in the middle of the own (or watched) row, whatever its count.
+double OwnRowCardShare(const drive::tagRgbImage& image) {
+  const int cx = image.width, cy = image.height;
+  const int top = cy - 8 - 32 - 25 - 105 + 10;
+  if (cx < 40 || top < 0 || top + 80 > cy) return 0;
+  int cards = 0, all = 0;
+  for (int y = top; y < top + 80; ++y)
+    for (int x = cx / 2 - 15; x < cx / 2 + 15; ++x, ++all)
+      if (CardPixel(image.Pixel(x, y))) ++cards;
+  return double(cards) / all;
+}
+
+double WhiteShareOfRow(const drive::tagRgbImage& image) {
+  const int cx = image.width, cy = image.height;
+  const int top = cy - 8 - 32 - 25 - 105 + 10;
+  if (cx < 40 || top < 0 || top + 80 > cy) return 0;
+  int white = 0, all = 0;
+  for (int y = top; y < top + 80; ++y)
+    for (int x = cx / 2 - 15; x < cx / 2 + 15; ++x, ++all)
+      if (NearWhite(image.Pixel(x, y))) ++white;
+  return double(white) / all;
+}
+
 HWND VisibleChildDialog(HWND view) {
   for (HWND child = GetWindow(view, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t cls[16] = {};
@@ -96,7 +125,11 @@ class DoveEndToEnd : public TovarinLogon {
         "kind 1 1 101 6.0.1.0 128 Dove.exe 斗地主\n"
         "server 1 101 1001 0 9101 " + address_ + " 3 斗地主房\n"
         "room 9101 101 1001 4 3 1 0 0\n"
-        "roomgame 9101 ddz seed=7 think=150\n";
+        "roomgame 9101 ddz seed=7 think=150\n"
+        // Table 1: three configured users, played by the automatic players on their own.
+        "roomuser 9101 20001 890001 2 1 0 0 1 0 2 100 1 1 0 0 晴川\n"
+        "roomuser 9101 20002 890002 5 0 0 0 1 1 2 -45 1 1 0 0 白露\n"
+        "roomuser 9101 20003 890003 7 1 0 0 1 2 2 80 1 1 0 0 老周\n";
     const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
     FILE* f = _wfopen(path.c_str(), L"wb");
     ASSERT_NE(f, nullptr);
@@ -155,6 +188,10 @@ class DoveEndToEnd : public TovarinLogon {
         [&] { return IsWindowEnabled(GetDlgItem(view, kSort)) && Shoot(view, shot, image) && OwnHandShown(image); },
         60000);
     return dealt ? long(GetTickCount() - pressed) : -1;
+  }
+
+  bool Recorded(const std::string& part) const {
+    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
   }
 
   HWND frame_ = nullptr;
@@ -218,6 +255,47 @@ TEST_F(DoveEndToEnd, ChairStartsDoveWhichPlaysAWholeGameOnTrusteeAndTheNext) {
   // The next game: start again, and the next hand is dealt.
   EXPECT_GE(StartAndWaitForTheDeal(view, L"dove_e2e_next_deal.png"), 0) << "the next game did not deal";
   EXPECT_FALSE(IsWindowVisible(result)) << "the result window went with the start";
+}
+
+// A watcher looks on at a table the automatic players play: Dove starts in look-on mode and
+// shows the watched hand (as backs: the automatic player lets nobody see it) and no buttons.
+TEST_F(DoveEndToEnd, AWatcherSeesTheWatchedHandAndTheTable) {
+  StartDoudizhuPeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("斗地主", "斗地主房");
+  ASSERT_NE(grid, nullptr) << Boxes();
+  // The room's users first (a chair clicked before its user shows would be sat in).
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+  Sleep(3000);
+  // The lobby lets users look on only while the table plays: try until the client starts.
+  HWND dove = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(L"Dove.exe");
+        if (pid != 0 && (dove = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr) return true;
+        ClickChair2(grid, 1);
+        Sleep(1500);
+        return false;
+      },
+      60000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  HWND view = GetDlgItem(dove, kViewId);
+  ASSERT_NE(view, nullptr);
+  SetWindowPos(dove, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  drive::tagRgbImage image;
+  const bool seen = WaitFor([&] { return Shoot(view, L"dove_e2e_watch.png", image) && OwnRowCardShare(image) > 0.6; },
+                            60000);
+  EXPECT_TRUE(seen) << "the watched hand never showed";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kTrustee))) << "a watcher has no trustee";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kStart)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kSort)));
+  EXPECT_LT(WhiteShareOfRow(image), 0.5) << "backs, not the faces of a hand nobody let us see";
 }
 
 }  // namespace
