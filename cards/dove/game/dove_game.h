@@ -211,6 +211,7 @@ class CTableGameModel : public IKaldrisGame {
   void MostCardTimer();
   void PassTurn(bool byPlayer);
   void TimeOutAction();
+  void AutoPlay();
 
   // Helpers.
   bool Lookon() const { return m_frame.IsLookonMode(); }

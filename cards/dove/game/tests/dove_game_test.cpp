@@ -569,6 +569,35 @@ TEST_F(DoveGame, PlayersPassResetsTimeOutsButAutomaticPassDoesNot) {
   EXPECT_EQ(model.TimeOuts(), 1);
 }
 
+// The automatic turn never stalls: when the own row no longer shows the hand, the row is shown
+// again and the hint's cards go; a lead always sends a play the rules accept.
+TEST_F(DoveGame, AutomaticTurnPlaysEvenWhenTheRowLostTheHand) {
+  struct {
+    Bytes table;
+    WORD sub;
+  } cases[] = {{{}, DDZ_REQ_PLAY}, {{0x2A}, DDZ_REQ_PLAY}, {{0x4F}, DDZ_REQ_PASS}};
+  for (const auto& c : cases) {
+    Playing({0x05, 0x06, 0x4E}, 1, c.table, 0);
+    const Bytes stranger = {0x33, 0x34};  // cards the own hand does not hold
+    model.OwnHandRow().SetCards(stranger.data(), WORD(stranger.size()));
+    Clear();
+    EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+    std::vector<tagSent> sent = SentList();
+    // The third time-out also switches trustee on; that request is not the turn's.
+    sent.erase(std::remove_if(sent.begin(), sent.end(), [](const tagSent& m) { return m.sub == DDZ_REQ_TRUSTEE; }),
+               sent.end());
+    ASSERT_EQ(sent.size(), 1u) << c.table.size();
+    EXPECT_EQ(sent[0].sub, c.sub);
+    if (c.sub == DDZ_REQ_PLAY) {
+      ASSERT_EQ(sent[0].body.size(), 2u);
+      const BYTE card = sent[0].body[1];
+      EXPECT_TRUE(card == 0x05 || card == 0x06 || card == 0x4E) << int(card);
+      if (!c.table.empty()) EXPECT_TRUE(rules.PlayBeats(c.table.data(), &card, 1, 1));
+    }
+    EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
+  }
+}
+
 TEST_F(DoveGame, PassIgnoredWhenPassIsNotAllowed) {
   Playing({0x05, 0x06}, 1);  // leading: pass is shown but disabled
   EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
