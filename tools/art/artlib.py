@@ -364,9 +364,22 @@ def main(files, argv=None, description=None, root=ROOT, name=None):
 # ---- a canvas with the shortcuts the generators draw with ------------------------------------
 
 
-def _circle_box(cx, cy, radius):
-    # Pillow's box runs through the outer pixels' centres: half a pixel in from the circle.
-    return (cx - radius + 0.5, cy - radius + 0.5, cx + radius - 0.5, cy + radius - 0.5)
+def circle_mask(size, cx, cy, outer, inner=0.0, factor=8):
+    """A hard-edged "L" mask of the pixels whose centres lie within `outer` of (cx, cy) and beyond
+    `inner`: drawn `factor` times larger and reduced, so small circles stay round."""
+    big = Image.new("L", (size[0] * factor, size[1] * factor), 0)
+    d = ImageDraw.Draw(big)
+
+    def box(r):
+        # Pixel (x, y) of the picture covers big pixels x * factor .. (x + 1) * factor - 1; its
+        # centre is at big coordinate (x + 0.5) * factor - 0.5.
+        c = ((cx + 0.5) * factor - 0.5, (cy + 0.5) * factor - 0.5)
+        return (c[0] - r * factor, c[1] - r * factor, c[0] + r * factor, c[1] + r * factor)
+
+    d.ellipse(box(outer), fill=255)
+    if inner > 0:
+        d.ellipse(box(inner), fill=0)
+    return big.resize(size, Image.Resampling.BOX).point(lambda v: 255 if v >= 128 else 0)
 
 
 class Canvas:
@@ -418,17 +431,11 @@ class Canvas:
 
     def disc(self, cx, cy, radius, colour):
         """Filled circle of `radius` around (cx, cy); centres may be halves."""
-        if radius >= 0.5:
-            self.draw.ellipse(_circle_box(cx, cy, radius), fill=tuple(colour))
+        self.image.paste(tuple(colour), (0, 0), circle_mask(self.image.size, cx, cy, radius))
 
     def ring(self, cx, cy, outer, inner, colour):
         """The band between two circles around (cx, cy)."""
-        mask = Image.new("L", self.image.size, 0)
-        d = ImageDraw.Draw(mask)
-        d.ellipse(_circle_box(cx, cy, outer), fill=255)
-        if inner >= 0.5:
-            d.ellipse(_circle_box(cx, cy, inner), fill=0)
-        self.image.paste(tuple(colour), (0, 0), mask)
+        self.image.paste(tuple(colour), (0, 0), circle_mask(self.image.size, cx, cy, outer, inner))
 
     def line(self, x0, y0, x1, y1, colour, width=1):
         """A straight line, both end points included."""
