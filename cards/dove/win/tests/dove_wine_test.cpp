@@ -460,6 +460,17 @@ TEST_F(DoveProgramTest, DealBiddingPlayAndResultShowAtTheirPlaces) {
   const RECT r = ChildRect(m_view, result);
   EXPECT_LE(std::abs((r.left + r.right) / 2 - m_cx / 2), 1);
   EXPECT_LE(std::abs((r.top + r.bottom) / 2 - m_cy / 2), 1);
+  // Shaped by its picture's key colour, and dragged from anywhere on it.
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(result, shape), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(shape, 0, 0)) << "the key-coloured corner is not part of it";
+  EXPECT_TRUE(PtInRegion(shape, (r.right - r.left) / 2, (r.bottom - r.top) / 2));
+  DeleteObject(shape);
+  POINT inside{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2 + 30};
+  ClientToScreen(m_view, &inside);
+  LRESULT hit = 0;
+  ASSERT_TRUE(drive::SendWindowMessage(result, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y), hit));
+  EXPECT_EQ(hit, HTCAPTION);
   const tagShot ended = Shoot(m_view, L"dove_result");
   EXPECT_GT(Changed(playing, ended, r.left + 20, r.top + 20, r.right - 20, r.bottom - 20), 2000) << "the result window";
   EXPECT_TRUE(Visible(IDC_DDZ_START));
