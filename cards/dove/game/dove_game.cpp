@@ -173,6 +173,14 @@ void CTableGameModel::ShowButton(WORD id, bool visible) { m_view.Button(id).visi
 void CTableGameModel::EnableButton(WORD id, bool enabled) { m_view.Button(id).enabled = enabled; }
 void CTableGameModel::ShowButton(WORD id, bool visible, bool enabled) { m_view.Button(id) = {visible, enabled}; }
 
+// A watcher has no trustee and no hand of its own to sort.
+void CTableGameModel::HideWatcherButtons() {
+  if (!Lookon()) return;
+  ShowButton(IDC_DDZ_TRUSTEE, false, false);
+  ShowButton(IDC_DDZ_CANCEL_TRUSTEE, false, false);
+  ShowButton(IDC_DDZ_SORT, false);
+}
+
 void CTableGameModel::HidePlayButtons() {
   ShowButton(IDC_DDZ_PLAY, false, false);
   ShowButton(IDC_DDZ_PASS, false, false);
@@ -990,18 +998,39 @@ void CTableGameModel::TimeOutAction() {
     OnStart();
     return;
   }
-  // The hint's cards always beat the table; when nothing does, it passes.
+  AutoPlay();
+  Redraw();
+}
+
+// The hint's cards, played from the own row; only a play the selection check accepts is sent.
+// When the row cannot make it (it no longer shows the hand), it is shown again and the hint
+// tried once more; failing that, a pass on a table, or the lowest single when leading, so the
+// automatic turn never stalls.
+void CTableGameModel::AutoPlay() {
   const WORD me = Me();
-  tagSuggestion out;
-  if (me < DDZ_CHAIRS && m_rules.SuggestPlay(m_hands[me], m_knownCounts[me], m_tableCards, m_tableCount, out) &&
-      out.count > 0) {
+  if (me >= DDZ_CHAIRS) return;
+  auto played = [this] { return !m_view.Button(IDC_DDZ_PLAY).visible; };
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    tagSuggestion out;
+    if (!m_rules.SuggestPlay(m_hands[me], m_knownCounts[me], m_tableCards, m_tableCount, out) || out.count == 0)
+      break;
     OwnHandRow().SetShootCards(out.cards, out.count);
     EnableButton(IDC_DDZ_PLAY, CheckSelection());
     OnPlay();
-  } else {
-    PassTurn(false);
+    if (played()) return;
+    SetHandRow(me);
   }
-  Redraw();
+  if (m_tableCount > 0) {
+    PassTurn(false);
+    return;
+  }
+  if (m_knownCounts[me] == 0) return;
+  SortKnown(me);
+  SetHandRow(me);
+  const BYTE lowest = m_hands[me][m_knownCounts[me] - 1];
+  OwnHandRow().SetShootCards(&lowest, 1);
+  EnableButton(IDC_DDZ_PLAY, CheckSelection());
+  OnPlay();
 }
 
 bool CTableGameModel::OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) {
@@ -1130,6 +1159,10 @@ bool CTableGameModel::OnSceneDoubling(const void* data, WORD size) {
   m_view.bankerSeat = Seat(r.wBanker);
   m_view.bankLevel = r.cbBankLevel;
   m_view.multiplePanel = true;
+  m_view.biddingBanner = false;
+  ShowButton(IDC_DDZ_START, false, false);
+  ShowButton(IDC_DDZ_BRIGHT_START, false, false);
+  HideWatcherButtons();
   ClearAnswers();
   m_view.baseScore = r.lBaseScore;
   CopyHands(r.cbCards, r.cbCounts);
@@ -1166,6 +1199,11 @@ bool CTableGameModel::OnScenePlaying(const void* data, WORD size) {
   m_view.bankLevel = r.cbBankLevel;
   m_view.multiple = r.cbMultiple;
   m_view.multiplePanel = false;
+  // A table in play has no bidding to wait for and no game to start.
+  m_view.biddingBanner = false;
+  ShowButton(IDC_DDZ_START, false, false);
+  ShowButton(IDC_DDZ_BRIGHT_START, false, false);
+  HideWatcherButtons();
   ClearAnswers();
   if (MyTurn(r.wCurrentPlayer)) {
     m_frame.ActiveKaldris();

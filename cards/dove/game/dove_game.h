@@ -211,6 +211,7 @@ class CTableGameModel : public IKaldrisGame {
   void MostCardTimer();
   void PassTurn(bool byPlayer);
   void TimeOutAction();
+  void AutoPlay();
 
   // Helpers.
   bool Lookon() const { return m_frame.IsLookonMode(); }
@@ -225,6 +226,7 @@ class CTableGameModel : public IKaldrisGame {
   void EnableButton(WORD id, bool enabled);
   void ShowButton(WORD id, bool visible, bool enabled);
   void HidePlayButtons();
+  void HideWatcherButtons();
   void ShowTurnButtons(bool passEnabled, bool hintEnabled);
   void ShowBidButtons(BYTE phase, BYTE bankLevel);
   void SetHandRow(WORD chair);

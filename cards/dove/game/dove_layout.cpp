@@ -118,7 +118,7 @@ int AnswerCell(BYTE passMark, BYTE answer, BYTE answerPhase, BYTE doubleMark) {
 }
 
 LONG TotalMultiple(LONG baseScore, BYTE bankLevel, BYTE multiple) {
-  // Parts are multiplied in 64 bits and the product held below LONG_MAX at every step.
+  // The factors are multiplied in 64 bits and the product held at the largest LONG.
   const std::int64_t cap = std::numeric_limits<LONG>::max();
   std::int64_t total = 1;
   bool any = false;

@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kind & 0x08) {
           view.spacing = DWORD(len);
           model.ApplyGameOptions();
+        } else if (kind & 0x10) {
+          model.ResetView();
+        } else if (kind & 0x20) {
+          model.ResetGameState();
         } else {
           model.OnSubMessage(WORD(kind), body, WORD(len));
         }

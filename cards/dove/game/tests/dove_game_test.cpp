@@ -569,6 +569,35 @@ TEST_F(DoveGame, PlayersPassResetsTimeOutsButAutomaticPassDoesNot) {
   EXPECT_EQ(model.TimeOuts(), 1);
 }
 
+// The automatic turn never stalls: when the own row no longer shows the hand, the row is shown
+// again and the hint's cards go; a lead always sends a play the rules accept.
+TEST_F(DoveGame, AutomaticTurnPlaysEvenWhenTheRowLostTheHand) {
+  struct {
+    Bytes table;
+    WORD sub;
+  } cases[] = {{{}, DDZ_REQ_PLAY}, {{0x2A}, DDZ_REQ_PLAY}, {{0x4F}, DDZ_REQ_PASS}};
+  for (const auto& c : cases) {
+    Playing({0x05, 0x06, 0x4E}, 1, c.table, 0);
+    const Bytes stranger = {0x33, 0x34};  // cards the own hand does not hold
+    model.OwnHandRow().SetCards(stranger.data(), WORD(stranger.size()));
+    Clear();
+    EXPECT_FALSE(model.OnGameClock(1, 0, DDZ_CLOCK_PLAY));
+    std::vector<tagSent> sent = SentList();
+    // The third time-out also switches trustee on; that request is not the turn's.
+    sent.erase(std::remove_if(sent.begin(), sent.end(), [](const tagSent& m) { return m.sub == DDZ_REQ_TRUSTEE; }),
+               sent.end());
+    ASSERT_EQ(sent.size(), 1u) << c.table.size();
+    EXPECT_EQ(sent[0].sub, c.sub);
+    if (c.sub == DDZ_REQ_PLAY) {
+      ASSERT_EQ(sent[0].body.size(), 2u);
+      const BYTE card = sent[0].body[1];
+      EXPECT_TRUE(card == 0x05 || card == 0x06 || card == 0x4E) << int(card);
+      if (!c.table.empty()) EXPECT_TRUE(rules.PlayBeats(c.table.data(), &card, 1, 1));
+    }
+    EXPECT_FALSE(Button(IDC_DDZ_PLAY).visible);
+  }
+}
+
 TEST_F(DoveGame, PassIgnoredWhenPassIsNotAllowed) {
   Playing({0x05, 0x06}, 1);  // leading: pass is shown but disabled
   EXPECT_TRUE(Button(IDC_DDZ_PASS).visible);
@@ -714,6 +743,45 @@ TEST_F(DoveGame, PlayingSceneRebuildsTheTable) {
   EXPECT_TRUE(Button(IDC_DDZ_HINT).enabled);
   EXPECT_TRUE(ClockSet(1, DDZ_CLOCK_PLAY, 30));
   EXPECT_EQ(model.View().cardCounts[Seat(0)], 6);
+}
+
+// A client that saw a free table and a deal, then the table in play (a scene after the link came
+// back), shows neither the bidding banner nor the start buttons.
+TEST_F(DoveGame, ScenesInPlayClearTheBannerAndTheStartButtons) {
+  for (BYTE status : {DDZ_STATUS_DOUBLING, DDZ_STATUS_PLAYING}) {
+    ASSERT_TRUE(Scene(DDZ_STATUS_FREE, testing::SceneFreeMsg(1)));
+    Deal(0);
+    ASSERT_TRUE(model.View().biddingBanner);
+    ASSERT_TRUE(Button(IDC_DDZ_START).visible);
+    if (status == DDZ_STATUS_PLAYING) {
+      Playing({0x08, 0x09, 0x0A}, 0);
+    } else {
+      Hands hands = {Bytes(17, 0), kOwnHand, Bytes(20, 0)};
+      ASSERT_TRUE(Scene(status, testing::SceneDoublingMsg(2, 3, 4, kBack, hands, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 0})));
+    }
+    EXPECT_FALSE(model.View().biddingBanner) << int(status);
+    EXPECT_FALSE(Button(IDC_DDZ_START).visible) << int(status);
+    EXPECT_FALSE(Button(IDC_DDZ_BRIGHT_START).visible) << int(status);
+  }
+}
+
+// A watcher entering a table in play or doubling gets no trustee and no sort buttons.
+TEST_F(DoveGame, WatcherEnteringMidGameHasNoTrusteeOrSort) {
+  frame.lookon = true;
+  Playing({0x08, 0x09, 0x0A}, 1);
+  for (WORD id : {IDC_DDZ_TRUSTEE, IDC_DDZ_CANCEL_TRUSTEE, IDC_DDZ_SORT, IDC_DDZ_PLAY, IDC_DDZ_PASS})
+    EXPECT_FALSE(Button(id).visible) << id;
+  Hands hands = {Bytes(17, 0), kOwnHand, Bytes(20, 0)};
+  model.ResetView();
+  ASSERT_TRUE(Scene(DDZ_STATUS_DOUBLING, testing::SceneDoublingMsg(2, 3, 4, kBack, hands, {0, 0, 0}, 1, {0, 0, 0},
+                                                                   {0, 0, 0})));
+  for (WORD id : {IDC_DDZ_TRUSTEE, IDC_DDZ_SORT, IDC_DDZ_DOUBLE, IDC_DDZ_NO_DOUBLE}) EXPECT_FALSE(Button(id).visible) << id;
+  // A player keeps them.
+  frame.lookon = false;
+  model.ResetView();
+  Playing({0x08, 0x09, 0x0A}, 1);
+  EXPECT_TRUE(Button(IDC_DDZ_TRUSTEE).visible);
+  EXPECT_TRUE(Button(IDC_DDZ_SORT).visible);
 }
 
 TEST_F(DoveGame, SortTogglesBetweenGroupsAndRank) {

@@ -1,0 +1,301 @@
+// Dove end to end: Tovarin.exe logs on to the native test peer, enters a Doudizhu room whose
+// tables the peer's game server plays, takes a chair; Dove.exe starts, the player presses start,
+// the deal shows, the own chair goes on trustee and plays the whole game against the automatic
+// players to the result window, and the next game starts.
+#include "lobby/tests/tovarin_e2e.h"
+
+#include <cstdint>
+
+#include "tools/drive/png_image.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kTableWidth = 240;
+constexpr int kHallTab = 1038;
+// Chair 2 of the test table skin: its face, a 51-pixel square from (94, 143).
+constexpr POINT kChair2Centre{94 + 25, 143 + 25};
+constexpr UINT kViewId = 100;
+constexpr WORD kStart = 100;
+constexpr WORD kTrustee = 108;
+constexpr WORD kSort = 110;
+
+void DoubleClickAt(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT inputs[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  }
+  SendInput(2, inputs, sizeof(INPUT));
+  Sleep(60);
+  SendInput(2, inputs + 2, sizeof(INPUT));
+}
+
+void EndDove() {
+  if (DWORD pid = ProcessIdByName(L"Dove.exe")) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+      TerminateProcess(process, 9);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
+
+// A pixel of a card (its white face or frame, or the blue back), not of the green table.
+bool CardPixel(std::uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return b > g || (r > 200 && g > 200 && b > 200);
+}
+
+bool NearWhite(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+}
+
+// The screenshot of `hwnd` saved as `name` and decoded; false when either fails.
+bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
+  const std::wstring path = drive::ArtifactFolder() + name;
+  if (!drive::SaveWindowPng(hwnd, path)) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
+}
+
+// Whether the own row of 17 cards shows faces: the last card, at its place for spacing 20, is
+// mostly white.
+bool OwnHandShown(const drive::tagRgbImage& image) {
+  const int cx = image.width, cy = image.height;
+  const int left = cx / 2 - 200 + 320, top = cy - 8 - 32 - 25 - 105;
+  if (left < 0 || top < 0 || left + 80 > cx || top + 105 > cy) return false;
+  int white = 0, all = 0;
+  for (int y = top + 4; y < top + 101; ++y)
+    for (int x = left + 4; x < left + 76; ++x, ++all)
+      if (NearWhite(image.Pixel(x, y))) ++white;
+  return white * 2 > all;
+}
+
+// The share of card pixels in the middle of the own (or watched) row, whatever its count.
+double OwnRowCardShare(const drive::tagRgbImage& image) {
+  const int cx = image.width, cy = image.height;
+  const int top = cy - 8 - 32 - 25 - 105 + 10;
+  if (cx < 40 || top < 0 || top + 80 > cy) return 0;
+  int cards = 0, all = 0;
+  for (int y = top; y < top + 80; ++y)
+    for (int x = cx / 2 - 15; x < cx / 2 + 15; ++x, ++all)
+      if (CardPixel(image.Pixel(x, y))) ++cards;
+  return double(cards) / all;
+}
+
+double WhiteShareOfRow(const drive::tagRgbImage& image) {
+  const int cx = image.width, cy = image.height;
+  const int top = cy - 8 - 32 - 25 - 105 + 10;
+  if (cx < 40 || top < 0 || top + 80 > cy) return 0;
+  int white = 0, all = 0;
+  for (int y = top; y < top + 80; ++y)
+    for (int x = cx / 2 - 15; x < cx / 2 + 15; ++x, ++all)
+      if (NearWhite(image.Pixel(x, y))) ++white;
+  return double(white) / all;
+}
+
+HWND VisibleChildDialog(HWND view) {
+  for (HWND child = GetWindow(view, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t cls[16] = {};
+    GetClassNameW(child, cls, 16);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(child)) return child;
+  }
+  return nullptr;
+}
+
+class DoveEndToEnd : public TovarinLogon {
+ protected:
+  void TearDown() override {
+    EndDove();
+    TovarinLogon::TearDown();
+  }
+
+  void StartDoudizhuPeer() {
+    std::string conf =
+        "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
+        "type 1 1 扑克游戏\n"
+        "kind 1 1 101 6.0.1.0 128 Dove.exe 斗地主\n"
+        "server 1 101 1001 0 9101 " + address_ + " 3 斗地主房\n"
+        "room 9101 101 1001 4 3 1 0 0\n"
+        "roomgame 9101 ddz seed=7 think=150\n"
+        // Table 1: three configured users, played by the automatic players on their own.
+        "roomuser 9101 20001 890001 2 1 0 0 1 0 2 100 1 1 0 0 晴川\n"
+        "roomuser 9101 20002 890002 5 0 0 0 1 1 2 -45 1 1 0 0 白露\n"
+        "roomuser 9101 20003 890003 7 1 0 0 1 2 2 80 1 1 0 0 老周\n";
+    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(conf.c_str(), f);
+    std::fclose(f);
+    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
+                                     "--record", base_ + ".record", "--lifetime", "280"};
+    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+  }
+
+  HWND EnterRoom(const char* kindName, const char* roomName) {
+    HWND tree = drive::FindControl(frame_, 1019);
+    if (tree == nullptr) return nullptr;
+    CRemoteTree remote(tree, lobby_.dwProcessId);
+    HTREEITEM kind = remote.Find(kindName);
+    if (kind == nullptr) return nullptr;
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
+    HTREEITEM server = remote.Find(roomName);
+    if (server == nullptr) return nullptr;
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
+    RECT rect{};
+    if (!remote.ItemRect(server, &rect)) return nullptr;
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree, &centre);
+    SetForegroundWindow(frame_);
+    Sleep(200);
+    DoubleClickAt(centre);
+    HWND grid = nullptr;
+    WaitFor([&] {
+      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
+      return grid != nullptr && IsWindowVisible(grid);
+    }, 20000);
+    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"dove_e2e_room_failed.png");
+    return grid;
+  }
+
+  void ClickChair2(HWND grid, int table) {
+    RECT client{};
+    GetClientRect(grid, &client);
+    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
+    const int margin = (client.right % kTableWidth) / 4;
+    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
+    const int y = (table / columns) * 200 + kChair2Centre.y;
+    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+
+  // Presses start and waits for the dealt hand on screen; the milliseconds it took, or -1.
+  long StartAndWaitForTheDeal(HWND view, const wchar_t* shot) {
+    HWND start = GetDlgItem(view, kStart);
+    if (!WaitFor([&] { return IsWindowVisible(start) != FALSE; }, 20000)) return -1;
+    const DWORD pressed = GetTickCount();
+    drive::ClickControl(start, true);
+    drive::tagRgbImage image;
+    const bool dealt = WaitFor(
+        [&] { return IsWindowEnabled(GetDlgItem(view, kSort)) && Shoot(view, shot, image) && OwnHandShown(image); },
+        60000);
+    return dealt ? long(GetTickCount() - pressed) : -1;
+  }
+
+  bool Recorded(const std::string& part) const {
+    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
+  }
+
+  HWND frame_ = nullptr;
+};
+
+TEST_F(DoveEndToEnd, ChairStartsDoveWhichPlaysAWholeGameOnTrusteeAndTheNext) {
+  StartDoudizhuPeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("斗地主", "斗地主房");
+  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  Sleep(800);
+
+  const DWORD clicked = GetTickCount();
+  ClickChair2(grid, 0);
+  HWND dove = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(L"Dove.exe");
+        return pid != 0 && (dove = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr;
+      },
+      40000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  const DWORD shown = GetTickCount();
+  HWND view = GetDlgItem(dove, kViewId);
+  ASSERT_NE(view, nullptr);
+  SetWindowPos(dove, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+  const long dealMs = StartAndWaitForTheDeal(view, L"dove_e2e_deal.png");
+  ASSERT_GE(dealMs, 0) << "the dealt hand never showed";
+  const DWORD dealt = GetTickCount();
+  std::printf("[ TIMING ] chair click to Dove's window %lu ms; start to the dealt hand %ld ms; chair click to the "
+              "dealt hand %lu ms\n",
+              static_cast<unsigned long>(shown - clicked), dealMs, static_cast<unsigned long>(dealt - clicked));
+  RecordProperty("chair_to_window_ms", int(shown - clicked));
+  RecordProperty("start_to_dealt_hand_ms", int(dealMs));
+
+  // Trustee plays every answer and every turn of the own chair to the end.
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(view, kTrustee), true));
+  HWND result = nullptr;
+  int shots = 0;
+  const bool ended = WaitFor(
+      [&] {
+        if (++shots % 40 == 0) drive::SaveWindowPng(view, drive::ArtifactFolder() + L"dove_e2e_playing.png");
+        return (result = VisibleChildDialog(view)) != nullptr;
+      },
+      200000);
+  ASSERT_TRUE(ended) << "no game end; the peer's log:\n" << peer_.ReadLog();
+  Sleep(300);
+  drive::tagRgbImage image;
+  EXPECT_TRUE(Shoot(view, L"dove_e2e_result.png", image));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(view, kStart))) << "start offered for the next game";
+  // The scores went to the message area and to the room.
+  std::wstring messages;
+  EXPECT_TRUE(drive::GetControlText(GetDlgItem(dove, 101), messages));
+  EXPECT_NE(winui::WideToGbk(messages).find("本局结束，成绩统计："), std::string::npos) << winui::WideToUtf8(messages);
+
+  // The next game: start again, and the next hand is dealt.
+  EXPECT_GE(StartAndWaitForTheDeal(view, L"dove_e2e_next_deal.png"), 0) << "the next game did not deal";
+  EXPECT_FALSE(IsWindowVisible(result)) << "the result window went with the start";
+}
+
+// A watcher looks on at a table the automatic players play: Dove starts in look-on mode and
+// shows the watched hand (as backs: the automatic player lets nobody see it) and no buttons.
+TEST_F(DoveEndToEnd, AWatcherSeesTheWatchedHandAndTheTable) {
+  StartDoudizhuPeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("斗地主", "斗地主房");
+  ASSERT_NE(grid, nullptr) << Boxes();
+  // The room's users first (a chair clicked before its user shows would be sat in).
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+  Sleep(3000);
+  // The lobby lets users look on only while the table plays: try until the client starts.
+  HWND dove = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(L"Dove.exe");
+        if (pid != 0 && (dove = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr) return true;
+        ClickChair2(grid, 1);
+        Sleep(1500);
+        return false;
+      },
+      60000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  HWND view = GetDlgItem(dove, kViewId);
+  ASSERT_NE(view, nullptr);
+  SetWindowPos(dove, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  drive::tagRgbImage image;
+  const bool seen = WaitFor([&] { return Shoot(view, L"dove_e2e_watch.png", image) && OwnRowCardShare(image) > 0.6; },
+                            60000);
+  EXPECT_TRUE(seen) << "the watched hand never showed";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kTrustee))) << "a watcher has no trustee";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kStart)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kSort)));
+  EXPECT_LT(WhiteShareOfRow(image), 0.5) << "backs, not the faces of a hand nobody let us see";
+}
+
+}  // namespace
