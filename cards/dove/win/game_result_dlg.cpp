@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cards/dove/win/dove_win_res.h"
-#include "platform/vastrel/skin_manager.h"
+#include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/text.h"
 
 namespace {

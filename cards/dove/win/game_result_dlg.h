@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/dialog.h"
 
 class CGameResultDlg : public CDialog {

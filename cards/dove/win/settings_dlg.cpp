@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cards/dove/win/dove_win_res.h"
-#include "common/window_utils.h"
+#include "common/win/window_utils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "platform/vastrel/skin_button.h"
-#include "platform/vastrel/skin_dialog.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_dialog.h"
 
 class CSettingsDlg : public CSkinDialogEx {
  public:

@@ -10,10 +10,10 @@
 #include "cards/dove/game/dove_game.h"
 #include "cards/dove/game/dove_layout.h"
 #include "cards/dove/win/game_result_dlg.h"
-#include "cards/shared/card_strip_ctrl.h"
+#include "cards/shared/win/card_strip_ctrl.h"
 #include "platform/kaldris/win/kaldris_view.h"
-#include "platform/vastrel/skin_button.h"
-#include "platform/vastrel/skin_image.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/wnd.h"
 
 constexpr UINT DDZ_TIMER_BOMB = 101;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "lobby/channel/game_client_channel.h"
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 #include "lobby/users/tests/channel_fuzz_steps.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lobby/users/arrival.h"
+#include "common/arrival.h"
 #include "wire/user_records.h"
 
 namespace channel_fuzz {

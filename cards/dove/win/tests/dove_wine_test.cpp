@@ -16,7 +16,7 @@
 #include "platform/winui/program_info.h"
 #include "platform/winui/wnd.h"
 #include "platform/winui/text.h"
-#include "tools/drive/drive.h"
+#include "tools/drive/win/drive.h"
 #include "tools/drive/png_image.h"
 #include "wire/frame_messages.h"
 
