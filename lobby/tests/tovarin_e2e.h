@@ -26,7 +26,7 @@ namespace e2e {
 inline const char* kConfig =
     "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
     "type 1 1 扑克游戏\n"
-    "kind 1 1 101 1.0.0.1 128 Dove.exe 斗地主\n"
+    "kind 1 1 101 1.0.0.1 128 Xiangqi.exe 象棋\n"
     "kind 2 1 102 1.0.0.1 64 Halvista.exe 升级\n"
     "station 1 101 0 11 新手区\n"
     "server 1 101 1001 11 9101 127.0.0.1 70 新手一房\n"

@@ -33,7 +33,7 @@ TEST_F(TovarinLogon, LogsOnShowsTheServerTreeAndKeepsNoPasswordInTheClear) {
   ASSERT_NE(tree, nullptr);
   CRemoteTree remote(tree, lobby_.dwProcessId);
   ASSERT_TRUE(remote.Ready());
-  EXPECT_EQ(remote.Texts(), (std::vector<std::string>{"青禾居 [ 192 人]", "扑克游戏", "斗地主 [ 128 ] （双击下载）",
+  EXPECT_EQ(remote.Texts(), (std::vector<std::string>{"青禾居 [ 192 人]", "扑克游戏", "象棋 [ 128 ] （双击下载）",
                                                       "高手房 [ 58 ]", "新手区", "新手一房 [ 70 ]",
                                                       "升级 [ 64 ] （双击下载）", "升级一房 [ 64 ]"}));
   drive::SaveWindowPng(frame, drive::ArtifactFolder() + L"tovarin-frame.png");

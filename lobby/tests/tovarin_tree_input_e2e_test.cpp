@@ -12,14 +12,14 @@ TEST_F(TovarinLogon, DoubleClickOnARoomWithoutItsClientOffersTheDownload) {
   ASSERT_NE(frame, nullptr) << Boxes();
 
   POINT centre{};
-  ASSERT_TRUE(ServerItemCentre(frame, "斗地主", "高手房", &centre));
+  ASSERT_TRUE(ServerItemCentre(frame, "象棋", "高手房", &centre));
   SetForegroundWindow(frame);
   Sleep(200);
   DoubleClickAt(centre);
 
-  ASSERT_TRUE(WaitFor([&] { return Boxes().find("【斗地主】还没有安装，现在是否下载？") != std::string::npos; }, 15000))
+  ASSERT_TRUE(WaitFor([&] { return Boxes().find("【象棋】还没有安装，现在是否下载？") != std::string::npos; }, 15000))
       << Boxes();
-  EXPECT_NE(Boxes().find("鹭台\t【斗地主】还没有安装"), std::string::npos) << Boxes();
+  EXPECT_NE(Boxes().find("鹭台\t【象棋】还没有安装"), std::string::npos) << Boxes();
   EXPECT_EQ(Boxes().find("游戏房间创建失败"), std::string::npos) << "no room is tried for a missing client";
 }
 
