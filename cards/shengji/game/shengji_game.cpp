@@ -133,6 +133,8 @@ void CShengjiGame::ResetMembers() {
   m_timeOuts = 0;
   m_dealRemaining = m_dealtCount = m_dealCount = 0;
   std::memset(m_dealList, 0, sizeof(m_dealList));
+  m_sentCount = 0;
+  std::memset(m_sentCards, 0, sizeof(m_sentCards));
 }
 
 void CShengjiGame::ResetGameState() {
@@ -344,6 +346,7 @@ void CShengjiGame::OnViewMessage(unsigned message, unsigned wParam) {
 bool CShengjiGame::OnGameStart(const void* data, WORD size) {
   tagShjGameStart r;
   if (!DecodeGameStart(data, size, r)) return false;
+  m_sentCount = 0;
   m_frame.SetGameStatus(SHJ_STATUS_CALLING);
   m_trumpSuit = SHJ_TRUMP_UNKNOWN;
   m_trumpRank = r.cbTrumpRank;
@@ -678,6 +681,14 @@ bool CShengjiGame::OnBottom(const void* data, WORD size) {
   return true;
 }
 
+// Calls after the bottom count the cards held, not the ones buried.
+void CShengjiGame::DealListFromHand() {
+  std::memset(m_dealList, 0, sizeof(m_dealList));
+  std::memcpy(m_dealList, m_hand, m_handCount);
+  m_dealCount = m_dealtCount = m_handCount;
+  m_dealRemaining = 0;
+}
+
 void CShengjiGame::BuryPicked() {
   BYTE picked[SHJ_MAX_CARDS];
   const BYTE n = PickedCards(picked);
@@ -686,6 +697,7 @@ void CShengjiGame::BuryPicked() {
   CGameRules::RemoveCards(picked, n, m_hand, m_handCount);
   m_handCount = BYTE(m_handCount - n);
   std::memset(m_hand + m_handCount, 0, SHJ_MAX_CARDS - m_handCount);
+  DealListFromHand();
   m_frame.KillGameTimer(SHJ_CLOCK_BURY);
   Show(SHJ_BTN_BURY, false, false);
   ShowOwnHand();
@@ -713,6 +725,7 @@ void CShengjiGame::BuryAsReceived() {
     CGameRules::RemoveCards(m_bottom, m_bottomCount, m_hand, m_handCount);
     m_handCount = BYTE(m_handCount - m_bottomCount);
     std::memset(m_hand + m_handCount, 0, SHJ_MAX_CARDS - m_handCount);
+    DealListFromHand();
     Show(SHJ_BTN_BURY, false, false);
     ShowOwnHand();
     tagShjBuryBottom req = {};
@@ -847,6 +860,8 @@ void CShengjiGame::PlayPicked() {
     for (int s = 0; s < SHJ_SEATS; ++s)
       if (s != own) m_view.seatRows[s].SetCards(nullptr, 0);
   m_frame.SendData(SHJ_REQ_PLAY, &req, WORD(1 + req.cbCount));
+  m_sentCount = req.cbCount;
+  std::memcpy(m_sentCards, req.cbCards, sizeof(m_sentCards));
   m_frame.PlayGameSound("OUT_CARD");
   SetSeatRow(Me(), req.cbCards, req.cbCount);
   CGameRules::RemoveCards(req.cbCards, req.cbCount, m_hand, m_handCount);
@@ -923,6 +938,29 @@ bool CShengjiGame::OnPlayEvent(const void* data, WORD size) {
   const bool watched = Lookon() && IsMe(chair);
   // A watcher's shown hand gives up what the watched player played: it must hold it.
   if (watched && !Holds(m_hand, m_handCount, r.cbCards, n)) return false;
+  // The server played for the own chair otherwise than the client asked (or without asking):
+  // the hand takes back what was sent and gives up what was played, which it must hold.
+  const bool own = !Lookon() && IsMe(chair);
+  BYTE repaired[SHJ_MAX_CARDS];
+  BYTE repairedCount = m_handCount;
+  bool repair = false;
+  if (own) {
+    BYTE sent[SHJ_MAX_CARDS], told[SHJ_MAX_CARDS];
+    std::memcpy(sent, m_sentCards, SHJ_MAX_CARDS);
+    std::memcpy(told, r.cbCards, n);
+    std::sort(sent, sent + m_sentCount);
+    std::sort(told, told + n);
+    repair = m_sentCount != n || !std::equal(told, told + n, sent);
+    if (repair) {
+      if (m_handCount + m_sentCount > SHJ_MAX_CARDS) return false;
+      std::memcpy(repaired, m_hand, m_handCount);
+      std::memcpy(repaired + m_handCount, m_sentCards, m_sentCount);
+      repairedCount = BYTE(m_handCount + m_sentCount);
+      if (!CGameRules::RemoveCards(r.cbCards, n, repaired, repairedCount)) return false;
+      repairedCount = BYTE(repairedCount - n);
+    }
+    m_sentCount = 0;
+  }
   EndThrowView();
   m_frame.KillGameTimer(SHJ_CLOCK_PLAY);
   FinishDealAnimation();
@@ -946,6 +984,14 @@ bool CShengjiGame::OnPlayEvent(const void* data, WORD size) {
     m_handCount = BYTE(m_handCount - n);
     ShowOwnHand();
   }
+  if (repair) {
+    std::memset(m_hand, 0, sizeof(m_hand));
+    std::memcpy(m_hand, repaired, repairedCount);
+    m_handCount = repairedCount;
+    SortOwnHand();
+    ShowOwnHand();
+    SetSeatRow(chair, r.cbCards, n);
+  }
   if (other) m_frame.PlayGameSound("OUT_CARD");
   m_current = r.head.wCurrent;
   UpdateCurrentButtons();
@@ -964,6 +1010,7 @@ bool CShengjiGame::OnThrowResult(const void* data, WORD size) {
   // gives up the standing ones (it must hold them).
   if (own && !Lookon() && m_handCount + n > SHJ_MAX_CARDS) return false;
   if (own && Lookon() && !Holds(m_hand, m_handCount, r.cbStanding, m)) return false;
+  if (own && !Lookon()) m_sentCount = 0;  // the answer to the own throw
   EndLastTrickView();
   FinishDealAnimation();
   m_frame.KillGameTimer(SHJ_CLOCK_PLAY);
@@ -1056,6 +1103,7 @@ bool CShengjiGame::OnTrickEnd(const void* data, WORD size) {
 bool CShengjiGame::OnLastTrickEvent(const void* data, WORD size) {
   tagShjLastTrickEvent r;
   if (!DecodeLastTrick(data, size, r)) return false;
+  m_sentCount = 0;
   const BYTE n = r.head.cbCount;
   m_frame.KillGameTimer(SHJ_CLOCK_PLAY);
   if (!OnBankerTeam(r.head.wWinner))
@@ -1253,7 +1301,9 @@ bool CShengjiGame::OnGameClock(WORD chair, unsigned secondsLeft, unsigned id) {
         m_frame.SendData(SHJ_REQ_CALL_PASS);
         m_frame.KillGameTimer(SHJ_CLOCK_CALL);
       } else if (m_view.chooserVisible) {
+        // Once: in trustee mode the clock would act again on the next tick.
         OnCounterPick(m_view.chooserCards[0]);
+        m_frame.KillGameTimer(SHJ_CLOCK_CALL);
       } else {
         const tagShjCallCard none = {0, 0};
         m_frame.SendData(SHJ_REQ_COUNTER_CALL, &none, sizeof(none));
@@ -1523,6 +1573,7 @@ bool CShengjiGame::OnSceneBurying(const void* data, WORD size) {
 bool CShengjiGame::OnScenePlaying(const void* data, WORD size) {
   tagShjScenePlaying r;
   if (!DecodeScenePlaying(data, size, r)) return false;
+  m_sentCount = 0;
   m_frame.SetGameStatus(SHJ_STATUS_PLAYING);
   m_deckCount = r.cbDeckCount;
   m_trumpRank = r.cbTrumpRank;

@@ -243,6 +243,7 @@ class CShengjiGame : public IKaldrisGame {
   void SendCall(BYTE card, BYTE count);
   void BuryPicked();
   void BuryAsReceived();
+  void DealListFromHand();
   // Play.
   void PlayPicked();
   void AutoPlay();
@@ -330,6 +331,9 @@ class CShengjiGame : public IKaldrisGame {
   BYTE m_dealtCount = 0;
   BYTE m_dealCount = 0;
   BYTE m_dealList[SHJ_MAX_CARDS] = {};
+  // The own play sent and not yet told back by the server.
+  BYTE m_sentCount = 0;
+  BYTE m_sentCards[SHJ_MAX_CARDS] = {};
 
   struct tagReply {
     unsigned id;

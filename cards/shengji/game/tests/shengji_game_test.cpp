@@ -474,6 +474,32 @@ TEST_F(ShjGame, ThirdTimeOutSwitchesTrusteeOn) {
   EXPECT_EQ(server.TakeOwnPlay().size(), 1u);
 }
 
+// The server plays for the own chair otherwise than asked: the hand follows the server.
+TEST_F(ShjGame, ServerPlayForTheOwnChairRepairsTheHand) {
+  testing::tagPlayingScene s;
+  s.hand = {0x01, 0x03, 0x05};
+  s.current = s.leader = 0;
+  ASSERT_TRUE(Scene(SHJ_STATUS_PLAYING, testing::ScenePlayingMsg(s)));
+  Pick({0x01});
+  game.OnViewMessage(UM_SHJ_PLAY, 1);
+  EXPECT_EQ(game.HandCount(), 2);
+  const std::string before = Snapshot(game, frame);
+  EXPECT_FALSE(Sub(SHJ_EVT_PLAY, testing::PlayMsg(0, 1, {0x07})));  // not held: refused
+  EXPECT_EQ(Snapshot(game, frame), before);
+  ASSERT_TRUE(Sub(SHJ_EVT_PLAY, testing::PlayMsg(0, 1, {0x05})));
+  EXPECT_EQ(game.HandCount(), 2);
+  EXPECT_EQ(NoGaps(Row(game.View().hand)), (Bytes{0x01, 0x03}));  // the ace sorts high
+  EXPECT_EQ(Row(game.View().seatRows[frame.SwitchViewChairID(0)]), (Bytes{0x05}));
+  // The play told back as sent changes nothing more.
+  for (WORD c = 1; c < 4; ++c) ASSERT_TRUE(Sub(SHJ_EVT_PLAY, testing::PlayMsg(c, c == 3 ? 0xFFFF : WORD(c + 1), {0x3D})));
+  ASSERT_TRUE(Sub(SHJ_EVT_TRICK_END, testing::TrickEndMsg(0, 0)));
+  Pick({0x03});
+  game.OnViewMessage(UM_SHJ_PLAY, 1);
+  ASSERT_TRUE(Sub(SHJ_EVT_PLAY, testing::PlayMsg(0, 1, {0x03})));
+  EXPECT_EQ(game.HandCount(), 1);
+  EXPECT_EQ(game.Hand()[0], 0x01);
+}
+
 // A follow the rules refuse keeps the play button disabled, and the right click does nothing.
 TEST_F(ShjGame, IllegalFollowCannotBePlayed) {
   testing::tagPlayingScene s;
@@ -515,6 +541,38 @@ TEST_F(ShjGame, CounterChooserSendsThePickedCard) {
   ASSERT_NE(Sent(SHJ_REQ_COUNTER_CALL), nullptr);
   EXPECT_EQ(Sent(SHJ_REQ_COUNTER_CALL)->body, (Bytes{0x23, 2}));
   EXPECT_FALSE(game.View().chooserVisible);
+}
+
+// In trustee mode the call clock picks the chooser's first card once, not again a second later.
+TEST_F(ShjGame, TrusteeChooserPickIsSentOnce) {
+  ASSERT_TRUE(Sub(SHJ_EVT_GAME_START, testing::GameStartMsg(0xFFFF, 2, 4, 3, 4)));
+  Deal({0x23, 0x24, 0x4F});
+  ASSERT_TRUE(Sub(SHJ_EVT_CALL, testing::CallMsg(0x14, 1, 1)));
+  ASSERT_TRUE(Sub(SHJ_EVT_COUNTER_CHANCE, testing::CounterChanceMsg(0)));
+  game.OnViewMessage(UM_SHJ_CALL, 0x20);
+  ASSERT_TRUE(game.View().chooserVisible);
+  game.OnViewMessage(UM_SHJ_TRUSTEE, 1);
+  for (int i = 0; i < 3; ++i) frame.TickClocks(game);
+  EXPECT_EQ(frame.CountSent(SHJ_REQ_COUNTER_CALL), 1u);
+  EXPECT_EQ(frame.LastSent(SHJ_REQ_COUNTER_CALL)->body, (Bytes{0x23, 1}));
+  EXPECT_FALSE(frame.HasClock(SHJ_CLOCK_CALL));
+}
+
+// After burying, post-bottom calls count the cards held: a buried copy cannot reinforce.
+TEST_F(ShjGame, BuriedCardsDoNotCountForLaterCalls) {
+  ASSERT_TRUE(Sub(SHJ_EVT_GAME_START, testing::GameStartMsg(0, 1, 2, 2, 2)));
+  Deal({0x22, 0x22, 0x4F, 0x01, 0x03, 0x05});
+  ASSERT_TRUE(Sub(SHJ_EVT_CALL, testing::CallMsg(0x22, 1, 0)));
+  EXPECT_EQ(game.View().callBarMask, SHJ_CALL_HEARTS);  // two held over a call of one
+  const Bytes bottom = {0x11, 0x13, 0x15, 0x17, 0x19, 0x1B};
+  ASSERT_TRUE(Sub(SHJ_EVT_BOTTOM, testing::BottomMsg(0x20, 0, 0, bottom)));
+  Pick({0x22, 0x11, 0x13, 0x15, 0x17, 0x19});
+  game.OnViewMessage(UM_SHJ_BURY, 0);
+  ASSERT_NE(Sent(SHJ_REQ_BURY_BOTTOM), nullptr);
+  ASSERT_TRUE(Sub(SHJ_EVT_BOTTOM_BURIED, testing::BottomBuriedMsg({0x22, 0x11, 0x13, 0x15, 0x17, 0x19})));
+  EXPECT_EQ(game.View().callBarMask, 0);
+  game.OnViewMessage(UM_SHJ_CALL, 0x20);
+  EXPECT_EQ(Sent(SHJ_REQ_POST_BOTTOM_CALL), nullptr);
 }
 
 // The bury clock buries the bottom as it came, in each edition.
