@@ -637,9 +637,12 @@ void CShengjiGame::OnCounterPick(BYTE card) {
 bool CShengjiGame::OnBottom(const void* data, WORD size) {
   tagShjBottom r;
   if (!DecodeBottom(data, size, r)) return false;
-  const bool mine = IsMe(r.wCurrent);
-  // The burying chair takes the bottom into its hand: real cards, and room for them.
-  if (mine && (r.cbCards[0] == cards::CARD_FACE_DOWN || m_handCount + r.cbCount > SHJ_MAX_CARDS)) return false;
+  const bool hidden = r.cbCards[0] == cards::CARD_FACE_DOWN;
+  // The burying chair takes the bottom into its hand: real cards, and room for them. A watcher
+  // told the bottom face down only waits with the others.
+  if (IsMe(r.wCurrent) && !Lookon() && hidden) return false;
+  const bool mine = IsMe(r.wCurrent) && !hidden;
+  if (mine && m_handCount + r.cbCount > SHJ_MAX_CARDS) return false;
   m_view.chooserVisible = false;
   m_trumpSuit = r.cbTrumpSuit;
   m_banker = r.wBanker;

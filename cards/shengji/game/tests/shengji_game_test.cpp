@@ -846,6 +846,24 @@ TEST_F(ShjGame, MalformedMessagesAreRefusedWithNothingChanged) {
   EXPECT_EQ(Snapshot(game, frame), before);
 }
 
+TEST(ShjWatcher, WatchedBankerTakesTheBottomOnlyWhenShown) {
+  for (bool shown : {false, true}) {
+    CFakeFrame frame(4, 1);
+    frame.lookon = true;
+    CQuietView view;
+    CShengjiGame game(EShjEdition::Halvista, frame, view);
+    const Bytes deal = testing::DealMsg({0x01, 0x02, 0x03});
+    ASSERT_TRUE(game.OnSubMessage(SHJ_EVT_DEAL, deal.data(), WORD(deal.size())));
+    const Bytes bottom = shown ? Bytes{0x11, 0x12, 0x13, 0x14, 0x15, 0x16} : Bytes(6, 0);
+    const Bytes b = testing::BottomMsg(0x20, 1, 1, bottom);
+    ASSERT_TRUE(game.OnSubMessage(SHJ_EVT_BOTTOM, b.data(), 16));
+    EXPECT_EQ(game.HandCount(), shown ? 9 : 3);
+    EXPECT_TRUE(game.View().buryWaitMark);
+    EXPECT_FALSE(game.View().Button(SHJ_BTN_BURY).visible);
+    EXPECT_EQ(frame.gameStatus, SHJ_STATUS_BURYING);
+  }
+}
+
 TEST(ShjWatcher, WatcherPlaysOfCardsNotShownAreRefused) {
   CFakeFrame frame(4, 2);
   frame.lookon = true;
