@@ -671,6 +671,24 @@ std::vector<tagSceneCase> SceneCases() {
          EXPECT_FALSE(g.Dealing());
          EXPECT_TRUE(f.HasClock(SHJ_CLOCK_CALL));
        }},
+      {"plain calling while dealing deals again", EShjEdition::RaVedor, 1, false, 101,
+       testing::SceneCallingMsg(dealing, true), 0, 0, 0,
+       [](CShengjiGame& g, CFakeFrame& f) {
+         EXPECT_TRUE(g.Dealing());
+         for (int i = 0; i < 10; ++i) g.OnWindowTimer(SHJ_TIMER_DEAL);
+         EXPECT_FALSE(g.Dealing());
+         EXPECT_EQ(NoGaps(Row(g.View().hand)).size(), 10u);
+         EXPECT_TRUE(f.HasClock(SHJ_CLOCK_CALL));
+       }},
+      {"burying, watched chair buries", EShjEdition::Halvista, 0, true, 102, testing::SceneBuryingMsg(bury),
+       SHJ_CLOCK_BURY, 0, 40,
+       [](CShengjiGame& g, CFakeFrame& f) {
+         EXPECT_TRUE(g.View().buryWaitMark);
+         EXPECT_FALSE(g.View().Button(SHJ_BTN_BURY).visible);
+         EXPECT_FALSE(g.View().Button(SHJ_BTN_TRUSTEE).enabled);
+         f.RunClockTo(g, SHJ_CLOCK_BURY, 0);
+         EXPECT_EQ(f.LastSent(SHJ_REQ_BURY_BOTTOM), nullptr);
+       }},
       {"calling, own team counters, was trustee", EShjEdition::Halvista, 0, false, 101,
        testing::SceneCallingMsg(counter, false), SHJ_CLOCK_CALL, 0, 10,
        [](CShengjiGame& g, CFakeFrame& f) {
