@@ -603,6 +603,40 @@ TEST_F(ShjGame, BuryClockBuriesTheBottomAsReceived) {
   }
 }
 
+// The last seconds warn, except on the call clock; other chairs' trustee changes are told.
+TEST_F(ShjGame, ClockWarningsAndTrusteeNotices) {
+  testing::tagPlayingScene s;
+  s.hand = {0x01, 0x03};
+  s.current = s.leader = 0;
+  s.last = {{0x0D}, {0x1D}, {0x2D}, {0x3D}};
+  ASSERT_TRUE(Scene(SHJ_STATUS_PLAYING, testing::ScenePlayingMsg(s)));
+  frame.sounds.clear();
+  frame.RunClockTo(game, SHJ_CLOCK_PLAY, 4);
+  EXPECT_FALSE(Sounded("GAME_WARN"));
+  frame.RunClockTo(game, SHJ_CLOCK_PLAY, 1);
+  EXPECT_EQ(std::count(frame.sounds.begin(), frame.sounds.end(), "GAME_WARN"), 3);
+  frame.sounds.clear();
+  frame.SetGameTimer(0, SHJ_CLOCK_CALL, 10);
+  frame.RunClockTo(game, SHJ_CLOCK_CALL, 1);
+  EXPECT_FALSE(Sounded("GAME_WARN"));
+
+  // The last-trick view ends by its timer.
+  game.OnViewMessage(UM_SHJ_LAST_TRICK, 0);
+  EXPECT_EQ(Row(game.View().seatRows[frame.SwitchViewChairID(1)]), (Bytes{0x1D}));
+  EXPECT_EQ(frame.windowTimers[SHJ_TIMER_LAST_TRICK], 3000u);
+  ASSERT_TRUE(frame.FireWindowTimer(game, SHJ_TIMER_LAST_TRICK));
+  EXPECT_FALSE(game.ShowingLastTrick());
+  EXPECT_TRUE(Row(game.View().seatRows[frame.SwitchViewChairID(1)]).empty());
+  EXPECT_FALSE(frame.HasWindowTimer(SHJ_TIMER_LAST_TRICK));
+
+  frame.lines.clear();
+  ASSERT_TRUE(Sub(SHJ_EVT_TRUSTEE, testing::TrusteeMsg(2, 1)));
+  ASSERT_TRUE(Sub(SHJ_EVT_TRUSTEE, testing::TrusteeMsg(0, 1)));  // the own: no notice
+  EXPECT_EQ(frame.lines, (std::vector<std::string>{"玩家[ 玩家3 ]选择了托管功能"}));
+  EXPECT_EQ(game.View().trusteeMarks[frame.SwitchViewChairID(2)], 1);
+  EXPECT_EQ(game.View().trusteeMarks[frame.SwitchViewChairID(0)], 1);
+}
+
 // ---- scenes on entry and re-entry ----
 
 struct tagSceneCase {
