@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "tools/peer/fer_robot.h"
+
 namespace peer {
 
 using namespace ferrundo;
@@ -270,7 +272,17 @@ void CFerGame::RobotTurn() {
     Announce(c, nullptr, 0, outcome);
     return;
   }
-  if (round_.Suggest(play)) {
+  bool found = false;
+  if (IsRobot(c)) {
+    const WORD owner = round_.TableChair();
+    const tagFerRobotView view = {round_.Hand(c), round_.Count(c), round_.TableCompared(), round_.TableCount(),
+                                  owner == PartnerOf(c)};
+    found = FerRobotPlay(round_.Rules(), view, play);
+  } else {
+    found = round_.Suggest(play);
+  }
+  // Whatever the automatic player picks, the round judges it like any play.
+  if (found && round_.CheckPlay(c, play.cards, play.count) == enFerRefusal::None) {
     round_.Play(c, play.cards, play.count, outcome);
     Announce(c, play.cards, play.count, outcome);
   } else if (round_.TableCount() > 0) {

@@ -236,13 +236,46 @@ TEST(FerClient, OnTrusteeTheClientPlaysWholeGamesAgainstTheAutomaticPlayers) {
     EXPECT_FALSE(w.t.game->Trustee(0));
     EXPECT_TRUE(me.model.View().start.visible);
   }
-  // The client played its part: its plays are the plays of chair 0.
-  std::size_t own = 0;
-  for (const auto& p : w.t.host.Game(UserOf(0), FER_EVT_PLAY)) own += p[4] == 0 && p[5] == 0;
-  EXPECT_GT(own, 0u);
-  EXPECT_EQ(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), FER_REQ_PLAY)), own);
+  // The client played its part (trustee answers by passing and plays its leads): its plays and
+  // passes are those of chair 0.
+  std::size_t plays = 0, passes = 0;
+  for (const auto& p : w.t.host.Game(UserOf(0), FER_EVT_PLAY)) plays += p[4] == 0 && p[5] == 0;
+  for (const auto& p : w.t.host.Game(UserOf(0), FER_EVT_PASS)) passes += p[4] == 0 && p[5] == 0;
+  EXPECT_GT(plays + passes, 0u);
+  EXPECT_EQ(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), FER_REQ_PLAY)), plays);
+  EXPECT_EQ(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), FER_REQ_PASS)), passes);
   EXPECT_EQ(2u, w.t.host.Game(UserOf(0), FER_EVT_GAME_START).size());
   EXPECT_EQ(0u, w.t.host.Game(UserOf(0), FER_EVT_CONTINUE).size()) << "a seated player says ready";
+}
+
+TEST(FerClient, APlayerPlaysAWholeGameByTheHintAndTheButtons) {
+  CWiredTable w(64);
+  CClient& me = w.Sit(1);
+  me.model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  int plays = 0, passes = 0;
+  ASSERT_TRUE(w.RunUntil([&] {
+    const tagFerViewState& v = me.model.View();
+    if (w.t.game->Playing() && me.model.CurrentPlayer() == 1 && v.play.visible) {
+      me.model.OnHint();
+      if (v.play.enabled) {
+        me.model.OnPlay();
+        ++plays;
+      } else if (v.pass.enabled) {
+        me.model.OnPass();
+        ++passes;
+      }
+      w.Pump();
+    }
+    return w.t.game->GamesPlayed() == 1;
+  }));
+  w.Pump();
+  EXPECT_GT(plays, 0);
+  EXPECT_EQ(0, w.refusedRequests) << "the peer takes every play the hint offers";
+  EXPECT_TRUE(me.notices.empty());
+  EXPECT_EQ(0, me.refused);
+  ExpectResult(me, w);
 }
 
 TEST(FerClient, APlayerWhoComesBackMidGameFollowsTheTableFromTheScene) {
@@ -254,7 +287,7 @@ TEST(FerClient, APlayerWhoComesBackMidGameFollowsTheTableFromTheScene) {
   me->model.OnTrustee();
   w.Pump();
   // Re-entered twice: once early, once later in the game.
-  for (std::size_t plays : {std::size_t(12), std::size_t(40)}) {
+  for (std::size_t plays : {std::size_t(5), std::size_t(16)}) {
     ASSERT_TRUE(w.RunUntil([&] {
       return !w.t.game->Playing() || w.t.host.Game(UserOf(1), FER_EVT_PLAY).size() >= plays;
     }));

@@ -39,6 +39,7 @@ TEST(FerGame, AutomaticPlayersPlayWholeGamesAndTheLevelsFollowTheWinners) {
   ASSERT_TRUE(t.table.LookOn(kWatcher, 1));
   BYTE sides[2] = {2, 2};
   int seriesReset = 0;
+  std::array<unsigned, 18> types = {};
   for (unsigned game = 1; game <= 8; ++game) {
     SCOPED_TRACE(game);
     const BYTE level = t.game->Level();
@@ -55,6 +56,7 @@ TEST(FerGame, AutomaticPlayersPlayWholeGamesAndTheLevelsFollowTheWinners) {
     }
     ASSERT_TRUE(t.RunUntil([&] { return t.game->GamesPlayed() == game; })) << "the game never ended";
     const peer::CFerRound& r = t.game->Round();
+    for (int k = 0; k < 18; ++k) types[k] += r.TypesPlayed()[k];
     // The end: both chairs of one side out, and that side won.
     const WORD side = r.WinningSide();
     EXPECT_EQ(0, r.Count(side) + r.Count(WORD(side + 2)));
@@ -110,6 +112,10 @@ TEST(FerGame, AutomaticPlayersPlayWholeGamesAndTheLevelsFollowTheWinners) {
     EXPECT_EQ(held, dealt);
   }
   EXPECT_EQ(0, t.unsound);
+  // The automatic players lead more than the lowest cards: runs, pairs of runs, full houses.
+  for (int k : {FER_PLAY_SINGLE, FER_PLAY_PAIR, FER_PLAY_STRAIGHT, FER_PLAY_TRIPLE, FER_PLAY_TRIPLE_WITH_PAIR,
+                FER_PLAY_PAIR_STRAIGHT, FER_PLAY_TRIPLE_STRAIGHT, FER_PLAY_FOUR})
+    EXPECT_GT(types[k], 0u) << "type " << k;
   EXPECT_GT(t.host.Game(kWatcher, FER_EVT_PASS).size(), 0u);
   // A won round's play names its own chair as the next.
   int outright = 0;
