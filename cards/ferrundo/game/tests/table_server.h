@@ -118,8 +118,9 @@ class CTableServer {
   }
   void End() {
     over = true;
+    // The peer's score at base 1: the levels the winners gained.
     const WORD winners = round.WinningSide();
-    for (WORD c = 0; c < 4; ++c) scores[c] = (c % 2 == winners) ? 2 : -2;
+    for (WORD c = 0; c < 4; ++c) scores[c] = c % 2 == winners ? round.Gain() : -round.Gain();
     out.push_back({FER_EVT_GAME_END, GameEndMsg(round.Desk(), points, scores, hands)});
   }
 
