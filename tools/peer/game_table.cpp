@@ -138,6 +138,17 @@ void CGameTable::CheckStart() {
   if (!HasTimer(kStartTimer)) SetTimer(kStartTimer, anyPlayer ? startDelayPlayer_ : startDelayAutomatic_);
 }
 
+bool CGameTable::MarkReady(WORD chair) {
+  const DWORD holder = chair < chairs_ ? HolderOf(chair) : 0;
+  if (holder == 0 || playing_) return false;
+  if (!ready_[chair]) {
+    ready_[chair] = true;
+    host_.OnUserReady(tableNo_, holder);
+  }
+  CheckStart();
+  return true;
+}
+
 void CGameTable::GameEnded(const std::vector<LONG>& scores) {
   playing_ = false;
   std::fill(ready_.begin(), ready_.end(), false);
@@ -201,13 +212,8 @@ bool CGameTable::OnFrameMessage(DWORD userId, WORD sub, const BYTE* body, WORD s
     }
     case GF_USER_READY:
       // The frame's ready may carry a game's own body; Doudizhu's is empty.
-      if (me.watcher || playing_) return false;
-      if (!ready_[me.chair]) {
-        ready_[me.chair] = true;
-        host_.OnUserReady(tableNo_, userId);
-      }
-      CheckStart();
-      return true;
+      if (me.watcher) return false;
+      return MarkReady(me.chair);
     case GF_LOOKON_CONFIG: {
       if (size != sizeof(tagFrameLookonConfig) || me.watcher) return false;
       tagFrameLookonConfig config;

@@ -102,6 +102,9 @@ class CGameTable {
   const std::vector<tagTableViewer>& Viewers() const { return viewers_; }
   const tagTableViewer* ViewerOf(DWORD userId) const;
   bool IsReady(WORD chair) const;
+  // The player of the chair stays for the next game, as by the frame's ready (a game's own
+  // continue request); false when nobody holds the chair or a game runs.
+  bool MarkReady(WORD chair);
   // One game message to every user; `body` builds each receiver's own.
   void SendGame(WORD sub, const std::function<std::vector<BYTE>(const tagTableViewer&)>& body);
   void SendGameAll(WORD sub, const void* body, WORD size);

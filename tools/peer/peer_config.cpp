@@ -151,12 +151,12 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     std::istringstream in(tail);
     std::string game;
     in >> game;
-    if (game != "ddz") {
+    if (game != "ddz" && game != "fer") {
       *why = "roomgame: unknown game " + game;
       return false;
     }
-    if (room->chairs != 3) {
-      *why = "roomgame: ddz needs 3 chairs a table";
+    if (room->chairs != (game == "ddz" ? 3 : 4)) {
+      *why = game == "ddz" ? "roomgame: ddz needs 3 chairs a table" : "roomgame: fer needs 4 chairs a table";
       return false;
     }
     room->game = game;

@@ -22,7 +22,8 @@
 //   roomscript <port> <file>            the steps of a file, one a line
 //   roomhostile <port> <mode>
 //   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS]
-//             the room's tables play a game (ddz: Doudizhu, three chairs) with the peer's own
+//             the room's tables play a game (ddz: Doudizhu, three chairs; fer: Ferrundo, four
+//             chairs, where deal= is not used) with the peer's own
 //             game server instead of the scenario; see README.md
 #pragma once
 

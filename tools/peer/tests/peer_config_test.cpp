@@ -163,8 +163,22 @@ TEST(PeerConfig, ReadsRoomGames) {
   EXPECT_FALSE(plain->seedSet);
   EXPECT_EQ(plain->baseScore, 1);
   EXPECT_EQ(plain->thinkMs, 800u);
+  // Ferrundo: four chairs.
+  tagPeerConfig ferConfig;
+  ASSERT_TRUE(ParsePeerConfig("room 9302 103 902 10 4 1 0 0\nroomgame 9302 fer seed=9 base=3 think=50 pause=0\n",
+                              &ferConfig, &error))
+      << error;
+  const tagPeerRoom* fer = FindPeerRoom(&ferConfig, 9302);
+  ASSERT_NE(fer, nullptr);
+  EXPECT_EQ(fer->game, "fer");
+  EXPECT_EQ(fer->seed, 9u);
+  EXPECT_EQ(fer->baseScore, 3);
+  EXPECT_EQ(fer->thinkMs, 50u);
+  EXPECT_EQ(fer->pauseMs, 0u);
   const std::string bad[] = {
       "room 9300 101 900 10 4 1 0 0\nroomgame 9300 ddz\n",          // Doudizhu needs 3 chairs
+      "room 9300 103 900 10 3 1 0 0\nroomgame 9300 fer\n",          // Ferrundo needs 4 chairs
+      "room 9300 103 900 10 4 1 0 0\nroomgame 9300 fer base=0\n",
       "room 9300 101 900 10 3 1 0 0\nroomgame 9300 chess\n",        // no such game
       "room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz seed\n",     // not name=number
       "room 9300 101 900 10 3 1 0 0\nroomgame 9300 ddz base=0\n",   // a base score of nothing
@@ -214,6 +228,23 @@ TEST(PeerConfig, DemoRoomsAreConsistent) {
     ++gameRooms;
   }
   EXPECT_GE(gameRooms, 1);
+  // The Ferrundo room plays real games at four chairs, with a table of four users that plays on
+  // its own and tables with free chairs.
+  const tagPeerRoom* fer = FindPeerRoom(&config, 9105);
+  ASSERT_NE(fer, nullptr);
+  EXPECT_EQ(fer->kindId, 103);
+  EXPECT_EQ(fer->game, "fer");
+  EXPECT_EQ(fer->chairs, 4);
+  std::map<WORD, int> ferSeated;
+  for (const tagPeerRoomUser& user : fer->users)
+    if (user.table != INVALID_TABLE && user.status != PLAYER_WATCHING) ++ferSeated[user.table];
+  bool full = false, free = false;
+  for (const auto& [table, count] : ferSeated) {
+    full |= count == 4;
+    free |= count < 4;
+  }
+  EXPECT_TRUE(full);
+  EXPECT_TRUE(free);
   const tagPeerRoom* first = FindPeerRoom(&config, 9101);
   ASSERT_NE(first, nullptr);
   std::map<WORD, int> seated;

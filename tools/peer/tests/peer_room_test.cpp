@@ -369,6 +369,33 @@ TEST_F(PeerRoom, DoudizhuTableOfConfiguredUsersPlaysOnItsOwn) {
   EXPECT_TRUE(r.refused.empty());
 }
 
+TEST_F(PeerRoom, FerrundoTableOfConfiguredUsersPlaysOnItsOwn) {
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 103 900 4 4 1 0 0\n"
+      "roomgame 9210 fer seed=5 base=2 think=0 pause=0\n"
+      "roomuser 9210 3001 4001 1 1 0 0 1 0 2 0 0 0 0 0 carl\n"
+      "roomuser 9210 3002 4002 2 0 0 0 1 1 2 0 0 0 0 0 dora\n"
+      "roomuser 9210 3003 4003 3 0 0 0 1 2 2 0 0 0 0 0 emil\n"
+      "roomuser 9210 3004 4004 4 1 0 0 1 3 2 0 0 0 0 0 finn\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  IUserEntry* carl = r.room->GetRoster().SearchUserByUserID(3001);
+  ASSERT_NE(carl, nullptr);
+  ASSERT_TRUE(r.PumpUntil([&] { return carl->GetUserRecord()->lWins + carl->GetUserRecord()->lLosses > 0; }, 12000));
+  LONG total = 0;
+  for (DWORD id : {3001u, 3002u, 3003u, 3004u}) {
+    const LONG points = r.room->GetRoster().SearchUserByUserID(id)->GetUserRecord()->lPoints;
+    EXPECT_EQ(0, points % 2) << "base 2 times the levels gained";
+    EXPECT_NE(0, points);
+    total += points;
+  }
+  EXPECT_EQ(total, 0) << "one game's scores";
+  // Partners win or lose together.
+  EXPECT_EQ(carl->GetUserRecord()->lPoints, r.room->GetRoster().SearchUserByUserID(3003)->GetUserRecord()->lPoints);
+  EXPECT_TRUE(r.refused.empty());
+}
+
 TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
   StartPeer();
   CLinkedRoom r(peer.Address(), 1001, "secret");

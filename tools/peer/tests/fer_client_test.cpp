@@ -1,0 +1,356 @@
+// The peer's Ferrundo server and Ferrundo's real table model in one process: the model runs on
+// the frame's fake, its sends go to the peer's table, the table's messages come back to it as
+// the frame would hand them over, and time (the table's timers, the frame's clocks, the model's
+// window timers) is the test's own. Whole games on trustee, a player re-entering mid-game, a
+// watcher, and the continue request between games.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "cards/ferrundo/game/ferrundo_game.h"
+#include "cards/ferrundo/game/tests/ferrundo_fixtures.h"
+#include "platform/kaldris/testing/fake_frame.h"
+#include "tools/peer/tests/fer_table_harness.h"
+
+namespace {
+
+using namespace peer_testing;
+using namespace ferrundo;
+using kaldris_testing::CFakeFrame;
+using Cards = std::vector<BYTE>;
+
+DWORD UserOf(WORD chair) { return 1000u + chair; }
+
+Cards Sorted(Cards b) {
+  std::sort(b.begin(), b.end());
+  return b;
+}
+
+struct CClient {
+  CClient(WORD chair, bool lookon, const std::vector<bool>& held, BYTE ownState) : frame(4, chair), model(frame, view) {
+    frame.lookon = lookon;
+    for (WORD c = 0; c < 4; ++c)
+      if (!held[c]) frame.SetPlayer(c, nullptr);
+    if (!lookon) {
+      tagUserData me = *frame.GetUserData(chair);
+      me.cbState = ownState;
+      frame.SetPlayer(chair, &me);
+    }
+    EXPECT_TRUE(model.InitGameWindow());
+  }
+  CFakeFrame frame;
+  ferrundo::testing::CFakeView view;
+  CTableGameModel model;
+  std::deque<tagHostMessage> inbox;
+  std::map<unsigned, std::uint64_t> timerDue;
+  std::uint64_t nextSecond = 0;
+  int refused = 0;
+  std::vector<WORD> sentSubs;
+  std::vector<std::string> notices;
+};
+
+class CWiredTable {
+ public:
+  explicit CWiredTable(std::uint32_t seed) : t(FerFastOptions(seed)) {
+    t.host.forward = [this](DWORD user, const tagHostMessage& m) {
+      auto it = clients.find(user);
+      if (it != clients.end()) it->second->inbox.push_back(m);
+    };
+  }
+
+  CClient& Attach(DWORD user, WORD chair, bool lookon) {
+    auto client = std::make_unique<CClient>(chair, lookon, held, ownState);
+    client->nextSecond = t.now + 1000;
+    CClient& ref = *client;
+    clients[user] = std::move(client);
+    return ref;
+  }
+  CClient& Sit(WORD chair) {
+    held[chair] = true;
+    EXPECT_TRUE(t.table.SitDown(UserOf(chair), chair));
+    CClient& client = Attach(UserOf(chair), chair, false);
+    EXPECT_TRUE(t.AskScene(UserOf(chair)));
+    Pump();
+    return client;
+  }
+  CClient& Watch(DWORD user, WORD chair) {
+    EXPECT_TRUE(t.table.LookOn(user, chair));
+    CClient& client = Attach(user, chair, true);
+    EXPECT_TRUE(t.AskScene(user, 0));
+    Pump();
+    return client;
+  }
+  CClient& Reenter(DWORD user) {
+    const peer::tagTableViewer* v = t.table.ViewerOf(user);
+    EXPECT_NE(v, nullptr);
+    CClient& client = Attach(user, v->chair, v->watcher);
+    EXPECT_TRUE(t.AskScene(user));
+    Pump();
+    return client;
+  }
+
+  void Pump() {
+    for (int round = 0; round < 1000; ++round) {
+      bool moved = false;
+      for (auto& [user, c] : clients) {
+        while (!c->inbox.empty()) {
+          const tagHostMessage m = c->inbox.front();
+          c->inbox.pop_front();
+          Deliver(*c, m);
+          moved = true;
+        }
+        for (const kaldris_testing::tagSentMessage& s : c->frame.TakeSent()) {
+          moved = true;
+          c->sentSubs.push_back(s.sub);
+          if (s.sub == CFakeFrame::kReadySub)
+            t.table.OnFrameMessage(user, frame::GF_USER_READY, s.body.data(), WORD(s.body.size()));
+          else if (!t.table.OnGameMessage(user, s.sub, s.body.data(), WORD(s.body.size())))
+            ++refusedRequests;
+        }
+      }
+      if (!moved) return;
+    }
+    ADD_FAILURE() << "messages never settle";
+  }
+
+  void Step(unsigned ms = 50) {
+    t.Advance(ms);
+    Pump();
+    for (auto& [user, c] : clients) {
+      for (auto it = c->timerDue.begin(); it != c->timerDue.end();)
+        it = c->frame.HasWindowTimer(it->first) ? std::next(it) : c->timerDue.erase(it);
+      for (const auto& [id, every] : c->frame.windowTimers)
+        if (!c->timerDue.count(id)) c->timerDue[id] = t.now + every;
+      for (auto& [id, due] : c->timerDue) {
+        if (due > t.now || !c->frame.HasWindowTimer(id)) continue;
+        c->frame.FireWindowTimer(c->model, id);
+        due = t.now + (c->frame.HasWindowTimer(id) ? c->frame.windowTimers[id] : 0);
+      }
+      if (t.now >= c->nextSecond) {
+        c->nextSecond += 1000;
+        c->frame.TickClocks(c->model);
+      }
+    }
+    Pump();
+  }
+  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000) {
+    for (unsigned spent = 0; spent <= limitMs; spent += 50) {
+      if (done()) return true;
+      Step();
+      CheckClients();
+      if (::testing::Test::HasFailure()) return false;
+    }
+    return done();
+  }
+
+  // Every client's table is the server's: the counts of every chair, the own (or watched) hand
+  // card for card, the finishers.
+  void CheckClients() {
+    const peer::CFerRound& r = t.game->Round();
+    if (!t.game->Playing()) return;
+    for (auto& [user, c] : clients) {
+      if (c->frame.gameStatus != FER_STATUS_PLAYING) continue;
+      const WORD own = c->frame.meChair;
+      for (WORD ch = 0; ch < 4; ++ch) EXPECT_EQ(c->model.CardCount(ch), r.Count(ch)) << "user " << user << " chair " << ch;
+      const WORD shown = r.Active(own) ? own : PartnerOf(own);
+      if (!r.Active(own) && c->model.CardCount(shown) != 0 && c->model.OwnHandCount() == 0) continue;
+      const Cards known(c->model.OwnHand(), c->model.OwnHand() + c->model.OwnHandCount());
+      EXPECT_EQ(Sorted(known), Sorted(Cards(r.Hand(shown), r.Hand(shown) + r.Count(shown)))) << "user " << user;
+      EXPECT_EQ(r.Finished().size(), c->model.FinishCount());
+    }
+  }
+
+  CFerTestTable t;
+  std::vector<bool> held = {false, false, false, false};
+  std::map<DWORD, std::unique_ptr<CClient>> clients;
+  BYTE ownState = PLAYER_SEATED;
+  int refusedRequests = 0;
+
+ private:
+  void Deliver(CClient& c, const tagHostMessage& m) {
+    if (m.main == 100) {
+      if (!c.model.OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
+        ++c.refused;
+        ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
+      }
+      return;
+    }
+    switch (m.sub) {
+      case frame::GF_GAME_OPTION:
+        ASSERT_EQ(m.body.size(), 4u);
+        c.frame.gameStatus = m.body[0];
+        c.frame.allowLookon = m.body[1] != 0;
+        break;
+      case frame::GF_SCENE:
+        if (!c.model.OnSceneMessage(c.frame.gameStatus, c.frame.lookon, m.body.data(), WORD(m.body.size()))) {
+          ++c.refused;
+          ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
+        }
+        break;
+      case frame::GF_LOOKON_CONTROL:
+        c.frame.allowLookon = !m.body.empty() && m.body[0] != 0;
+        c.model.OnLookonToggled();
+        break;
+      case frame::GF_NOTICE:
+        c.notices.emplace_back(reinterpret_cast<const char*>(m.body.data() + 4));
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+void ExpectResult(const CClient& c, const CWiredTable& w) {
+  const tagFerViewState& v = c.model.View();
+  EXPECT_TRUE(v.resultShown);
+  // The panel shows the chairs with a user in them.
+  for (WORD ch = 0; ch < 4; ++ch)
+    EXPECT_EQ(c.frame.GetUserData(ch) != nullptr ? w.t.game->LastScores()[ch] : 0, v.result.scores[ch]) << ch;
+  for (WORD ch = 0; ch < 4; ++ch) EXPECT_EQ(w.t.game->Round().Count(ch), c.model.CardCount(ch));
+}
+
+TEST(FerClient, OnTrusteeTheClientPlaysWholeGamesAgainstTheAutomaticPlayers) {
+  CWiredTable w(21);
+  CClient& me = w.Sit(0);
+  EXPECT_TRUE(me.model.View().start.visible) << "the free scene offers start";
+  for (unsigned game = 1; game <= 2; ++game) {
+    SCOPED_TRACE(game);
+    me.model.OnStart();
+    w.Pump();
+    ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }, 60000))
+        << "sent " << me.sentSubs.size() << " last " << (me.sentSubs.empty() ? 0 : me.sentSubs.back());
+    me.model.OnTrustee();
+    w.Pump();
+    ASSERT_TRUE(me.model.Trustee());
+    ASSERT_TRUE(w.t.game->Trustee(0));
+    ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GamesPlayed() == game; })) << "the game never ended";
+    w.Pump();
+    EXPECT_EQ(0, me.refused);
+    EXPECT_EQ(0, w.refusedRequests);
+    EXPECT_TRUE(me.notices.empty()) << "trustee only plays what the rules accept: " << me.notices.front();
+    ExpectResult(me, w);
+    EXPECT_FALSE(me.model.Trustee()) << "trustee ends with the game";
+    EXPECT_FALSE(w.t.game->Trustee(0));
+    EXPECT_TRUE(me.model.View().start.visible);
+  }
+  // The client played its part (trustee answers by passing and plays its leads): its plays and
+  // passes are those of chair 0.
+  std::size_t plays = 0, passes = 0;
+  for (const auto& p : w.t.host.Game(UserOf(0), FER_EVT_PLAY)) plays += p[4] == 0 && p[5] == 0;
+  for (const auto& p : w.t.host.Game(UserOf(0), FER_EVT_PASS)) passes += p[4] == 0 && p[5] == 0;
+  EXPECT_GT(plays + passes, 0u);
+  EXPECT_EQ(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), FER_REQ_PLAY)), plays);
+  EXPECT_EQ(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), FER_REQ_PASS)), passes);
+  EXPECT_EQ(2u, w.t.host.Game(UserOf(0), FER_EVT_GAME_START).size());
+  EXPECT_EQ(0u, w.t.host.Game(UserOf(0), FER_EVT_CONTINUE).size()) << "a seated player says ready";
+}
+
+TEST(FerClient, APlayerPlaysAWholeGameByTheHintAndTheButtons) {
+  CWiredTable w(64);
+  CClient& me = w.Sit(1);
+  me.model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  int plays = 0, passes = 0;
+  ASSERT_TRUE(w.RunUntil([&] {
+    const tagFerViewState& v = me.model.View();
+    if (w.t.game->Playing() && me.model.CurrentPlayer() == 1 && v.play.visible) {
+      me.model.OnHint();
+      if (v.play.enabled) {
+        me.model.OnPlay();
+        ++plays;
+      } else if (v.pass.enabled) {
+        me.model.OnPass();
+        ++passes;
+      }
+      w.Pump();
+    }
+    return w.t.game->GamesPlayed() == 1;
+  }));
+  w.Pump();
+  EXPECT_GT(plays, 0);
+  EXPECT_EQ(0, w.refusedRequests) << "the peer takes every play the hint offers";
+  EXPECT_TRUE(me.notices.empty());
+  EXPECT_EQ(0, me.refused);
+  ExpectResult(me, w);
+}
+
+TEST(FerClient, APlayerWhoComesBackMidGameFollowsTheTableFromTheScene) {
+  CWiredTable w(33);
+  CClient* me = &w.Sit(1);
+  me->model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  me->model.OnTrustee();
+  w.Pump();
+  // Re-entered twice: once early, once later in the game.
+  for (std::size_t plays : {std::size_t(5), std::size_t(16)}) {
+    ASSERT_TRUE(w.RunUntil([&] {
+      return !w.t.game->Playing() || w.t.host.Game(UserOf(1), FER_EVT_PLAY).size() >= plays;
+    }));
+    ASSERT_TRUE(w.t.game->Playing()) << "the game ended too soon";
+    me = &w.Reenter(UserOf(1));
+    EXPECT_EQ(FER_STATUS_PLAYING, me->frame.gameStatus);
+    w.CheckClients();
+    EXPECT_EQ(w.t.game->Round().Current(), me->model.CurrentPlayer());
+    EXPECT_EQ(w.t.game->Round().TableCount(), me->model.TableCount());
+    EXPECT_EQ(w.t.game->Level(), me->model.Level());
+    if (!me->model.Trustee()) me->model.OnTrustee();
+    w.Pump();
+  }
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GamesPlayed() == 1; }));
+  w.Pump();
+  EXPECT_EQ(0, me->refused);
+  EXPECT_TRUE(me->notices.empty());
+  ExpectResult(*me, w);
+}
+
+TEST(FerClient, AWatcherEntersMidGameAndFollowsTheWatchedChair) {
+  CWiredTable w(45);
+  CClient& me = w.Sit(2);
+  me.model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  me.model.OnTrustee();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.host.Game(UserOf(2), FER_EVT_PLAY).size() >= 20; }));
+  CClient& watcher = w.Watch(77, 2);
+  EXPECT_EQ(FER_STATUS_PLAYING, watcher.frame.gameStatus);
+  w.CheckClients();
+  EXPECT_FALSE(watcher.model.View().trustee.enabled);
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GamesPlayed() == 1; }));
+  w.Pump();
+  EXPECT_EQ(0, watcher.refused);
+  ExpectResult(watcher, w);
+  EXPECT_TRUE(watcher.sentSubs.empty()) << "a watcher sends nothing";
+}
+
+TEST(FerClient, APlayerStillPlayingContinuesToTheNextGame) {
+  CWiredTable w(57);
+  w.ownState = PLAYER_PLAYING;
+  CClient& me = w.Sit(3);
+  // The first game: the table is free, so the frame's ready starts it.
+  ASSERT_TRUE(w.t.Ready(UserOf(3)));
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  me.model.OnTrustee();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GamesPlayed() == 1; }));
+  w.Pump();
+  EXPECT_EQ(FER_STATUS_CONTINUE, w.t.game->GameStatus());
+  // The start button of a player whose status still says playing sends the continue request.
+  me.model.OnStart();
+  w.Pump();
+  EXPECT_EQ(1, std::count(me.sentSubs.begin(), me.sentSubs.end(), FER_REQ_CONTINUE));
+  const auto conts = w.t.host.Game(UserOf(3), FER_EVT_CONTINUE);
+  ASSERT_EQ(1u, conts.size());
+  EXPECT_EQ(Cards({3, 0}), conts[0]);
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  EXPECT_EQ(2u, w.t.host.Game(UserOf(3), FER_EVT_GAME_START).size());
+  EXPECT_EQ(w.t.game->Level(), me.model.Level());
+  EXPECT_EQ(0, me.refused);
+}
+
+}  // namespace
