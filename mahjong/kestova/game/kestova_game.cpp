@@ -27,7 +27,8 @@ void CopyName(char (&to)[32], const char* from) {
 
 }  // namespace
 
-CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view) : frame_(frame), view_(view) {
+CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant)
+    : frame_(frame), view_(view), variant_(variant) {
   ResetGameState();
 }
 
@@ -274,6 +275,7 @@ void CKestovaGame::SetTrustee(bool on, bool silent, const char* line) {
 }
 
 void CKestovaGame::OfferStart() {
+  if (!variant_.startOptions) return;
   const WORD me = Me();
   const WORD seat = Seat(me);
   if (seat == MJ_NO_SEAT || show_.seats[seat].readySent) return;
@@ -396,9 +398,10 @@ void CKestovaGame::TakeDealtTable(const tagRoundStartNote& note) {
 
 void CKestovaGame::OnDiceDone() {
   if (!IsChair(current_)) return;
+  if (variant_.challengeDuringDeal) DealOpeningTiles();
   show_.clockSeat = Seat(current_);
   show_.challengeButton = !Watching() && IsChair(Me()) && Me() != banker_;
-  frame_.SetGameTimer(current_, MJ_CLOCK_CHALLENGE, MJ_CHALLENGE_SECONDS);
+  frame_.SetGameTimer(current_, MJ_CLOCK_CHALLENGE, variant_.challengeSeconds);
   view_.UpdateView();
 }
 
@@ -775,6 +778,8 @@ void CKestovaGame::PrepareNextRound() {
   if (roundsLeft_ < 1) {
     OfferStart();
     frame_.SetGameTimer(me, MJ_CLOCK_READY, MJ_READY_SECONDS);
+  } else if (variant_.restartAtOnce) {
+    RequestStart();
   } else {
     frame_.SetGameTimer(me, MJ_CLOCK_AUTO_RESTART, 1);
   }
@@ -1016,10 +1021,10 @@ void CKestovaGame::RequestStart() {
   for (tagSeatShow& seat : show_.seats) seat.operation = 0;
   ClearTable();
   // Read before the window goes.
-  const tagStartChoice choice = view_.ReadStartOptions();
-  view_.CloseStartOptions();
+  const tagStartChoice choice = variant_.startOptions ? view_.ReadStartOptions() : tagStartChoice{0, 1, -1};
+  if (variant_.startOptions) view_.CloseStartOptions();
   show_.statusChoice = choice.status != 0;
-  if (optionsFixed_ == 0) {
+  if (optionsFixed_ == 0 && variant_.startOptions) {
     show_.limited = choice.limitOption != 1;
     SendRoundLimit();
     static const DWORD kSeconds[3] = {8, 10, 15};
@@ -1179,7 +1184,7 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
     show_.ciFlag = true;
     const tagCiClaimRequest request = {Seat(Me()), 0};
     frame_.SendData(MJ_REQ_CI_CLAIM, &request, sizeof(request));
-    send = MJ_ACT_CI;
+    send = variant_.ciClaimAsWin ? MJ_ACT_HU : MJ_ACT_CI;
   }
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   actionMask_ = actionTile_ = 0;
@@ -1308,7 +1313,12 @@ void CKestovaGame::OnChallengeClock(unsigned secondsLeft) {
   frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
   show_.challengeButton = false;
   show_.clockSeat = Seat(current_);
-  DealOpeningTiles();
+  if (!variant_.challengeDuringDeal) {
+    DealOpeningTiles();
+    return;
+  }
+  if (IsChair(current_)) StartTurnClock(current_);
+  view_.UpdateView();
 }
 
 void CKestovaGame::OnAutoRestartClock(unsigned secondsLeft) {

@@ -172,9 +172,24 @@ struct tagKestovaDisplay {
   tagSeatShow seats[4];
 };
 
+// Where a program on Kestova's rules plays its table apart from Kestova.
+struct tagKestovaVariant {
+  unsigned challengeSeconds;
+  // The tiles are dealt when the dice end and the challenge window runs during the deal; the
+  // turn clocks start when it closes (else the deal follows the window).
+  bool challengeDuringDeal;
+  // The start options window is offered and read at the ready request.
+  bool startOptions;
+  // A limited table starts its next round at once (else after a second).
+  bool restartAtOnce;
+  // A ci claim goes out as a plain win (after its announcement).
+  bool ciClaimAsWin;
+};
+constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false};
+
 class CKestovaGame : public IKaldrisGame {
  public:
-  CKestovaGame(IKaldrisFrame& frame, IKestovaView& view);
+  CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant = kKestovaVariant);
   CKestovaGame(const CKestovaGame&) = delete;
   CKestovaGame& operator=(const CKestovaGame&) = delete;
 
@@ -329,6 +344,7 @@ class CKestovaGame : public IKaldrisGame {
 
   IKaldrisFrame& frame_;
   IKestovaView& view_;
+  const tagKestovaVariant variant_;
   mahjong::CGameRules rules_{mahjong::RULES_KESTOVA};
 
   WORD banker_ = MJ_NO_CHAIR;
