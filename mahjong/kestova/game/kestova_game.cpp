@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mahjong/shared/voice_names.h"
+
 namespace kestova {
 
 using namespace mahjong;
@@ -136,40 +138,18 @@ void CKestovaGame::PlayWave(const char* name) {
   if (frame_.IsEnableSound()) view_.PlayWave(name);
 }
 
+// Kestova's voices have no listen or replacement call.
 void CKestovaGame::PlayActionVoice(WORD chair, BYTE action) {
-  const char* what = nullptr;
-  switch (action) {
-    case MJ_ACT_CHI_LEFT:
-    case MJ_ACT_CHI_CENTER:
-    case MJ_ACT_CHI_RIGHT: what = "CHI"; break;
-    case MJ_ACT_PENG: what = "PENG"; break;
-    case MJ_ACT_GANG: what = "GANG"; break;
-    case MJ_ACT_HU: what = "CHI_HU"; break;
-    default: return;
-  }
+  if (action == MJ_ACT_LISTEN || action == MJ_ACT_CI) return;
   const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
   char wave[32];
-  std::snprintf(wave, sizeof(wave), "%s_%s", user != nullptr && user->cbSex == 2 ? "GIRL" : "BOY", what);
-  frame_.PlayGameSound(wave);
+  if (ActionVoiceName(action, user != nullptr ? user->cbSex : 0, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
 void CKestovaGame::PlayTileVoice(WORD chair, BYTE tile) {
-  if (!IsValidTile(tile) || !IsChair(chair)) return;
-  const tagUserData* user = frame_.GetUserData(chair);
-  if (user == nullptr) return;
-  char what[16];
-  const BYTE value = TileValue(tile);
-  switch (TileSuit(tile)) {
-    case MJ_SUIT_CHARACTERS: std::snprintf(what, sizeof(what), "W_%d", value); break;
-    case MJ_SUIT_BAMBOOS: std::snprintf(what, sizeof(what), "S_%d", value); break;
-    case MJ_SUIT_DOTS: std::snprintf(what, sizeof(what), "T_%d", value); break;
-    default:
-      if (value <= 7) std::snprintf(what, sizeof(what), "F_%d", value);
-      else std::snprintf(what, sizeof(what), "BU_HUA");
-  }
+  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
   char wave[32];
-  std::snprintf(wave, sizeof(wave), "%s_%s", user->cbSex == 2 ? "GIRL" : "BOY", what);
-  frame_.PlayGameSound(wave);
+  if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
 BYTE CKestovaGame::GetHandCount(BYTE tile) const {
