@@ -22,8 +22,29 @@ void CDremasolGame::ResetGameState() {
 void CDremasolGame::ClearListen() {
   mode_ = 0;
   pending_ = false;
-  listen_ = {};
+  std::memset(listen_.listenFlag, 0, sizeof(listen_.listenFlag));
+  listen_.listenChoice = false;
+  listen_.optionCount = 0;
   listen_.hoveredOption = -1;
+}
+
+// Before the own ready the start buttons (only one of them when the table fixes its options),
+// after it the round-limit buttons when the table lets the player choose.
+void CDremasolGame::RefreshStartButtons() {
+  const WORD me = Me();
+  if (Watching() || !kestova::IsChair(me)) return;
+  const WORD seat = frame_.SwitchViewChairID(me);
+  if (seat >= MJ_CHAIRS) return;
+  if (table_.Display().seats[seat].readySent) {
+    listen_.startButton = listen_.startWithOptionButton = false;
+    listen_.limitButtons = table_.GetLimitChoice() != 0;
+  } else {
+    const bool fixed = table_.OptionsFixed();
+    listen_.startButton = !fixed || !table_.ReadyCarriesFlag();
+    listen_.startWithOptionButton = !fixed || table_.ReadyCarriesFlag();
+    listen_.limitButtons = false;
+  }
+  view_.UpdateView();
 }
 
 bool CDremasolGame::OwnTurn() const {
@@ -64,6 +85,7 @@ bool CDremasolGame::OnSubMessage(WORD sub, const void* data, WORD size) {
   // end makes the next ready request at once, which ends the listen.
   if (watcherStart) ClearListen();
   if (roundEnd && !Watching() && table_.Display().roundsLeft >= 1) ClearListen();
+  if (roundEnd || sub == kestova::MJ_EVT_TABLE_RULES || sub == kestova::MJ_EVT_ROUND_LIMIT) RefreshStartButtons();
   return true;
 }
 
@@ -94,7 +116,9 @@ bool CDremasolGame::TakeIdleScene(const void* data, WORD size) {
   tagIdleScene scene;
   if (!Decode(data, size, scene)) return false;
   const kestova::tagIdleScene k = ToKestova(scene);
-  return table_.OnSceneMessage(kestova::MJ_STATUS_IDLE, Watching(), &k, sizeof(k));
+  if (!table_.OnSceneMessage(kestova::MJ_STATUS_IDLE, Watching(), &k, sizeof(k))) return false;
+  RefreshStartButtons();
+  return true;
 }
 
 // The own listen mode comes back without a pending listen: automatic play resumes.
@@ -104,6 +128,7 @@ bool CDremasolGame::TakePlayScene(const void* data, WORD size) {
   const kestova::tagPlayScene k = ToKestova(scene);
   if (!table_.OnSceneMessage(kestova::MJ_STATUS_PLAYING, Watching(), &k, sizeof(k))) return false;
   ClearListen();
+  listen_.startButton = listen_.startWithOptionButton = listen_.limitButtons = false;
   timeouts_ = 0;
   const WORD me = Me();
   if (kestova::IsChair(me)) mode_ = scene.cbListenMode[me];
@@ -122,6 +147,20 @@ void CDremasolGame::RequestStart() {
   if (Watching()) return;
   table_.RequestStart();
   ClearListen();
+  RefreshStartButtons();
+}
+
+void CDremasolGame::RequestStartWithOption() {
+  if (Watching()) return;
+  table_.RequestStartWithOption();
+  ClearListen();
+  RefreshStartButtons();
+}
+
+void CDremasolGame::ChooseRoundLimit(bool limited) {
+  if (Watching() || !listen_.limitButtons) return;
+  listen_.limitButtons = false;
+  table_.SendRoundLimit(limited);
 }
 
 void CDremasolGame::DiscardTile(BYTE tile) {

@@ -33,6 +33,9 @@ struct IListenView {
 };
 
 struct tagDremasolDisplay {
+  bool startButton;            // 100
+  bool startWithOptionButton;  // 1201: the ready signal carries the ready option
+  bool limitButtons;           // 1202 and 1203: rounds not limited / limited
   bool listenFlag[4];  // per view seat
   bool listenChoice;   // the own hand picks the listen discard
   BYTE optionCount;
@@ -55,6 +58,9 @@ class CDremasolGame : public IKaldrisGame {
 
   // What the view, its panel and buttons ask for.
   void RequestStart();
+  void RequestStartWithOption();
+  // The round-limit buttons.
+  void ChooseRoundLimit(bool limited);
   void DiscardTile(BYTE tile);
   void ToggleTrustee(bool silent) { table_.ToggleTrustee(silent); }
   // One action bit from the operation panel, 0 gives up; ci: the ci button (a win).
@@ -80,6 +86,7 @@ class CDremasolGame : public IKaldrisGame {
   bool TakePlayScene(const void* data, WORD size);
   bool TakeIdleScene(const void* data, WORD size);
   void ClearListen();
+  void RefreshStartButtons();
   void OwnCounts(BYTE counts[mahjong::MJ_KIND_COUNT]) const;
   void DeclareListen();
   void PickListenOption();

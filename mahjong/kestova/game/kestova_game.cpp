@@ -1029,6 +1029,20 @@ void CKestovaGame::SendRoundLimit() {
   frame_.SendData(MJ_REQ_ROUND_LIMIT, &request, sizeof(request));
 }
 
+void CKestovaGame::SendRoundLimit(bool limited) {
+  if (Watching()) return;
+  show_.limited = limited;
+  SendRoundLimit();
+  view_.UpdateView();
+}
+
+void CKestovaGame::RequestStartWithOption() {
+  if (Watching()) return;
+  readyCarriesFlag_ = 1;
+  optionsFixed_ = 1;
+  RequestStart();
+}
+
 void CKestovaGame::SendTurnTime() {
   Chat("您选择了限制时间");
   turnSeconds_ = show_.turnSeconds;

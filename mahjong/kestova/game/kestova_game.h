@@ -214,6 +214,10 @@ class CKestovaGame : public IKaldrisGame {
   void SendPicture(DWORD picture);
   void ChallengeBanker();
   void SendRoundLimit();
+  // A round-limit button: the choice, then the request.
+  void SendRoundLimit(bool limited);
+  // The start button that carries the ready option: the table's options count as fixed.
+  void RequestStartWithOption();
   void SendTurnTime();
   // 1 request, 2 agree, 3 refuse.
   void ExitVote(int choice);
@@ -235,6 +239,10 @@ class CKestovaGame : public IKaldrisGame {
   WORD GetTailChair() const { return tailChair_; }
   BYTE GetWallTaken(WORD chair, int end) const { return wall_[chair & 3][end & 1]; }
   WORD GetExitRequester() const { return exitRequester_; }
+  // The table's rules as the rules notice and the idle scene gave them.
+  bool OptionsFixed() const { return optionsFixed_ != 0; }
+  bool ReadyCarriesFlag() const { return readyCarriesFlag_ != 0; }
+  BYTE GetLimitChoice() const { return limitChoice_; }
 
  private:
   // A notice is decoded, then checked against the table, and only then applied; a notice that

@@ -233,5 +233,33 @@ TEST_F(DremasolGame, SeveralListenDiscardsAskTheHand) {
   EXPECT_FALSE(game.Listen().listenChoice);
 }
 
+TEST_F(DremasolGame, StartAndRoundLimitButtons) {
+  ASSERT_TRUE(Scene(kestova::MJ_STATUS_IDLE, IdleScene(0)));
+  EXPECT_TRUE(game.Listen().startButton);
+  EXPECT_TRUE(game.Listen().startWithOptionButton);
+  EXPECT_FALSE(game.Listen().limitButtons);
+  // Fixed options with the ready option: only the button that carries it.
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_TABLE_RULES, kestova::testing::TableRules(1, 1, 0, 1, 0)));
+  EXPECT_FALSE(game.Listen().startButton);
+  EXPECT_TRUE(game.Listen().startWithOptionButton);
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_TABLE_RULES, kestova::testing::TableRules(1, 0, 0, 1, 0)));
+  EXPECT_TRUE(game.Listen().startButton);
+  EXPECT_FALSE(game.Listen().startWithOptionButton);
+  // After the own ready the round-limit buttons show (the table lets the player choose); a
+  // press sends the choice and hides both.
+  ClearRecords(frame);
+  game.RequestStartWithOption();
+  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), Last(CFakeFrame::kReadySub));
+  EXPECT_FALSE(game.Listen().startButton);
+  EXPECT_FALSE(game.Listen().startWithOptionButton);
+  ASSERT_TRUE(game.Listen().limitButtons);
+  game.ChooseRoundLimit(true);
+  EXPECT_EQ((std::vector<BYTE>{0, 1, 0, 0, 0, 0, 0, 0}), Last(kestova::MJ_REQ_ROUND_LIMIT));
+  EXPECT_FALSE(game.Listen().limitButtons);
+  ClearRecords(frame);
+  game.ChooseRoundLimit(false);
+  EXPECT_TRUE(frame.sent.empty());
+}
+
 }  // namespace
 }  // namespace dremasol::testing

@@ -710,5 +710,24 @@ TEST(KestovaVariant, ChallengeDuringTheDealAndAnImmediateRestart) {
   EXPECT_FALSE(frame.HasClock(MJ_CLOCK_AUTO_RESTART));
 }
 
+TEST(KestovaVariant, RoundLimitButtonsAndTheStartWithTheReadyOption) {
+  CFakeFrame frame(4, 1);
+  SeatFourPlayers(frame);
+  CFakeView view;
+  CKestovaGame game(frame, view, {10, true, false, true, true});
+  auto sub = [&](WORD s, const CBytes& b) { return game.OnSubMessage(s, b.data(), b.size()); };
+  ASSERT_TRUE(sub(MJ_EVT_TABLE_RULES, TableRules(0, 0, 0, 1, 0)));
+  EXPECT_FALSE(game.OptionsFixed());
+  EXPECT_FALSE(game.ReadyCarriesFlag());
+  EXPECT_EQ(1, game.GetLimitChoice());
+  ClearRecords(frame);
+  game.SendRoundLimit(true);
+  EXPECT_EQ((std::vector<BYTE>{0, 1, 0, 0, 0, 0, 0, 0}), frame.LastSent(MJ_REQ_ROUND_LIMIT)->body);
+  EXPECT_TRUE(game.Display().limited);
+  game.RequestStartWithOption();
+  EXPECT_TRUE(game.OptionsFixed());
+  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), frame.LastSent(CFakeFrame::kReadySub)->body);
+}
+
 }  // namespace
 }  // namespace kestova::testing
