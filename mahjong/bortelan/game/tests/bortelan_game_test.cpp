@@ -330,6 +330,54 @@ TEST_F(BortelanGame, TurningAnimationsOffLandsTheRunningMove) {
   EXPECT_FALSE(frame.allowUserLookon);
 }
 
+TEST_F(BortelanGame, TwoWinnersEachGetTheirMeldsOnThePanel) {
+  StartRound(1, 0);
+  // Chair 2 pungs 0x31 from chair 0; chair 3 has a concealed kong of 0x19.
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(0, 0x31)));
+  ASSERT_TRUE(Sub(MJ_EVT_CLAIM_RESULT, Result(2, 0, MJ_ACT_PENG, 0x31, 0x31, 0x31)));
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(2, 0x27)));
+  ASSERT_TRUE(Sub(MJ_EVT_DRAW, Draw(0, 0, 3, 3)));
+  ASSERT_TRUE(Sub(MJ_EVT_CLAIM_RESULT, Result(3, 3, MJ_ACT_GANG, 0x19)));
+  ASSERT_TRUE(game.Display().seats[0].melds[0].faceDown);  // chair 3 sits opposite chair 1
+  CBytes end = RoundEnd(1, 0x28, {0, 0, 4, 8}, {0, 0, 0x01, 0x04}, {-20, 0, 10, 10});
+  SetRoundEndHand(end, 2, {0x28, 0x29, 0x28});
+  ASSERT_TRUE(Sub(MJ_EVT_ROUND_END, end));
+  ASSERT_TRUE(view.scoreShown);
+  const tagBortelanScore& score = view.score;
+  EXPECT_EQ(0, score.meldCount[0]);
+  EXPECT_EQ(0, score.meldCount[1]);
+  ASSERT_EQ(1, score.meldCount[2]);
+  EXPECT_EQ(3, score.melds[2][0].count);
+  EXPECT_EQ(1, score.melds[2][0].exposed);
+  ASSERT_EQ(1, score.meldCount[3]);
+  EXPECT_EQ(4, score.melds[3][0].count);
+  EXPECT_EQ(0, score.melds[3][0].exposed);
+  EXPECT_EQ(0x04u, score.winRights[3]);
+  // The first copy of the winning tile moves to the end; the later ones move up.
+  EXPECT_EQ((std::vector<BYTE>{0x29, 0x28, 0x28}), std::vector<BYTE>(score.handTiles[2], score.handTiles[2] + 3));
+  EXPECT_EQ(MJ_ACT_HU, game.Display().seats[3].operation);  // chair 2
+  EXPECT_EQ(MJ_ACT_HU, game.Display().seats[0].operation);  // chair 3
+  EXPECT_FALSE(game.Display().seats[0].melds[0].faceDown);  // every meld face up at the end
+  EXPECT_TRUE(HasSound(frame, "BOY_CHI_HU"));
+}
+
+TEST_F(BortelanGame, PlaySceneInTheOwnTurnShowsTheDrawnTileApart) {
+  frame.meChair = 0;
+  ASSERT_TRUE(Scene(MJ_STATUS_PLAYING, PlayScene(0, 0, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x11, 0x12, 0x13, 0x14, 0x15}, 0x05, MJ_ACT_GANG, 0x05)));
+  const tagBortelanDisplay& show = game.Display();
+  EXPECT_EQ(0x05, show.drawnTile);
+  EXPECT_EQ(13, show.handCount);
+  EXPECT_EQ(TIP_DISCARD, show.tip);
+  EXPECT_EQ(MJ_ACT_GANG, show.panelBits);
+  EXPECT_EQ(0, ClockChair(MJ_CLOCK_TURN));
+  EXPECT_EQ(2, show.currentSeat);
+  EXPECT_TRUE(show.seats[0].hiddenDrawn == false && show.seats[0].hiddenCount == 13);
+  // The re-entered player plays on: the time-out discards the drawn tile.
+  ClearRecords(frame);
+  frame.RunClockTo(game, MJ_CLOCK_TURN, 0);
+  EXPECT_EQ((std::vector<BYTE>{0x05}), frame.LastSent(MJ_REQ_DISCARD)->body);
+}
+
 TEST(BortelanDeal, SeventeenStepsDownTheWall) {
   const BYTE shuffled[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x11, 0x12, 0x13, 0x14, 0x15};
   tagQueuedStep steps[MJ_DEAL_STEPS];
