@@ -99,7 +99,7 @@ bool CDremasolGame::TakeListen(const void* data, WORD size) {
   const tagUserData* user = frame_.GetUserData(note.wChair);
   char wave[32];
   if (user != nullptr && ActionVoiceName(MJ_ACT_LISTEN, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
-  view_.UpdateView();
+  table_.ShowListen(note.wChair);
   return true;
 }
 

@@ -1043,6 +1043,18 @@ void CKestovaGame::RequestStartWithOption() {
   RequestStart();
 }
 
+void CKestovaGame::ShowListen(WORD chair) {
+  tagSeatShow* seat = SeatOf(chair);
+  if (seat == nullptr) return;
+  for (tagSeatShow& s : show_.seats) s.operation = 0;
+  seat->operation = MJ_ACT_LISTEN;
+  show_.highlightSeat = MJ_NO_SEAT;
+  show_.highlightTile = 0;
+  show_.ownTurn = !Watching() && current_ == Me();
+  show_.waiting = !show_.ownTurn;
+  view_.UpdateView();
+}
+
 void CKestovaGame::SendTurnTime() {
   Chat("您选择了限制时间");
   turnSeconds_ = show_.turnSeconds;

@@ -218,6 +218,9 @@ class CKestovaGame : public IKaldrisGame {
   void SendRoundLimit(bool limited);
   // The start button that carries the ready option: the table's options count as fixed.
   void RequestStartWithOption();
+  // A chair declared listen: its seat plays the listen flash, the large discard goes, the tips
+  // follow the turn.
+  void ShowListen(WORD chair);
   void SendTurnTime();
   // 1 request, 2 agree, 3 refuse.
   void ExitVote(int choice);

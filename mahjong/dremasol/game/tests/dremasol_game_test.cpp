@@ -79,6 +79,14 @@ TEST_F(DremasolGame, ListenerWinsOnADiscardByItself) {
   EXPECT_TRUE(listenView.offered.selfDrawn && listenView.offered.onDiscard);  // both ticked at start
   ASSERT_TRUE(Sub(MJ_EVT_LISTEN, ListenNote(1)));
   EXPECT_EQ(std::vector<std::string>{"GIRL_TING"}, frame.sounds);
+  EXPECT_EQ(MJ_ACT_LISTEN, game.Display().seats[2].operation);
+  EXPECT_EQ(kestova::MJ_NO_SEAT, game.Display().highlightSeat);
+  EXPECT_TRUE(game.Display().waiting);
+  // Another chair's notice flags its seat.
+  ASSERT_TRUE(Sub(MJ_EVT_LISTEN, ListenNote(3)));
+  EXPECT_TRUE(game.Listen().listenFlag[0]);
+  EXPECT_EQ(MJ_ACT_LISTEN, game.Display().seats[0].operation);
+  EXPECT_EQ(0, game.Display().seats[2].operation);
   ASSERT_TRUE(Sub(kestova::MJ_EVT_DRAW, Draw(0, 0, 2, 2)));
   ASSERT_TRUE(Sub(kestova::MJ_EVT_DISCARD, Discard(2, 0x23)));
   ASSERT_TRUE(Sub(kestova::MJ_EVT_CLAIM_PROMPT, Prompt(MJ_ACT_HU, 0x23)));
