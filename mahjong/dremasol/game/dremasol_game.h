@@ -15,7 +15,7 @@ using kestova::tagKestovaDisplay;
 using mahjong::tagClaimOption;
 
 // Kestova's clocks, the challenge window ten seconds long and running during the deal.
-constexpr kestova::tagKestovaVariant kDremasolVariant = {10, true, false, true, true};
+constexpr kestova::tagKestovaVariant kDremasolVariant = {10, true, false, true, true, true};
 
 // The listen-choice dialog's two boxes.
 struct tagListenChoice {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
 
 namespace kestova {
@@ -1101,6 +1102,19 @@ void CKestovaGame::ToggleTrustee(bool silent) {
 
 BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
   std::memset(out, 0, sizeof(tagClaimOption) * 4);
+  if ((action & MJ_ACT_CHI_ANY) != 0) {
+    // One run per offered chow bit the hand can make.
+    const WORD me = Me();
+    if (!IsChair(me)) return 0;
+    const mahjong::tagClaimHand hand = {counts_, melds_[me], meldCount_[me], false};
+    mahjong::tagClaimOption built[4];
+    const BYTE n = mahjong::BuildClaimOptions(rules_, BYTE(action & actionMask_ & MJ_ACT_CHI_ANY), actionTile_, hand, built, 4);
+    for (BYTE i = 0; i < n; ++i) {
+      out[i] = {built[i].action, built[i].tile, built[i].count, {}};
+      std::memcpy(out[i].tiles, built[i].tiles, sizeof(out[i].tiles));
+    }
+    return n;
+  }
   if (!IsTile(actionTile_) && !(action == MJ_ACT_GANG && current_ == Me())) return 0;
   if (action == MJ_ACT_PENG) {
     out[0] = {MJ_ACT_PENG, actionTile_, 2, {actionTile_, actionTile_, 0, 0}};
@@ -1161,7 +1175,8 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
   }
   BYTE send = action;
   tagClaimOption chosen = {};
-  if (action == MJ_ACT_PENG || action == MJ_ACT_GANG) {
+  const bool chow = variant_.chowClaims && (action & MJ_ACT_CHI_ANY) != 0 && (action & ~MJ_ACT_CHI_ANY) == 0;
+  if (action == MJ_ACT_PENG || action == MJ_ACT_GANG || chow) {
     tagClaimOption options[4];
     const BYTE n = BuildOptions(action, options);
     if (n == 0) {
@@ -1180,6 +1195,7 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
       return;
     }
     chosen = options[0];
+    send = chosen.action;
     LeaveChoiceMode();
   } else if (action != MJ_ACT_HU) {
     // Kestova's buttons offer no chow.

@@ -184,8 +184,10 @@ struct tagKestovaVariant {
   bool restartAtOnce;
   // A ci claim goes out as a plain win (after its announcement).
   bool ciClaimAsWin;
+  // The chow bits are claimed (Kestova's buttons offer none).
+  bool chowClaims;
 };
-constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false};
+constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false, false};
 
 class CKestovaGame : public IKaldrisGame {
  public:

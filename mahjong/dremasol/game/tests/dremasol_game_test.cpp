@@ -269,5 +269,24 @@ TEST_F(DremasolGame, StartAndRoundLimitButtons) {
   EXPECT_TRUE(frame.sent.empty());
 }
 
+TEST_F(DremasolGame, ChowsThroughTheSharedOptions) {
+  StartRound();
+  // 0x03 on chair 0's discard: 01 02 (high), 02 04 (centre), 04 05 (low).
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_DISCARD, Discard(0, 0x03)));
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_CLAIM_PROMPT, Prompt(mahjong::MJ_ACT_CHI_LEFT, 0x03)));
+  ClearRecords(frame);
+  game.SubmitClaim(mahjong::MJ_ACT_CHI_ANY, false);
+  EXPECT_EQ((std::vector<BYTE>{mahjong::MJ_ACT_CHI_LEFT, 0x03, 0x04, 0x05}), Last(kestova::MJ_REQ_CLAIM));
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_DISCARD, Discard(1, 0x11)));
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_CLAIM_PROMPT, Prompt(mahjong::MJ_ACT_CHI_ANY, 0x03)));
+  ClearRecords(frame);
+  game.SubmitClaim(mahjong::MJ_ACT_CHI_ANY, false);
+  ASSERT_TRUE(game.Display().choiceMode);
+  EXPECT_EQ(3, game.Display().optionCount);
+  game.SetHoveredOption(2);
+  game.PickClaimOption();
+  EXPECT_EQ((std::vector<BYTE>{mahjong::MJ_ACT_CHI_RIGHT, 0x03, 0x01, 0x02}), Last(kestova::MJ_REQ_CLAIM));
+}
+
 }  // namespace
 }  // namespace dremasol::testing

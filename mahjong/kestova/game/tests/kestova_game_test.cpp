@@ -669,7 +669,7 @@ TEST(KestovaVariant, ChallengeDuringTheDealAndAnImmediateRestart) {
   CFakeFrame frame(4, 1);
   SeatFourPlayers(frame);
   CFakeView view;
-  const tagKestovaVariant variant = {10, true, false, true, true};
+  const tagKestovaVariant variant = {10, true, false, true, true, false};
   CKestovaGame game(frame, view, variant);
   auto sub = [&](WORD s, const CBytes& b) { return game.OnSubMessage(s, b.data(), b.size()); };
   const CBytes idle = IdleScene(0, 20, 0, 0, 1, 2);
@@ -714,7 +714,7 @@ TEST(KestovaVariant, RoundLimitButtonsAndTheStartWithTheReadyOption) {
   CFakeFrame frame(4, 1);
   SeatFourPlayers(frame);
   CFakeView view;
-  CKestovaGame game(frame, view, {10, true, false, true, true});
+  CKestovaGame game(frame, view, {10, true, false, true, true, false});
   auto sub = [&](WORD s, const CBytes& b) { return game.OnSubMessage(s, b.data(), b.size()); };
   ASSERT_TRUE(sub(MJ_EVT_TABLE_RULES, TableRules(0, 0, 0, 1, 0)));
   EXPECT_FALSE(game.OptionsFixed());
