@@ -886,7 +886,8 @@ void CKestovaGame::Apply(const tagIdleScene& scene) {
   show_.handFaceUp = true;
   ShowSeatMarks(scene.cbTrustee);
   if (!Watching()) {
-    frame_.ActiveKaldris();
+    // The frame comes forward for the start options window.
+    if (variant_.startOptions) frame_.ActiveKaldris();
     OfferStart();
     show_.trusteeEnabled = true;
     if (IsChair(Me())) frame_.SetGameTimer(Me(), MJ_CLOCK_READY, MJ_READY_SECONDS);

@@ -675,6 +675,7 @@ TEST(KestovaVariant, ChallengeDuringTheDealAndAnImmediateRestart) {
   const CBytes idle = IdleScene(0, 20, 0, 0, 1, 2);
   ASSERT_TRUE(game.OnSceneMessage(MJ_STATUS_IDLE, false, idle.data(), idle.size()));
   EXPECT_EQ(0, view.offers);
+  EXPECT_EQ(0, frame.activations);
   ClearRecords(frame);
   game.RequestStart();
   EXPECT_EQ(0, view.startCloses);
