@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mahjong/shared/claim_options.h"
+#include "mahjong/shared/voice_names.h"
+
 namespace kestova {
 
 using namespace mahjong;
@@ -27,7 +30,8 @@ void CopyName(char (&to)[32], const char* from) {
 
 }  // namespace
 
-CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view) : frame_(frame), view_(view) {
+CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant)
+    : frame_(frame), view_(view), variant_(variant) {
   ResetGameState();
 }
 
@@ -135,40 +139,18 @@ void CKestovaGame::PlayWave(const char* name) {
   if (frame_.IsEnableSound()) view_.PlayWave(name);
 }
 
+// Kestova's voices have no listen or replacement call.
 void CKestovaGame::PlayActionVoice(WORD chair, BYTE action) {
-  const char* what = nullptr;
-  switch (action) {
-    case MJ_ACT_CHI_LEFT:
-    case MJ_ACT_CHI_CENTER:
-    case MJ_ACT_CHI_RIGHT: what = "CHI"; break;
-    case MJ_ACT_PENG: what = "PENG"; break;
-    case MJ_ACT_GANG: what = "GANG"; break;
-    case MJ_ACT_HU: what = "CHI_HU"; break;
-    default: return;
-  }
+  if (action == MJ_ACT_LISTEN || action == MJ_ACT_CI) return;
   const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
   char wave[32];
-  std::snprintf(wave, sizeof(wave), "%s_%s", user != nullptr && user->cbSex == 2 ? "GIRL" : "BOY", what);
-  frame_.PlayGameSound(wave);
+  if (ActionVoiceName(action, user != nullptr ? user->cbSex : 0, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
 void CKestovaGame::PlayTileVoice(WORD chair, BYTE tile) {
-  if (!IsValidTile(tile) || !IsChair(chair)) return;
-  const tagUserData* user = frame_.GetUserData(chair);
-  if (user == nullptr) return;
-  char what[16];
-  const BYTE value = TileValue(tile);
-  switch (TileSuit(tile)) {
-    case MJ_SUIT_CHARACTERS: std::snprintf(what, sizeof(what), "W_%d", value); break;
-    case MJ_SUIT_BAMBOOS: std::snprintf(what, sizeof(what), "S_%d", value); break;
-    case MJ_SUIT_DOTS: std::snprintf(what, sizeof(what), "T_%d", value); break;
-    default:
-      if (value <= 7) std::snprintf(what, sizeof(what), "F_%d", value);
-      else std::snprintf(what, sizeof(what), "BU_HUA");
-  }
+  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
   char wave[32];
-  std::snprintf(wave, sizeof(wave), "%s_%s", user->cbSex == 2 ? "GIRL" : "BOY", what);
-  frame_.PlayGameSound(wave);
+  if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
 BYTE CKestovaGame::GetHandCount(BYTE tile) const {
@@ -274,6 +256,7 @@ void CKestovaGame::SetTrustee(bool on, bool silent, const char* line) {
 }
 
 void CKestovaGame::OfferStart() {
+  if (!variant_.startOptions) return;
   const WORD me = Me();
   const WORD seat = Seat(me);
   if (seat == MJ_NO_SEAT || show_.seats[seat].readySent) return;
@@ -396,9 +379,10 @@ void CKestovaGame::TakeDealtTable(const tagRoundStartNote& note) {
 
 void CKestovaGame::OnDiceDone() {
   if (!IsChair(current_)) return;
+  if (variant_.challengeDuringDeal) DealOpeningTiles();
   show_.clockSeat = Seat(current_);
   show_.challengeButton = !Watching() && IsChair(Me()) && Me() != banker_;
-  frame_.SetGameTimer(current_, MJ_CLOCK_CHALLENGE, MJ_CHALLENGE_SECONDS);
+  frame_.SetGameTimer(current_, MJ_CLOCK_CHALLENGE, variant_.challengeSeconds);
   view_.UpdateView();
 }
 
@@ -775,6 +759,8 @@ void CKestovaGame::PrepareNextRound() {
   if (roundsLeft_ < 1) {
     OfferStart();
     frame_.SetGameTimer(me, MJ_CLOCK_READY, MJ_READY_SECONDS);
+  } else if (variant_.restartAtOnce) {
+    RequestStart();
   } else {
     frame_.SetGameTimer(me, MJ_CLOCK_AUTO_RESTART, 1);
   }
@@ -900,7 +886,8 @@ void CKestovaGame::Apply(const tagIdleScene& scene) {
   show_.handFaceUp = true;
   ShowSeatMarks(scene.cbTrustee);
   if (!Watching()) {
-    frame_.ActiveKaldris();
+    // The frame comes forward for the start options window.
+    if (variant_.startOptions) frame_.ActiveKaldris();
     OfferStart();
     show_.trusteeEnabled = true;
     if (IsChair(Me())) frame_.SetGameTimer(Me(), MJ_CLOCK_READY, MJ_READY_SECONDS);
@@ -1016,10 +1003,10 @@ void CKestovaGame::RequestStart() {
   for (tagSeatShow& seat : show_.seats) seat.operation = 0;
   ClearTable();
   // Read before the window goes.
-  const tagStartChoice choice = view_.ReadStartOptions();
-  view_.CloseStartOptions();
+  const tagStartChoice choice = variant_.startOptions ? view_.ReadStartOptions() : tagStartChoice{0, 1, -1};
+  if (variant_.startOptions) view_.CloseStartOptions();
   show_.statusChoice = choice.status != 0;
-  if (optionsFixed_ == 0) {
+  if (optionsFixed_ == 0 && variant_.startOptions) {
     show_.limited = choice.limitOption != 1;
     SendRoundLimit();
     static const DWORD kSeconds[3] = {8, 10, 15};
@@ -1042,6 +1029,32 @@ void CKestovaGame::SendRoundLimit() {
   else Chat("您选择了不限制局数");
   const tagRoundLimitRequest request = {0, BYTE(show_.limited ? 1 : 0), {}};
   frame_.SendData(MJ_REQ_ROUND_LIMIT, &request, sizeof(request));
+}
+
+void CKestovaGame::SendRoundLimit(bool limited) {
+  if (Watching()) return;
+  show_.limited = limited;
+  SendRoundLimit();
+  view_.UpdateView();
+}
+
+void CKestovaGame::RequestStartWithOption() {
+  if (Watching()) return;
+  readyCarriesFlag_ = 1;
+  optionsFixed_ = 1;
+  RequestStart();
+}
+
+void CKestovaGame::ShowListen(WORD chair) {
+  tagSeatShow* seat = SeatOf(chair);
+  if (seat == nullptr) return;
+  for (tagSeatShow& s : show_.seats) s.operation = 0;
+  seat->operation = MJ_ACT_LISTEN;
+  show_.highlightSeat = MJ_NO_SEAT;
+  show_.highlightTile = 0;
+  show_.ownTurn = !Watching() && current_ == Me();
+  show_.waiting = !show_.ownTurn;
+  view_.UpdateView();
 }
 
 void CKestovaGame::SendTurnTime() {
@@ -1090,6 +1103,19 @@ void CKestovaGame::ToggleTrustee(bool silent) {
 
 BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
   std::memset(out, 0, sizeof(tagClaimOption) * 4);
+  if ((action & MJ_ACT_CHI_ANY) != 0) {
+    // One run per offered chow bit the hand can make.
+    const WORD me = Me();
+    if (!IsChair(me)) return 0;
+    const mahjong::tagClaimHand hand = {counts_, melds_[me], meldCount_[me], false};
+    mahjong::tagClaimOption built[4];
+    const BYTE n = mahjong::BuildClaimOptions(rules_, BYTE(action & actionMask_ & MJ_ACT_CHI_ANY), actionTile_, hand, built, 4);
+    for (BYTE i = 0; i < n; ++i) {
+      out[i] = {built[i].action, built[i].tile, built[i].count, {}};
+      std::memcpy(out[i].tiles, built[i].tiles, sizeof(out[i].tiles));
+    }
+    return n;
+  }
   if (!IsTile(actionTile_) && !(action == MJ_ACT_GANG && current_ == Me())) return 0;
   if (action == MJ_ACT_PENG) {
     out[0] = {MJ_ACT_PENG, actionTile_, 2, {actionTile_, actionTile_, 0, 0}};
@@ -1150,7 +1176,8 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
   }
   BYTE send = action;
   tagClaimOption chosen = {};
-  if (action == MJ_ACT_PENG || action == MJ_ACT_GANG) {
+  const bool chow = variant_.chowClaims && (action & MJ_ACT_CHI_ANY) != 0 && (action & ~MJ_ACT_CHI_ANY) == 0;
+  if (action == MJ_ACT_PENG || action == MJ_ACT_GANG || chow) {
     tagClaimOption options[4];
     const BYTE n = BuildOptions(action, options);
     if (n == 0) {
@@ -1169,6 +1196,7 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
       return;
     }
     chosen = options[0];
+    send = chosen.action;
     LeaveChoiceMode();
   } else if (action != MJ_ACT_HU) {
     // Kestova's buttons offer no chow.
@@ -1179,7 +1207,7 @@ void CKestovaGame::SubmitClaim(BYTE action, bool ci) {
     show_.ciFlag = true;
     const tagCiClaimRequest request = {Seat(Me()), 0};
     frame_.SendData(MJ_REQ_CI_CLAIM, &request, sizeof(request));
-    send = MJ_ACT_CI;
+    send = variant_.ciClaimAsWin ? MJ_ACT_HU : MJ_ACT_CI;
   }
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   actionMask_ = actionTile_ = 0;
@@ -1308,7 +1336,12 @@ void CKestovaGame::OnChallengeClock(unsigned secondsLeft) {
   frame_.KillGameTimer(MJ_CLOCK_CHALLENGE);
   show_.challengeButton = false;
   show_.clockSeat = Seat(current_);
-  DealOpeningTiles();
+  if (!variant_.challengeDuringDeal) {
+    DealOpeningTiles();
+    return;
+  }
+  if (IsChair(current_)) StartTurnClock(current_);
+  view_.UpdateView();
 }
 
 void CKestovaGame::OnAutoRestartClock(unsigned secondsLeft) {

@@ -172,9 +172,26 @@ struct tagKestovaDisplay {
   tagSeatShow seats[4];
 };
 
+// Where a program on Kestova's rules plays its table apart from Kestova.
+struct tagKestovaVariant {
+  unsigned challengeSeconds;
+  // The tiles are dealt when the dice end and the challenge window runs during the deal; the
+  // turn clocks start when it closes (else the deal follows the window).
+  bool challengeDuringDeal;
+  // The start options window is offered and read at the ready request.
+  bool startOptions;
+  // A limited table starts its next round at once (else after a second).
+  bool restartAtOnce;
+  // A ci claim goes out as a plain win (after its announcement).
+  bool ciClaimAsWin;
+  // The chow bits are claimed (Kestova's buttons offer none).
+  bool chowClaims;
+};
+constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false, false};
+
 class CKestovaGame : public IKaldrisGame {
  public:
-  CKestovaGame(IKaldrisFrame& frame, IKestovaView& view);
+  CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant = kKestovaVariant);
   CKestovaGame(const CKestovaGame&) = delete;
   CKestovaGame& operator=(const CKestovaGame&) = delete;
 
@@ -199,6 +216,13 @@ class CKestovaGame : public IKaldrisGame {
   void SendPicture(DWORD picture);
   void ChallengeBanker();
   void SendRoundLimit();
+  // A round-limit button: the choice, then the request.
+  void SendRoundLimit(bool limited);
+  // The start button that carries the ready option: the table's options count as fixed.
+  void RequestStartWithOption();
+  // A chair declared listen: its seat plays the listen flash, the large discard goes, the tips
+  // follow the turn.
+  void ShowListen(WORD chair);
   void SendTurnTime();
   // 1 request, 2 agree, 3 refuse.
   void ExitVote(int choice);
@@ -220,6 +244,10 @@ class CKestovaGame : public IKaldrisGame {
   WORD GetTailChair() const { return tailChair_; }
   BYTE GetWallTaken(WORD chair, int end) const { return wall_[chair & 3][end & 1]; }
   WORD GetExitRequester() const { return exitRequester_; }
+  // The table's rules as the rules notice and the idle scene gave them.
+  bool OptionsFixed() const { return optionsFixed_ != 0; }
+  bool ReadyCarriesFlag() const { return readyCarriesFlag_ != 0; }
+  BYTE GetLimitChoice() const { return limitChoice_; }
 
  private:
   // A notice is decoded, then checked against the table, and only then applied; a notice that
@@ -329,6 +357,7 @@ class CKestovaGame : public IKaldrisGame {
 
   IKaldrisFrame& frame_;
   IKestovaView& view_;
+  const tagKestovaVariant variant_;
   mahjong::CGameRules rules_{mahjong::RULES_KESTOVA};
 
   WORD banker_ = MJ_NO_CHAIR;

@@ -663,5 +663,72 @@ TEST_F(KestovaClaims, ReadyClockWithTrusteeGetsReadyAtOnce) {
   EXPECT_EQ(0, frame.closes);
 }
 
+// A program on these rules with its own table: the deal at the dice's end with the challenge
+// window running during it, no start options, an immediate restart, a ci claim sent as a win.
+TEST(KestovaVariant, ChallengeDuringTheDealAndAnImmediateRestart) {
+  CFakeFrame frame(4, 1);
+  SeatFourPlayers(frame);
+  CFakeView view;
+  const tagKestovaVariant variant = {10, true, false, true, true, false};
+  CKestovaGame game(frame, view, variant);
+  auto sub = [&](WORD s, const CBytes& b) { return game.OnSubMessage(s, b.data(), b.size()); };
+  const CBytes idle = IdleScene(0, 20, 0, 0, 1, 2);
+  ASSERT_TRUE(game.OnSceneMessage(MJ_STATUS_IDLE, false, idle.data(), idle.size()));
+  EXPECT_EQ(0, view.offers);
+  EXPECT_EQ(0, frame.activations);
+  ClearRecords(frame);
+  game.RequestStart();
+  EXPECT_EQ(0, view.startCloses);
+  EXPECT_EQ(0u, frame.CountSent(MJ_REQ_ROUND_LIMIT));
+  EXPECT_EQ(0u, frame.CountSent(MJ_REQ_TURN_TIME));
+  EXPECT_EQ(1u, frame.CountSent(CFakeFrame::kReadySub));
+  ASSERT_TRUE(sub(MJ_EVT_ROUND_START, RoundStart(0, 0, 0, {0x05, 0x05, 0x06, 0x07, 0x08, 0x14, 0x15, 0x16, 0x24, 0x25, 0x26, 0x33, 0x33},
+                                                1, 2, {{2, 0}, {0, 0}, {0, 20}, {0, 0}})));
+  game.OnDiceDone();
+  // Dealt at once; the window runs ten seconds and no turn clock yet.
+  EXPECT_EQ(13, game.Display().handCount);
+  EXPECT_TRUE(game.Display().challengeButton);
+  EXPECT_EQ(10u, frame.Clock(MJ_CLOCK_CHALLENGE)->seconds);
+  EXPECT_FALSE(game.TurnClocksRun());
+  frame.RunClockTo(game, MJ_CLOCK_CHALLENGE, 0);
+  EXPECT_TRUE(game.TurnClocksRun());
+  EXPECT_FALSE(game.Display().challengeButton);
+  ASSERT_NE(nullptr, frame.Clock(MJ_CLOCK_TURN));
+  EXPECT_EQ(0, frame.Clock(MJ_CLOCK_TURN)->chair);
+  EXPECT_EQ(13, game.Display().handCount);  // not dealt twice
+  // A ci claim: announced, then a plain win.
+  ASSERT_TRUE(sub(MJ_EVT_DISCARD, Discard(0, 0x33)));
+  ASSERT_TRUE(sub(MJ_EVT_CLAIM_PROMPT, Prompt(MJ_ACT_HU | MJ_ACT_CI, 0x33)));
+  ClearRecords(frame);
+  game.SubmitClaim(MJ_ACT_HU, true);
+  ASSERT_EQ(2u, frame.sent.size());
+  EXPECT_EQ(MJ_REQ_CI_CLAIM, frame.sent[0].sub);
+  EXPECT_EQ((std::vector<BYTE>{MJ_ACT_HU, 0, 0, 0}), frame.sent[1].body);
+  // Rounds left: the next ready goes with the round end, no restart clock.
+  ClearRecords(frame);
+  ASSERT_TRUE(sub(MJ_EVT_ROUND_END, RoundEnd(0, 0x33, {0, 1, 0, 0}, 1, {-8, 8, 0, 0})));
+  EXPECT_EQ(1u, frame.CountSent(CFakeFrame::kReadySub));
+  EXPECT_FALSE(frame.HasClock(MJ_CLOCK_AUTO_RESTART));
+}
+
+TEST(KestovaVariant, RoundLimitButtonsAndTheStartWithTheReadyOption) {
+  CFakeFrame frame(4, 1);
+  SeatFourPlayers(frame);
+  CFakeView view;
+  CKestovaGame game(frame, view, {10, true, false, true, true, false});
+  auto sub = [&](WORD s, const CBytes& b) { return game.OnSubMessage(s, b.data(), b.size()); };
+  ASSERT_TRUE(sub(MJ_EVT_TABLE_RULES, TableRules(0, 0, 0, 1, 0)));
+  EXPECT_FALSE(game.OptionsFixed());
+  EXPECT_FALSE(game.ReadyCarriesFlag());
+  EXPECT_EQ(1, game.GetLimitChoice());
+  ClearRecords(frame);
+  game.SendRoundLimit(true);
+  EXPECT_EQ((std::vector<BYTE>{0, 1, 0, 0, 0, 0, 0, 0}), frame.LastSent(MJ_REQ_ROUND_LIMIT)->body);
+  EXPECT_TRUE(game.Display().limited);
+  game.RequestStartWithOption();
+  EXPECT_TRUE(game.OptionsFixed());
+  EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), frame.LastSent(CFakeFrame::kReadySub)->body);
+}
+
 }  // namespace
 }  // namespace kestova::testing
