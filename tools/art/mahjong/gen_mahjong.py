@@ -443,7 +443,7 @@ def table_files():
         bmp(number, button_strip(70, 44, text, colour), "button")
     bmp(277, button_strip(70, 67, "呲", (210, 80, 20), 34), "button")
     bmp(193, button_strip(80, 32, "确定", (40, 110, 170), 18), "button")
-    bmp(243, panel_background(470, 116, (40, 52, 70), (200, 170, 90)), "panel")
+    bmp(243, panel_background(450, 134, (40, 52, 70), (200, 170, 90)), "panel")
     bmp(180, panel_background(520, 400, (24, 40, 60), (210, 180, 90)), "score")
     bmp(211, dice_background(), "dice")
     for v in range(1, 7):
