@@ -93,6 +93,11 @@ struct tagOptionBoxes {
 };
 tagOptionBoxes OptionBoxesFor(const tagGameOptions& options);
 tagGameOptions OptionsFromBoxes(const tagOptionBoxes& boxes);
+// Dremasol's listen choice as the mode it sends: 1 win on a discard only, 2 self-drawn only,
+// 3 both, 0 neither.
+constexpr BYTE ListenModeFrom(BYTE winOnDiscard, BYTE selfDrawn) {
+  return BYTE((winOnDiscard ? 1 : 0) | (selfDrawn ? 2 : 0));
+}
 
 // ---- pickers -----------------------------------------------------------------------------------
 constexpr int MJ_PICTURE_COUNT = 28;

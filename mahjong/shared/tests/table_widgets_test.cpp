@@ -171,6 +171,13 @@ TEST(Options, BoxesShowTheCallersValues) {
   EXPECT_EQ(back.animation, 1);
 }
 
+TEST(Options, ListenChoiceGivesTheMode) {
+  EXPECT_EQ(ListenModeFrom(1, 0), 1);
+  EXPECT_EQ(ListenModeFrom(0, 1), 2);
+  EXPECT_EQ(ListenModeFrom(1, 1), 3);
+  EXPECT_EQ(ListenModeFrom(0, 0), 0);
+}
+
 TEST(Pickers, PictureCellsMapToNumbers) {
   struct Case {
     int page, x, y, number;
