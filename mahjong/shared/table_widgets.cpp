@@ -1,6 +1,7 @@
 #include "mahjong/shared/table_widgets.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/gbk_field.h"
@@ -252,6 +253,122 @@ tagScoreLayout CScorePanelModel::Layout(int clientWidth) const {
   layout.texts.push_back({"明杠", {160, 318, 285, 340}, kLine, false});
   std::snprintf(value, sizeof(value), "%+ld", static_cast<long>(m_data.exposedKong));
   layout.texts.push_back({value, {200, 318, 325, 340}, kLine, true});
+  return layout;
+}
+
+}  // namespace mahjong
+
+namespace mahjong {
+
+bool CScorePanelModelEx::SetScoreData(const tagScorePanelDataEx& data, const tagScoreMelds (&melds)[4]) {
+  if (data.banker >= 4) return false;
+  if ((data.provider != 0xFFFF && data.provider >= 4) || (data.fled != 0xFFFF && data.fled >= 4)) return false;
+  for (int c = 0; c < 4; ++c) {
+    if (data.handCounts[c] > MJ_MAX_HAND || melds[c].count > MJ_MAX_MELDS) return false;
+    for (int i = 0; i < melds[c].count; ++i)
+      if (melds[c].tileCounts[i] != 3 && melds[c].tileCounts[i] != 4) return false;
+  }
+  m_data = data;
+  for (int c = 0; c < 4; ++c) {
+    m_melds[c] = melds[c];
+    m_rights[c] = data.winRights[c];
+  }
+  m_shown = 0;
+  for (BYTE c = 0; c < 4; ++c) {
+    if (!m_rights[c].IsEmpty()) {
+      m_shown = c;
+      break;
+    }
+  }
+  m_hasData = true;
+  return true;
+}
+
+void CScorePanelModelEx::ClearScore() {
+  m_data = {};
+  for (int c = 0; c < 4; ++c) {
+    m_melds[c] = {};
+    m_rights[c].Clear();
+  }
+  m_shown = 0;
+  m_hasData = false;
+}
+
+int CScorePanelModelEx::Winners() const {
+  int n = 0;
+  for (const CHuRightMask& r : m_rights) n += r.IsEmpty() ? 0 : 1;
+  return n;
+}
+
+bool CScorePanelModelEx::NextWinner() {
+  for (int step = 1; step < 4; ++step) {
+    const BYTE c = BYTE((m_shown + step) % 4);
+    if (!m_rights[c].IsEmpty()) {
+      m_shown = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+tagScoreLayout CScorePanelModelEx::Layout(int clientWidth) const {
+  tagScoreLayout layout;
+  if (!m_hasData) return layout;
+  const tagTableImageInfo& sheet = TableImageInfo(RULES_BORTELAN, IMG_SHEET_TABLE_BOTTOM);
+  const int fw = CellWidth(sheet), fh = sheet.height;
+  const tagScoreMelds& melds = m_melds[m_shown];
+  const int tiles = m_data.handCounts[m_shown];
+  int x = (clientWidth - (3 * fw + 5) * melds.count - fw * tiles - 5) / 2;
+  const int row = 94 - fh;
+  for (int i = 0; i < melds.count; ++i) {
+    CMeldControl meld(RULES_BORTELAN);
+    meld.SetDirection(MJ_DIR_BOTTOM);
+    meld.SetExposed(true);
+    meld.SetTiles(melds.tiles[i], melds.tileCounts[i]);
+    meld.DrawAt(layout.tiles, x, row, false);
+    x += 3 * fw + 5;
+  }
+  for (int i = 0; i < tiles; ++i) {
+    if (i == tiles - 1) x += 5;
+    AddTile(layout.tiles, IMG_SHEET_TABLE_BOTTOM, m_data.handTiles[m_shown][i], x, row, false);
+    x += fw;
+  }
+
+  const std::string shownName = FieldName(m_data.names[m_shown]);
+  if (m_data.provider != 0xFFFF) {
+    tagScoreText name{shownName, {20, 18, 90, 38}, WORD(SCORE_CENTER | SCORE_VCENTER | SCORE_SINGLE_LINE | SCORE_ELLIPSIS), true};
+    name.smallFont = true;
+    layout.texts.push_back(name);
+    if (m_data.provider == m_shown) {
+      layout.way = SCORE_WAY_ZI_MO;
+      layout.wayAt = {215, 104};
+    } else {
+      layout.way = SCORE_WAY_FANG_PAO;
+      layout.wayAt = {205, 104};
+      layout.texts.push_back({shownName, {295, 102, 482, 129}, WORD(SCORE_SINGLE_LINE | SCORE_BOTTOM | SCORE_ELLIPSIS), false});
+    }
+  }
+  constexpr WORD kLine = SCORE_SINGLE_LINE | SCORE_VCENTER;
+  for (int i = 0; i < 4; ++i) {
+    const int t = 138 + 26 * i;
+    if (i == m_data.banker) {
+      layout.banker = true;
+      layout.bankerAt = {90, t + 5};
+    }
+    char score[24];
+    std::snprintf(score, sizeof(score), "%+ld", static_cast<long>(m_data.scores[i]));
+    layout.texts.push_back({FieldName(m_data.names[i]), {100, t, 275, t + 26}, WORD(kLine | SCORE_ELLIPSIS), false});
+    layout.texts.push_back({score, {295, t, 355, t + 26}, WORD(kLine | SCORE_RIGHT), true});
+    layout.texts.push_back({"分", {360, t - 46, 512, t + 26}, WORD(SCORE_SINGLE_LINE | SCORE_BOTTOM), false});
+  }
+  if (m_data.fled == 0xFFFF) {
+    layout.texts.push_back({m_data.provider == m_shown ? "自摸" : "放炮胡", {34, 255, 159, 281}, kLine, false});
+  } else {
+    char line[160];
+    const long long amount = std::llabs(static_cast<long long>(m_data.scores[m_data.fled]));
+    std::snprintf(line, sizeof(line), "玩家【%s】逃跑，扣除%lld分！", FieldName(m_data.names[m_data.fled]).c_str(), amount);
+    layout.texts.push_back({line, {34, 258, 436, 358}, WORD(SCORE_WORD_BREAK | SCORE_ELLIPSIS), false});
+  }
   return layout;
 }
 

@@ -3,6 +3,7 @@
 // windows only show what these decide.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -140,9 +141,28 @@ struct tagScoreMelds {
   BYTE exposed[4];
   BYTE tiles[4][4];
 };
+// Bortelan's round end: every chair's hand, the banker and a player who fled.
+struct tagScorePanelDataEx {
+  BYTE handCounts[4];
+  BYTE handTiles[4][14];
+  char names[4][32];
+  WORD banker;
+  WORD provider;
+  BYTE winningTile;
+  BYTE filler0[3];
+  LONG scores[4];
+  BYTE reserved[4];
+  DWORD winKinds[4];
+  DWORD winRights[4];
+  WORD fled;
+  BYTE filler1[2];
+};
 #pragma pack(pop)
 static_assert(sizeof(tagScorePanelData) == 196);
 static_assert(sizeof(tagScoreMelds) == 25);
+static_assert(sizeof(tagScorePanelDataEx) == 252);
+static_assert(offsetof(tagScorePanelDataEx, scores) == 196);
+static_assert(offsetof(tagScorePanelDataEx, fled) == 248);
 
 // Text formats of the layout, turned into DrawText flags by the window.
 enum enScoreFormat : WORD {
@@ -160,7 +180,8 @@ struct tagScoreText {
   std::string text;  // GBK
   tagTableRect rect;
   WORD format;
-  bool figure;  // in the figure colour
+  bool figure;              // in the figure colour
+  bool smallFont = false;   // in the skin's default font instead of the panel's
 };
 
 enum enScoreWay : BYTE { SCORE_WAY_NONE, SCORE_WAY_ZI_MO, SCORE_WAY_FANG_PAO };
@@ -169,6 +190,8 @@ struct tagScoreLayout {
   DrawList tiles;  // the winning hand's melds and tiles
   enScoreWay way = SCORE_WAY_NONE;
   tagTablePoint wayAt = {};
+  bool banker = false;     // Bortelan: the banker's mark
+  tagTablePoint bankerAt = {};  // its right end and top: the mark ends at x
   std::vector<tagScoreText> texts;
 };
 
@@ -187,6 +210,28 @@ class CScorePanelModel {
   tagScorePanelData m_data = {};
   tagScoreMelds m_melds = {};
   CHuRightMask m_rights;
+};
+
+// Bortelan's panel: one winner at a time, a button (1007) steps through several.
+class CScorePanelModelEx {
+ public:
+  bool SetScoreData(const tagScorePanelDataEx& data, const tagScoreMelds (&melds)[4]);
+  void ClearScore();
+  bool HasData() const { return m_hasData; }
+  BYTE ShownChair() const { return m_shown; }
+  int Winners() const;
+  // The step button shows with two winners or more.
+  bool StepButtonShown() const { return Winners() >= 2; }
+  // The next chair round the table with a win; false (no change) when there is no other.
+  bool NextWinner();
+  tagScoreLayout Layout(int clientWidth) const;
+
+ private:
+  bool m_hasData = false;
+  tagScorePanelDataEx m_data = {};
+  tagScoreMelds m_melds[4] = {};
+  CHuRightMask m_rights[4];
+  BYTE m_shown = 0;
 };
 
 // The name of a 32-byte field, stopped at the field's end.

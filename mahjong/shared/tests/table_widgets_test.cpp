@@ -295,3 +295,114 @@ TEST(ScorePanel, RefusesCountsThatDoNotFitAndBoundsNames) {
   panel.ClearScore();
   EXPECT_TRUE(panel.Layout(512).texts.empty());
 }
+
+namespace {
+
+tagScorePanelDataEx BortelanData() {
+  tagScorePanelDataEx d = {};
+  for (int c = 0; c < 4; ++c) {
+    std::snprintf(d.names[c], 32, "B%d", c);
+    d.handCounts[c] = 2;
+    d.handTiles[c][0] = d.handTiles[c][1] = BYTE(0x01 + c);
+  }
+  d.banker = 3;
+  d.provider = 2;
+  d.fled = 0xFFFF;
+  d.winRights[1] = MJ_HU_ALL_CHOWS;
+  d.winRights[3] = MJ_HU_MIXED;
+  d.scores[2] = -20;
+  return d;
+}
+
+}  // namespace
+
+TEST(BortelanScorePanel, StepsThroughTheWinnersRoundTheTable) {
+  CScorePanelModelEx panel;
+  tagScoreMelds melds[4] = {};
+  ASSERT_TRUE(panel.SetScoreData(BortelanData(), melds));
+  EXPECT_EQ(panel.ShownChair(), 1);
+  EXPECT_TRUE(panel.StepButtonShown());
+  EXPECT_TRUE(panel.NextWinner());
+  EXPECT_EQ(panel.ShownChair(), 3);
+  EXPECT_TRUE(panel.NextWinner());
+  EXPECT_EQ(panel.ShownChair(), 1);  // twice returns to the first
+
+  tagScorePanelDataEx one = BortelanData();
+  one.winRights[3] = 0;
+  ASSERT_TRUE(panel.SetScoreData(one, melds));
+  EXPECT_FALSE(panel.StepButtonShown());
+  EXPECT_FALSE(panel.NextWinner());
+  EXPECT_EQ(panel.ShownChair(), 1);
+}
+
+TEST(BortelanScorePanel, ShowsTheShownWinnersHandAndTheBanker) {
+  CScorePanelModelEx panel;
+  tagScoreMelds melds[4] = {};
+  melds[3].count = 1;
+  melds[3].tileCounts[0] = 3;
+  std::memset(melds[3].tiles[0], 0x31, 3);
+  ASSERT_TRUE(panel.SetScoreData(BortelanData(), melds));
+  tagScoreLayout l = panel.Layout(512);
+  ASSERT_EQ(l.tiles.size(), 2u);  // chair 1: no melds, two tiles
+  EXPECT_EQ(l.tiles[0], (tagDrawOp{IMG_SHEET_TABLE_BOTTOM, BYTE(FaceIndex(0x02)), (512 - 50 - 5) / 2, 94 - 37}));
+  EXPECT_EQ(l.way, SCORE_WAY_FANG_PAO);
+  EXPECT_EQ(l.wayAt, (tagTablePoint{205, 104}));
+  EXPECT_TRUE(l.banker);
+  EXPECT_EQ(l.bankerAt, (tagTablePoint{90, 138 + 78 + 5}));
+  EXPECT_NE(FindText(l, "放炮胡"), nullptr);
+  ASSERT_NE(FindText(l, "B1"), nullptr);
+  EXPECT_EQ(FindText(l, "B1")->rect, (tagTableRect{20, 18, 90, 38}));
+  EXPECT_TRUE(FindText(l, "B1")->smallFont);
+  panel.NextWinner();
+  l = panel.Layout(512);
+  EXPECT_EQ(l.tiles.size(), 3u + 2u);
+  EXPECT_EQ(l.tiles[0].cell, FaceIndex(0x31));
+}
+
+TEST(BortelanScorePanel, AFledPlayerReplacesTheWayWithThePenalty) {
+  CScorePanelModelEx panel;
+  tagScoreMelds melds[4] = {};
+  tagScorePanelDataEx d = BortelanData();
+  d.fled = 2;
+  ASSERT_TRUE(panel.SetScoreData(d, melds));
+  const tagScoreLayout l = panel.Layout(512);
+  EXPECT_EQ(FindText(l, "放炮胡"), nullptr);
+  EXPECT_EQ(FindText(l, "自摸"), nullptr);
+  const tagScoreText* penalty = FindText(l, "玩家【B2】逃跑，扣除20分！");
+  ASSERT_NE(penalty, nullptr);
+  EXPECT_EQ(penalty->rect, (tagTableRect{34, 258, 436, 358}));
+  EXPECT_TRUE(penalty->format & SCORE_WORD_BREAK);
+}
+
+TEST(BortelanScorePanel, RefusesChairsAndCountsThatDoNotFit) {
+  CScorePanelModelEx panel;
+  tagScoreMelds melds[4] = {};
+  struct Case {
+    const char* name;
+    void (*spoil)(tagScorePanelDataEx&, tagScoreMelds (&)[4]);
+  } cases[] = {
+      {"banker", [](tagScorePanelDataEx& d, tagScoreMelds (&)[4]) { d.banker = 4; }},
+      {"provider", [](tagScorePanelDataEx& d, tagScoreMelds (&)[4]) { d.provider = 7; }},
+      {"fled", [](tagScorePanelDataEx& d, tagScoreMelds (&)[4]) { d.fled = 4; }},
+      {"hand", [](tagScorePanelDataEx& d, tagScoreMelds (&)[4]) { d.handCounts[3] = 15; }},
+      {"melds", [](tagScorePanelDataEx&, tagScoreMelds (&m)[4]) { m[2].count = 5; }},
+      {"meld tiles", [](tagScorePanelDataEx&, tagScoreMelds (&m)[4]) {
+         m[0].count = 1;
+         m[0].tileCounts[0] = 5;
+       }},
+  };
+  ASSERT_TRUE(panel.SetScoreData(BortelanData(), melds));
+  panel.NextWinner();
+  for (const Case& c : cases) {
+    tagScorePanelDataEx d = BortelanData();
+    tagScoreMelds m[4] = {};
+    c.spoil(d, m);
+    EXPECT_FALSE(panel.SetScoreData(d, m)) << c.name;
+    // Nothing changed: the panel still shows what it showed.
+    EXPECT_TRUE(panel.HasData()) << c.name;
+    EXPECT_EQ(panel.ShownChair(), 3) << c.name;
+  }
+  panel.ClearScore();
+  EXPECT_FALSE(panel.HasData());
+  EXPECT_EQ(panel.Winners(), 0);
+}

@@ -451,6 +451,7 @@ def table_files():
         bmp(202 + v, dice_strip(v, True), "dice", BLUE_KEY)
     files.append(("ZI_MO", "PNG", "zi_mo.png", png_bytes(word_image("自摸", GOLD, 90, 44))))
     files.append(("FANG_PAO", "PNG", "fang_pao.png", png_bytes(word_image("放炮", (250, 120, 60), 90, 44))))
+    files.append(("ZHUANG", "PNG", "zhuang.png", png_bytes(word_image("庄", (250, 80, 60), 20, 18))))
     sounds = [
         ("OUT_CARD", tone(880, 0.12, 0.6, 30)),
         ("SEND_CARD", tone(660, 0.10, 0.6, 30)),
