@@ -318,6 +318,37 @@ def dice_strip(value, second):
     return strip
 
 
+def picture_page(page):
+    """The picture picker's page: four cells of 142 x 28 from (5, 24), each a face and its name."""
+    img = panel_background(152, 162, (250, 244, 224), (170, 130, 60))
+    d = ImageDraw.Draw(img)
+    text_centred(d, 76, 12, "表情 %d/7" % page, 12, (90, 60, 20))
+    for k in range(4):
+        n = (page - 1) * 4 + k + 1
+        top = 24 + 28 * k
+        d.rectangle((5, top, 146, top + 27), fill=(255, 252, 240) if k % 2 == 0 else (246, 238, 214))
+        cx, cy = 22, top + 14
+        d.ellipse((cx - 11, cy - 11, cx + 11, cy + 11), fill=(250, 210, 60), outline=(150, 100, 0))
+        d.ellipse((cx - 6, cy - 5, cx - 3, cy - 2), fill=INK)
+        d.ellipse((cx + 3, cy - 5, cx + 6, cy - 2), fill=INK)
+        mood = n % 3
+        if mood == 0:
+            d.arc((cx - 6, cy - 4, cx + 6, cy + 7), 20, 160, fill=INK, width=2)
+        elif mood == 1:
+            d.arc((cx - 6, cy + 2, cx + 6, cy + 10), 200, 340, fill=INK, width=2)
+        else:
+            d.ellipse((cx - 3, cy + 2, cx + 3, cy + 7), fill=RED)
+        text_centred(d, 90, cy, "表情%d" % n, 13, (80, 50, 20))
+    return img
+
+
+def phrase_shape():
+    """The phrase buttons' shape: black is left out."""
+    img = Image.new("RGB", (140, 16), (0, 0, 0))
+    ImageDraw.Draw(img).rounded_rectangle((0, 0, 139, 15), radius=7, fill=(236, 226, 196), outline=(150, 120, 60))
+    return img
+
+
 def word_image(text, colour, w, h):
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
@@ -443,6 +474,13 @@ def table_files():
         bmp(number, button_strip(70, 44, text, colour), "button")
     bmp(277, button_strip(70, 67, "呲", (210, 80, 20), 34), "button")
     bmp(193, button_strip(80, 32, "确定", (40, 110, 170), 18), "button")
+    for page in range(1, 8):
+        bmp(321 + page, picture_page(page), "picker")
+    bmp(282, panel_background(154, 218, (250, 244, 224), (170, 130, 60)), "picker")
+    bmp(283, phrase_shape(), "picker", (0, 0, 0))
+    bmp(284, button_strip(50, 20, "上页", (150, 110, 50), 12), "button")
+    bmp(285, button_strip(50, 20, "下页", (150, 110, 50), 12), "button")
+    bmp(329, button_strip(16, 16, "×", (170, 60, 40), 12), "button")
     bmp(243, panel_background(450, 134, (40, 52, 70), (200, 170, 90)), "panel")
     bmp(180, panel_background(520, 400, (24, 40, 60), (210, 180, 90)), "score")
     bmp(211, dice_background(), "dice")

@@ -17,6 +17,8 @@ CTableGallery::CTableGallery() {
 
 CTableGallery::~CTableGallery() {
   if (score && score->IsWindow()) score->DestroyWindow();
+  if (pictures.IsWindow()) pictures.DestroyWindow();
+  if (phrases.IsWindow()) phrases.DestroyWindow();
 }
 
 void CTableGallery::SetUpTable() {
@@ -174,6 +176,8 @@ LRESULT CTableGallery::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UM_MJ_DEAL:
     case UM_MJ_DICE_SOUND:
     case UM_MJ_DICE_DONE:
+    case UM_MJ_PICTURE:
+    case UM_MJ_PHRASE:
       received.push_back({msg, wParam, lParam});
       return 0;
     default: return CWnd::WindowProc(msg, wParam, lParam);

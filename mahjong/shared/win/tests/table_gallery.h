@@ -15,6 +15,7 @@
 #include "mahjong/shared/win/bmp_button.h"
 #include "mahjong/shared/win/dice_wnd.h"
 #include "mahjong/shared/win/operate_panel.h"
+#include "mahjong/shared/win/pickers.h"
 #include "mahjong/shared/win/score_panel.h"
 #include "mahjong/shared/win/tile_resources.h"
 #include "platform/winui/wnd.h"
@@ -55,6 +56,8 @@ class CTableGallery : public CWnd {
   COperatePanel panel{mahjong::RULES_DREMASOL};
   CDiceWnd dice{mahjong::RULES_KESTOVA};
   std::unique_ptr<CEndScorePanel> score;
+  CPicturePicker pictures;
+  CPhrasePicker phrases;
   BYTE highlighted = 0;  // the discarded tile under the mouse, shown enlarged
   std::vector<tagGalleryMessage> received;
 

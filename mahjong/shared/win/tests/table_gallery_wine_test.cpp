@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "mahjong/shared/win/table_dialogs.h"
 #include "mahjong/shared/win/table_messages.h"
 #include "mahjong/shared/win/tests/table_gallery.h"
+#include "platform/winui/text.h"
 #include "tools/drive/drive.h"
 
 using namespace mahjong;
@@ -584,4 +586,86 @@ TEST_F(Gallery, EndScorePanelIsALayeredOwnedPopupDrawnFromThePictures) {
   Pump(100);
   EXPECT_FALSE(IsWindowVisible(panel));
   EXPECT_FALSE(panel.Model().HasData());
+}
+
+TEST_F(Gallery, PicturePickerPagesAndPicksWithRealClicks) {
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  // Hiding a picker that was never made makes nothing.
+  gallery.pictures.Show(gallery, gallery, module, 0, 0, false);
+  EXPECT_FALSE(gallery.pictures.IsWindow());
+  RECT g;
+  GetWindowRect(gallery, &g);
+  gallery.pictures.Show(gallery, gallery, module, g.left + 700, g.top + 620, true);
+  Pump(100);
+  ASSERT_TRUE(IsWindowVisible(gallery.pictures));
+  RECT r;
+  GetWindowRect(gallery.pictures, &r);
+  EXPECT_EQ(r.bottom, g.top + 620);
+  EXPECT_EQ(r.left, g.left + 700 - (r.right - r.left) / 2 - 30);
+  HWND back = GetDlgItem(gallery.pictures, IDC_MJ_PAGE_BACK), next = GetDlgItem(gallery.pictures, IDC_MJ_PAGE_NEXT);
+  EXPECT_FALSE(IsWindowEnabled(back));
+  HWND placeholder = GetDlgItem(gallery.pictures, IDC_MJ_ANIMATED_PICTURE);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_FALSE(IsWindowVisible(placeholder));
+
+  CMouse m(gallery.pictures);
+  RECT n;
+  GetWindowRect(next, &n);
+  MapWindowPoints(nullptr, gallery.pictures, reinterpret_cast<POINT*>(&n), 2);
+  for (int i = 0; i < 6; ++i) m.Click(POINT{(n.left + n.right) / 2, (n.top + n.bottom) / 2});
+  EXPECT_EQ(gallery.pictures.Page(), 7);
+  EXPECT_FALSE(IsWindowEnabled(next));
+  EXPECT_TRUE(IsWindowEnabled(back));
+  SaveShot(gallery.pictures, L"mahjong_picture_picker.png");
+  // The page's background is on the screen: picture 7's cells.
+  CSkinImage page7;
+  ASSERT_TRUE(page7.LoadFromResource(module, 328));
+  const tagShot shot = Grab(gallery.pictures);
+  EXPECT_EQ(shot.At(40, 30), page7.GetPixel(40, 30));
+  EXPECT_EQ(shot.At(100, 110), page7.GetPixel(100, 110));
+
+  m.Click(POINT{60, 24 + 28 * 3 + 5});  // the last cell: picture 28
+  Pump(50);
+  const auto picks = Received(UM_MJ_PICTURE);
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0].wParam, 28u);
+  EXPECT_EQ(gallery.pictures.Selected(), 28);
+  EXPECT_FALSE(IsWindowVisible(gallery.pictures));
+}
+
+TEST_F(Gallery, PhrasePickerShowsEachPagesPhrasesAndSendsTheSound) {
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  RECT g;
+  GetWindowRect(gallery, &g);
+  gallery.phrases.Show(gallery, gallery, module, g.left + 700, g.top + 620, true);
+  Pump(100);
+  ASSERT_TRUE(IsWindowVisible(gallery.phrases));
+  auto text = [&](int i) {
+    wchar_t buffer[64] = {};
+    GetWindowTextW(GetDlgItem(gallery.phrases, IDC_MJ_PHRASE_FIRST + i), buffer, 64);
+    return std::wstring(buffer);
+  };
+  EXPECT_EQ(text(0), winui::GbkToWide("碰！碰！"));
+  CMouse m(gallery.phrases);
+  auto click = [&](UINT id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(gallery.phrases, id), &r);
+    MapWindowPoints(nullptr, gallery.phrases, reinterpret_cast<POINT*>(&r), 2);
+    m.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+  click(IDC_MJ_PICKER_CLOSE);  // the next page
+  EXPECT_EQ(gallery.phrases.Page(), 2);
+  EXPECT_EQ(text(0), winui::GbkToWide("声音10"));
+  EXPECT_EQ(text(1), winui::GbkToWide("声音11"));
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(IsWindowEnabled(GetDlgItem(gallery.phrases, IDC_MJ_PHRASE_FIRST + i)) != FALSE, i < 2) << i;
+  for (int i = 2; i < 9; ++i) EXPECT_TRUE(text(i).empty()) << i;
+  SaveShot(gallery.phrases, L"mahjong_phrase_picker.png");
+  click(IDC_MJ_PHRASE_FIRST + 5);  // disabled: nothing
+  EXPECT_TRUE(Received(UM_MJ_PHRASE).empty());
+  click(IDC_MJ_PHRASE_FIRST + 1);
+  Pump(50);
+  const auto sent = Received(UM_MJ_PHRASE);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].wParam, 1561u);
+  EXPECT_FALSE(IsWindowVisible(gallery.phrases));
 }
