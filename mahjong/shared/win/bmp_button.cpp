@@ -100,9 +100,11 @@ LRESULT CBmpButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       StartFade(0, 10);
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
       m_pressed = true;
       break;
+    case WM_LBUTTONDBLCLK:
+      // A quick second click is a click of its own, not a double click the button would eat.
+      return SendMessageW(m_hWnd, WM_LBUTTONDOWN, wParam, lParam);
     case WM_LBUTTONUP:
       m_pressed = false;
       break;

@@ -42,6 +42,7 @@ bool CEndScorePanel::OnCreate(const CREATESTRUCTW&) {
   if (m_background.LoadFromResource(m_pictures, 180)) ApplyKeyColourRegion(m_hWnd, m_background);
   m_ziMo.LoadImage(m_pictures, "ZI_MO");
   m_fangPao.LoadImage(m_pictures, "FANG_PAO");
+  m_zhuang.LoadImage(m_pictures, "ZHUANG");
   RECT client;
   GetClientRect(m_hWnd, &client);
   if (m_ok.Create(m_hWnd, IDOK, 0, 0)) {
@@ -56,6 +57,7 @@ bool CEndScorePanel::OnCreate(const CREATESTRUCTW&) {
   HMODULE user32 = GetModuleHandleW(L"User32.DLL");
   auto setLayered = user32 ? reinterpret_cast<SetLayeredAttributes>(reinterpret_cast<void*>(GetProcAddress(user32, "SetLayeredWindowAttributes"))) : nullptr;
   if (setLayered != nullptr) setLayered(m_hWnd, 0, kAlpha, LWA_ALPHA);
+  OnPanelCreated();
   return true;
 }
 
@@ -82,14 +84,16 @@ void CEndScorePanel::Render(HDC dc) {
   RECT client;
   GetClientRect(m_hWnd, &client);
   if (!m_background.IsNull()) m_background.BitBlt(dc, 0, 0);
-  const tagScoreLayout layout = m_model.Layout(client.right);
+  const tagScoreLayout layout = CurrentLayout(client.right);
   m_tiles.Draw(dc, layout.tiles);
   if (layout.way == SCORE_WAY_ZI_MO) m_ziMo.DrawImage(dc, layout.wayAt.x, layout.wayAt.y);
   if (layout.way == SCORE_WAY_FANG_PAO) m_fangPao.DrawImage(dc, layout.wayAt.x, layout.wayAt.y);
+  if (layout.banker) m_zhuang.DrawImage(dc, layout.bankerAt.x - m_zhuang.GetWidth(), layout.bankerAt.y);
   HFONT font = m_font ? m_font.Get() : CCaskelManager::GetDefaultFont();
   CSelectObject selected(dc, font);
   SetBkMode(dc, TRANSPARENT);
   for (const tagScoreText& text : layout.texts) {
+    CSelectObject small(dc, text.smallFont ? CCaskelManager::GetDefaultFont() : nullptr);
     SetTextColor(dc, text.figure ? kFigureColour : kTextColour);
     RECT r = {text.rect.left, text.rect.top, text.rect.right, text.rect.bottom};
     const std::wstring wide = winui::GbkToWide(text.text);
@@ -114,4 +118,33 @@ bool CEndScorePanel::OnCommand(WORD id, WORD code, HWND) {
   if (id != IDOK || code != BN_CLICKED) return false;
   ClearScore();
   return true;
+}
+
+bool CEndScorePanelEx::SetScoreData(const tagScorePanelDataEx& data, const tagScoreMelds (&melds)[4]) {
+  if (!m_modelEx.SetScoreData(data, melds)) return false;
+  ::ShowWindow(m_next, m_modelEx.StepButtonShown() ? SW_SHOWNOACTIVATE : SW_HIDE);
+  Invalidate(false);
+  ShowWindow(SW_SHOWNOACTIVATE);
+  return true;
+}
+
+void CEndScorePanelEx::ClearScore() {
+  m_modelEx.ClearScore();
+  CEndScorePanel::ClearScore();
+}
+
+void CEndScorePanelEx::OnPanelCreated() {
+  if (m_next.Create(m_hWnd, kNextWinner, 100, 16)) m_next.SetBitmap(Pictures(), 259);
+  ::ShowWindow(m_next, SW_HIDE);
+}
+
+bool CEndScorePanelEx::OnCommand(WORD id, WORD code, HWND control) {
+  if (id == kNextWinner && code == BN_CLICKED) {
+    if (m_modelEx.NextWinner()) {
+      Invalidate(false);
+      UpdateWindow(m_hWnd);
+    }
+    return true;
+  }
+  return CEndScorePanel::OnCommand(id, code, control);
 }

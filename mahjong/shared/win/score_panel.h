@@ -25,7 +25,7 @@ class CEndScorePanel : public CWnd {
   bool Create(HWND owner, HINSTANCE pictures);
   // Refused (nothing shown) when a count of the round end does not fit.
   bool SetScoreData(const mahjong::tagScorePanelData& data, const mahjong::tagScoreMelds& melds, DWORD rights);
-  void ClearScore();
+  virtual void ClearScore();
   const mahjong::CScorePanelModel& Model() const { return m_model; }
   bool IsLayered() const;
   void Render(HDC dc);
@@ -36,6 +36,9 @@ class CEndScorePanel : public CWnd {
   bool OnEraseBkgnd(HDC) override { return true; }
   void OnLButtonDown(UINT flags, POINT pt) override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
+  virtual mahjong::tagScoreLayout CurrentLayout(int width) const { return m_model.Layout(width); }
+  virtual void OnPanelCreated() {}
+  HINSTANCE Pictures() const { return m_pictures; }
 
  private:
   const CTileResources& m_tiles;
@@ -44,6 +47,27 @@ class CEndScorePanel : public CWnd {
   CSkinImage m_background;
   CPngImage m_ziMo;
   CPngImage m_fangPao;
+  CPngImage m_zhuang;
   CBmpButton m_ok;
   CFont m_font;
+};
+
+// Bortelan's panel: one winner at a time; button 1007 steps to the next winner round the table.
+class CEndScorePanelEx : public CEndScorePanel {
+ public:
+  static constexpr UINT kNextWinner = 1007;
+  explicit CEndScorePanelEx(const CTileResources& tiles) : CEndScorePanel(tiles, mahjong::RULES_BORTELAN) {}
+
+  bool SetScoreData(const mahjong::tagScorePanelDataEx& data, const mahjong::tagScoreMelds (&melds)[4]);
+  void ClearScore() override;
+  const mahjong::CScorePanelModelEx& ModelEx() const { return m_modelEx; }
+
+ protected:
+  void OnPanelCreated() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  mahjong::tagScoreLayout CurrentLayout(int width) const override { return m_modelEx.Layout(width); }
+
+ private:
+  mahjong::CScorePanelModelEx m_modelEx;
+  CBmpButton m_next;
 };

@@ -474,6 +474,7 @@ def table_files():
         bmp(number, button_strip(70, 44, text, colour), "button")
     bmp(277, button_strip(70, 67, "呲", (210, 80, 20), 34), "button")
     bmp(193, button_strip(80, 32, "确定", (40, 110, 170), 18), "button")
+    bmp(259, button_strip(70, 24, "下一家", (60, 130, 90), 13), "button")
     for page in range(1, 8):
         bmp(321 + page, picture_page(page), "picker")
     bmp(282, panel_background(154, 218, (250, 244, 224), (170, 130, 60)), "picker")

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "mahjong/shared/discard_control.h"
 #include "mahjong/shared/hand_control.h"
 #include "mahjong/shared/tile_controls.h"
+#include "mahjong/shared/win/score_panel.h"
 #include "mahjong/shared/win/tests/table_test_support.h"
 #include "mahjong/shared/win/tile_resources.h"
 
@@ -72,4 +75,72 @@ TEST(BortelanSet, ItsControlsPaintItsPictures) {
   EXPECT_EQ(check.mismatches, 0) << check.firstMismatch;
   // Bortelan's own hand is 47 wide a tile: the drawn tile stands at 619.
   EXPECT_EQ(hand.GetDrawnPoint().x, 10 + 619);
+}
+
+TEST(BortelanScorePanelWindow, StepsThroughTwoWinnersWithItsButton) {
+  CTileResources tiles(RULES_BORTELAN);
+  tiles.LoadAll(GetModuleHandleW(nullptr));
+  CWnd owner;
+  CWnd::tagCreateArgs args;
+  args.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  args.x = 0;
+  args.y = 0;
+  args.width = 700;
+  args.height = 600;
+  ASSERT_TRUE(owner.Create(args));
+  CEndScorePanelEx panel(tiles);
+  ASSERT_TRUE(panel.Create(owner, GetModuleHandleW(nullptr)));
+  tagScorePanelDataEx data = {};
+  for (int c = 0; c < 4; ++c) {
+    std::snprintf(data.names[c], 32, "P%d", c);
+    data.handCounts[c] = 4;
+    for (int i = 0; i < 4; ++i) data.handTiles[c][i] = BYTE(0x11 + c * 2);
+  }
+  data.banker = 0;
+  data.provider = 2;
+  data.fled = 0xFFFF;
+  data.winRights[0] = MJ_HU_MIXED;
+  data.winRights[3] = MJ_HU_ALL_PUNGS;
+  tagScoreMelds melds[4] = {};
+  ASSERT_TRUE(panel.SetScoreData(data, melds));
+  SetWindowPos(panel, HWND_TOPMOST, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  CSkinImage background;
+  ASSERT_TRUE(background.LoadFromResource(GetModuleHandleW(nullptr), 180));
+  // Layered at 220 of 255: the screen shows a blend, so the wait is for the window's own state.
+  Pump(300);
+  EXPECT_TRUE(IsWindowVisible(panel));
+  EXPECT_TRUE(panel.IsLayered());
+  HWND next = GetDlgItem(panel, CEndScorePanelEx::kNextWinner);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(IsWindowVisible(next));
+  EXPECT_EQ(panel.ModelEx().ShownChair(), 0);
+
+  CMouse mouse(panel);
+  RECT r;
+  GetWindowRect(next, &r);
+  MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&r), 2);
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  mouse.Click(centre);
+  EXPECT_EQ(panel.ModelEx().ShownChair(), 3);
+  // The shown winner's hand, from Bortelan's sheet.
+  RECT client;
+  GetClientRect(panel, &client);
+  const tagScoreLayout layout = panel.ModelEx().Layout(client.right);
+  ASSERT_EQ(layout.tiles.size(), 4u);
+  EXPECT_EQ(layout.tiles[0].cell, FaceIndex(0x17));
+  const tagShot shot = RenderShot(client.right, client.bottom, [&](HDC dc) { panel.Render(dc); });
+  const tagPixelCheck check = CheckOps(tiles, layout.tiles, 0, layout.tiles.size(), shot);
+  EXPECT_EQ(check.opsSeen, 4);
+  EXPECT_EQ(check.mismatches, 0) << check.firstMismatch;
+  mouse.Click(centre);
+  EXPECT_EQ(panel.ModelEx().ShownChair(), 0);  // twice returns to the first
+
+  data.winRights[3] = 0;
+  ASSERT_TRUE(panel.SetScoreData(data, melds));
+  Pump(50);
+  EXPECT_FALSE(IsWindowVisible(next));
+  panel.ClearScore();
+  EXPECT_FALSE(IsWindowVisible(panel));
+  panel.DestroyWindow();
+  owner.DestroyWindow();
 }

@@ -29,6 +29,9 @@ class Gallery : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gallery.Open());
+    // Other programs' windows may come up while the tests click: the gallery (and the popups it
+    // owns) stay above them.
+    SetWindowPos(gallery, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     bool shown = false;
     for (int tries = 0; tries < 80 && !shown; ++tries) {
       Pump(50);
@@ -397,7 +400,7 @@ TEST_F(Gallery, EndScorePanelIsALayeredOwnedPopupDrawnFromThePictures) {
   ASSERT_TRUE(panel.SetScoreData(data, melds, 0x11));
   RECT g;
   GetWindowRect(gallery, &g);
-  SetWindowPos(panel, HWND_TOP, g.left + 360, g.top + 200, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(panel, HWND_TOPMOST, g.left + 360, g.top + 200, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   Pump(200);
   EXPECT_TRUE(IsWindowVisible(panel));
   EXPECT_TRUE(panel.IsLayered());
@@ -436,7 +439,10 @@ TEST_F(Gallery, PicturePickerPagesAndPicksWithRealClicks) {
   RECT g;
   GetWindowRect(gallery, &g);
   gallery.pictures.Show(gallery, gallery, module, g.left + 700, g.top + 620, true);
-  Pump(100);
+  SetWindowPos(gallery.pictures, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CSkinImage page1;
+  ASSERT_TRUE(page1.LoadFromResource(module, 322));
+  ASSERT_TRUE(WaitShown(gallery.pictures, 40, 30, page1.GetPixel(40, 30)));
   ASSERT_TRUE(IsWindowVisible(gallery.pictures));
   RECT r;
   GetWindowRect(gallery.pictures, &r);
@@ -478,7 +484,10 @@ TEST_F(Gallery, PhrasePickerShowsEachPagesPhrasesAndSendsTheSound) {
   RECT g;
   GetWindowRect(gallery, &g);
   gallery.phrases.Show(gallery, gallery, module, g.left + 700, g.top + 620, true);
-  Pump(100);
+  SetWindowPos(gallery.phrases, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CSkinImage background;
+  ASSERT_TRUE(background.LoadFromResource(module, 282));
+  ASSERT_TRUE(WaitShown(gallery.phrases, 3, 100, background.GetPixel(3, 100)));
   ASSERT_TRUE(IsWindowVisible(gallery.phrases));
   auto text = [&](int i) {
     wchar_t buffer[64] = {};

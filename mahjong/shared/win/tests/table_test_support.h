@@ -174,3 +174,15 @@ inline tagPixelCheck CheckOps(const CTileResources& tiles, const mahjong::DrawLi
   return check;
 }
 
+
+// Input reaches a window only once the display shows it: waits until the screen has `colour` at
+// (x, y) of the window's client area, or the time is up.
+inline bool WaitShown(HWND hwnd, int x, int y, COLORREF colour, DWORD timeoutMs = 4000) {
+  const DWORD end = GetTickCount() + timeoutMs;
+  do {
+    Pump(50);
+    const tagShot shot = Grab(hwnd);
+    if (shot.width > x && shot.height > y && shot.At(x, y) == colour) return true;
+  } while (int(GetTickCount() - end) < 0);
+  return false;
+}
