@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "mahjong/shared/discard_control.h"
 #include "mahjong/shared/hand_control.h"
 #include "mahjong/shared/tile_controls.h"
+#include "mahjong/shared/win/dice_wnd.h"
 #include "mahjong/shared/win/score_panel.h"
+#include "mahjong/shared/win/table_messages.h"
 #include "mahjong/shared/win/tests/table_test_support.h"
 #include "mahjong/shared/win/tile_resources.h"
 
@@ -143,4 +146,75 @@ TEST(BortelanScorePanelWindow, StepsThroughTwoWinnersWithItsButton) {
   EXPECT_FALSE(IsWindowVisible(panel));
   panel.DestroyWindow();
   owner.DestroyWindow();
+}
+
+namespace {
+
+// The game dialog's side of the dice: keeps the notices and when they came.
+class CDiceTarget : public CWnd {
+ public:
+  struct tagNotice {
+    UINT msg;
+    DWORD at;
+  };
+  std::vector<tagNotice> notices;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == UM_MJ_DICE_SOUND || msg == UM_MJ_DEAL || msg == UM_MJ_DICE_DONE) {
+      notices.push_back({msg, GetTickCount()});
+      return 0;
+    }
+    return CWnd::WindowProc(msg, wParam, lParam);
+  }
+};
+
+}  // namespace
+
+TEST(BortelanDice, TwoThrowsWithTheSoundBetweenAllOnTimers) {
+  CDiceTarget target;
+  CWnd::tagCreateArgs args;
+  args.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  args.x = 0;
+  args.y = 0;
+  args.width = 300;
+  args.height = 300;
+  ASSERT_TRUE(target.Create(args));
+  CDiceWnd dice(RULES_BORTELAN);
+  ASSERT_TRUE(dice.Create(target, 10, 10, GetModuleHandleW(nullptr)));
+  dice.SetTarget(target);
+  dice.ShowWindow(SW_SHOW);
+  const DWORD start = GetTickCount();
+  dice.StartDice(0x0102, 0x0304, 50);
+  while (target.notices.size() < 2 && int(GetTickCount() - start) < 8000) Pump(10);
+  ASSERT_EQ(target.notices.size(), 2u);
+  EXPECT_EQ(target.notices[0].msg, UM_MJ_DICE_SOUND);
+  EXPECT_EQ(target.notices[1].msg, UM_MJ_DEAL);
+  // Eight frames and a second before the sound; eight more and a second before the deal.
+  EXPECT_GE(target.notices[0].at - start, 1350u);
+  EXPECT_GE(target.notices[1].at - target.notices[0].at, 1350u);
+  Pump(300);
+  EXPECT_EQ(target.notices.size(), 2u);
+
+  // A first throw of 0: only the second rolls, and no sound is asked for.
+  target.notices.clear();
+  dice.StartDice(0x0000, 0x0506, 50);
+  const DWORD again = GetTickCount();
+  while (target.notices.empty() && int(GetTickCount() - again) < 5000) Pump(10);
+  ASSERT_EQ(target.notices.size(), 1u);
+  EXPECT_EQ(target.notices[0].msg, UM_MJ_DEAL);
+
+  // Cut short in the second throw: only the deal.
+  target.notices.clear();
+  dice.StartDice(0x0101, 0x0202, 50);
+  while (target.notices.empty() && int(GetTickCount() - again) < 15000) Pump(10);
+  ASSERT_EQ(target.notices.size(), 1u);
+  EXPECT_EQ(target.notices[0].msg, UM_MJ_DICE_SOUND);
+  dice.AbortDice();
+  ASSERT_EQ(target.notices.size(), 2u);
+  EXPECT_EQ(target.notices[1].msg, UM_MJ_DEAL);
+  Pump(1500);
+  EXPECT_EQ(target.notices.size(), 2u);
+  dice.DestroyWindow();
+  target.DestroyWindow();
 }
