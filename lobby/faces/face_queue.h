@@ -101,9 +101,10 @@ class CFaceQueue {
   BYTE PendingOperation() const { return pending_; }
   bool Uploading() const { return uploading_; }
   DWORD FaceBytesReceived() const { return received_; }
+  // An own face operation is pending, being sent or waiting for its result.
+  bool Busy() const { return pending_ != FACE_OP_NONE || uploading_ || awaitingUpload_ || awaitingDelete_; }
 
  private:
-  bool Busy() const { return pending_ != FACE_OP_NONE || uploading_ || awaitingUpload_ || awaitingDelete_; }
   void StartFetch();
   void SendHeadRequest();
   void SendPending();
