@@ -5,6 +5,7 @@
 #include "common/gbk_field.h"
 #include "lobby/login/logon_dialog_model.h"
 #include "lobby/logon/logon_requests.h"
+#include "wire/packet.h"
 
 CHallLogon::CHallLogon(IHallConnection& connection, ILogonForm& form, IHallShell& shell,
                        const IProfileStore& profile, CServerListData& serverList, CServerTreeModel& tree,
@@ -17,7 +18,16 @@ CHallLogon::CHallLogon(IHallConnection& connection, ILogonForm& form, IHallShell
       tree_(tree),
       ownUser_(ownUser),
       defaultHost_(defaultHost != nullptr ? defaultHost : ""),
-      protocol_(*this) {}
+      protocol_(*this),
+      faces_(faceLink_, shell_, ownUser_) {}
+
+bool CHallLogon::OnRead(DWORD command, const void* data, WORD size) {
+  if (wire::CommandMain(command) == LS_GROUP_FACE) {
+    if (size > wire::kMaxBody) return false;
+    return faces_.OnFaceMessage(wire::CommandSub(command), data, size);
+  }
+  return protocol_.OnHallSocketRead(command, data, size);
+}
 
 void CHallLogon::BeginLogon() {
   tasks_.ClearAll();
@@ -80,8 +90,7 @@ void CHallLogon::CancelLogonConnect() {
 
 void CHallLogon::OnLink(int error) {
   if (error != 0) {
-    fetching_ = false;
-    fetchOnLink_ = false;
+    faces_.OnLink(error);
     // A face reconnect of a running lobby only gives up the face; the logon stays.
     if (loggedOn_) return;
     shell_.HideWait();
@@ -103,10 +112,8 @@ void CHallLogon::OnLink(int error) {
     std::memset(request, 0, sizeof(request));
     shell_.ShowWait(kWaitVerifying);
   }
-  if (fetchOnLink_) {
-    fetchOnLink_ = false;
-    SendFaceRequestForHead();
-  }
+  // A face operation or request waiting for the link goes after the logon.
+  faces_.OnLink(0);
 }
 
 void CHallLogon::OnShut(BYTE reason) {
@@ -115,10 +122,7 @@ void CHallLogon::OnShut(BYTE reason) {
     shell_.ShowMessage("登录服务器连接失败，请稍后再试或留意网站公告！", kHallCaption, HALL_BOX_ICON_INFORMATION);
     BeginLogon();
   }
-  // The queue stays; the next request or link starts again from its head.
-  protocol_.ResetFace();
-  fetching_ = false;
-  fetchOnLink_ = false;
+  faces_.OnShut();
 }
 
 void CHallLogon::OnLogonGrant(const tagOwnUserBlock& user, const char* portal) {
@@ -199,46 +203,4 @@ void CHallLogon::OnVersionNotice(bool allowUse) {
   shell_.CloseLobby();
 }
 
-void CHallLogon::RequestCustomFace(DWORD version, DWORD userId) {
-  if (userId == 0) return;
-  bool queued = false;
-  for (int i = 0; i < faces_.GetCount(); ++i) queued = queued || faces_.RecordAt(i).dwUserID == userId;
-  if (!queued) {
-    if (faces_.GetCount() >= kMaxQueuedFaces) return;
-    faces_.AddRecord(tagFaceFetch{userId, BYTE(version & 0xFF), 1});
-  }
-  if (fetching_) return;
-  fetching_ = true;
-  if (connection_.IsLinked()) {
-    SendFaceRequestForHead();
-    return;
-  }
-  fetchOnLink_ = true;
-  if (!ReconnectLogonServer()) {
-    fetching_ = false;
-    fetchOnLink_ = false;
-  }
-}
-
-void CHallLogon::SendFaceRequestForHead() {
-  if (faces_.GetCount() == 0) {
-    fetching_ = false;
-    return;
-  }
-  // Always the head: the data that comes back is stored under the head's user.
-  const DWORD userId = faces_.RecordAt(0).dwUserID;
-  protocol_.ExpectFace(userId);
-  BYTE request[4];
-  const WORD size = BuildFaceRequest(userId, request);
-  if (!connection_.Send(LS_GROUP_FACE, LS_FACE_REQUEST, request, size)) fetching_ = false;
-}
-
-void CHallLogon::OnFaceReceived(DWORD userId, const BYTE* data, DWORD size) {
-  if (faces_.GetCount() == 0 || faces_.RecordAt(0).dwUserID != userId) return;
-  faces_.RemoveRange(0, 1);
-  shell_.StoreCustomFace(userId, data, size);
-  if (faces_.GetCount() > 0)
-    SendFaceRequestForHead();
-  else
-    fetching_ = false;
-}
+void CHallLogon::RequestCustomFace(DWORD version, DWORD userId) { faces_.RequestCustomFace(version, userId); }

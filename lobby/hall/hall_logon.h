@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/record_array.h"
+#include "lobby/faces/face_queue.h"
 #include "lobby/logon/logon_protocol.h"
 #include "lobby/logon/logon_records.h"
 #include "lobby/options/profile_store.h"
@@ -68,13 +69,10 @@ class ILogonForm {
   virtual void StoreLogonChoices(DWORD userId, const char* passToken) = 0;
 };
 
-// The rest of the lobby as the hall sees it.
-class IHallShell {
+// The rest of the lobby as the hall sees it; its boxes, wait window, face files and the upload's
+// timer serve the face transfers too.
+class IHallShell : public IFaceHost {
  public:
-  virtual ~IHallShell() = default;
-  virtual void ShowWait(const char* text) = 0;
-  virtual void HideWait() = 0;
-  virtual int ShowMessage(const char* text, const char* caption, unsigned style) = 0;
   virtual void PostCommand(int id) = 0;
   // The link attempt failed.
   virtual void ShowAccountNotice() = 0;
@@ -89,21 +87,11 @@ class IHallShell {
   virtual void CloseLobby() = 0;
   // Whether "CustomFace\<user>_<version>.png" of the work folder loads as a picture.
   virtual bool OwnFaceFileLoads(DWORD userId, DWORD version) = 0;
-  // A whole custom face arrived (already checked against the queue head).
-  virtual void StoreCustomFace(DWORD userId, const BYTE* data, DWORD size) = 0;
 };
 
 inline constexpr const char* kWaitConnecting = "正在连接服务器，请稍候...";
 inline constexpr const char* kWaitVerifying = "正在验证用户登录信息...";
 inline constexpr const char* kWaitReadingList = "正在读取服务器列表信息...";
-
-// Faces asked for and not yet received; the queue is kept bounded.
-struct tagFaceFetch {
-  DWORD dwUserID;
-  BYTE cbFaceVersion;
-  BYTE cbRequestCount;
-};
-inline constexpr int kMaxQueuedFaces = 64;
 
 class CHallLogon : public ILogonEvents {
  public:
@@ -126,12 +114,16 @@ class CHallLogon : public ILogonEvents {
   // The connection's events.
   void OnLink(int error);
   void OnShut(BYTE reason);
-  bool OnRead(DWORD command, const void* data, WORD size) { return protocol_.OnHallSocketRead(command, data, size); }
+  // Group 4 goes to the face transfers, the rest to the logon protocol.
+  bool OnRead(DWORD command, const void* data, WORD size);
+  // The upload's pacing timer.
+  void OnFaceTimer() { faces_.OnFaceTimer(); }
 
   bool LoggedOn() const { return loggedOn_; }
   const CRecordArray<tagOfflineTask>& OfflineTasks() const { return tasks_; }
-  int QueuedFaces() const { return faces_.GetCount(); }
-  bool FetchInProgress() const { return fetching_; }
+  int QueuedFaces() const { return faces_.QueuedFaces(); }
+  bool FetchInProgress() const { return faces_.FetchInProgress(); }
+  CFaceQueue& Faces() { return faces_; }
   // The host the last ConnectLogonServer used.
   const char* LastHost() const { return host_; }
 
@@ -148,13 +140,29 @@ class CHallLogon : public ILogonEvents {
   void OnListFinish() override;
   void OnListOnlineFlag() override;
   void OnVersionNotice(bool allowUse) override;
-  void OnFaceReceived(DWORD userId, const BYTE* data, DWORD size) override;
+  // The face transfers take group 4 before the protocol sees it.
+  void OnFaceReceived(DWORD, const BYTE*, DWORD) override {}
   void OnFaceUploadResult(const tagFaceResult&) override {}
   void OnFaceDeleteResult(const tagFaceResult&) override {}
 
  private:
+  // The connection as the face transfers use it.
+  class CFaceLink final : public IFaceLink {
+   public:
+    explicit CFaceLink(CHallLogon& hall) : hall_(hall) {}
+    bool HasConnection() const override { return hall_.connection_.HasConnection(); }
+    bool IsLinked() const override { return hall_.connection_.IsLinked(); }
+    bool ReconnectLogonServer() override { return hall_.ReconnectLogonServer(); }
+    bool Send(WORD main, WORD sub, const void* data, WORD size) override {
+      return hall_.connection_.Send(main, sub, data, size);
+    }
+    void Close() override { hall_.connection_.Close(); }
+
+   private:
+    CHallLogon& hall_;
+  };
+
   bool ResolveHost();
-  void SendFaceRequestForHead();
 
   IHallConnection& connection_;
   ILogonForm& form_;
@@ -166,9 +174,8 @@ class CHallLogon : public ILogonEvents {
   std::string defaultHost_;
   CLogonProtocol protocol_;
   CRecordArray<tagOfflineTask> tasks_;
-  CRecordArray<tagFaceFetch> faces_;
+  CFaceLink faceLink_{*this};
+  CFaceQueue faces_;
   char host_[64] = {};
   bool loggedOn_ = false;
-  bool fetching_ = false;
-  bool fetchOnLink_ = false;
 };

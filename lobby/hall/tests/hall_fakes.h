@@ -113,8 +113,28 @@ class CFakeShell : public IHallShell {
   void FetchLobby() override { Log("fetch-lobby"); }
   void CloseLobby() override { Log("close-lobby"); }
   bool OwnFaceFileLoads(DWORD, DWORD) override { return faceOnDisk; }
-  void StoreCustomFace(DWORD userId, const BYTE*, DWORD size) override {
-    Log("face " + std::to_string(userId) + " " + std::to_string(size));
+  void StartFaceTimer(unsigned ms) override { Log("face-timer " + std::to_string(ms)); }
+  void StopFaceTimer() override { Log("face-timer-off"); }
+  bool WriteFaceFile(DWORD userId, DWORD version, const BYTE*, DWORD size) override {
+    Log("face " + std::to_string(userId) + "_" + std::to_string(version) + " " + std::to_string(size));
+    return true;
+  }
+  void DeleteFaceFile(DWORD userId, DWORD version) override {
+    Log("delete-face " + std::to_string(userId) + "_" + std::to_string(version));
+  }
+  bool ReadUploadFile(std::vector<BYTE>& out) override {
+    out = upload;
+    return !upload.empty();
+  }
+  bool MoveUploadFile(DWORD userId, DWORD version) override {
+    Log("move-upload " + std::to_string(userId) + "_" + std::to_string(version));
+    return true;
+  }
+  void OnFaceStored(DWORD userId, DWORD version) override {
+    Log("face-stored " + std::to_string(userId) + "_" + std::to_string(version));
+  }
+  void OnOwnFaceChanged(DWORD version, DWORD userId) override {
+    Log("own-face " + std::to_string(version) + " " + std::to_string(userId));
   }
 
   void Log(const std::string& line) { log.push_back(line); }
@@ -132,4 +152,5 @@ class CFakeShell : public IHallShell {
   std::vector<int> posted;
   std::string portal;
   bool faceOnDisk = true;
+  std::vector<BYTE> upload;
 };

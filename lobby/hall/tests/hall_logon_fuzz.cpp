@@ -51,7 +51,17 @@ class CShell : public IHallShell {
   void FetchLobby() override {}
   void CloseLobby() override {}
   bool OwnFaceFileLoads(DWORD userId, DWORD) override { return userId % 2 == 0; }
-  void StoreCustomFace(DWORD, const BYTE*, DWORD) override {}
+  void StartFaceTimer(unsigned) override {}
+  void StopFaceTimer() override {}
+  bool WriteFaceFile(DWORD, DWORD, const BYTE*, DWORD) override { return true; }
+  void DeleteFaceFile(DWORD, DWORD) override {}
+  bool ReadUploadFile(std::vector<BYTE>& out) override {
+    out.assign(2100, 1);
+    return true;
+  }
+  bool MoveUploadFile(DWORD, DWORD) override { return true; }
+  void OnFaceStored(DWORD, DWORD) override {}
+  void OnOwnFaceChanged(DWORD, DWORD) override {}
 };
 
 class CFiles : public IClientProgramFiles {

@@ -363,7 +363,8 @@ TEST_F(HallLogonTest, MissingOwnFaceIsFetchedOverTheOpenLink) {
   const DWORD head[3] = {3, 3, 42};
   std::memcpy(chunk, head, 12);
   ASSERT_TRUE(Feed(LS_GROUP_FACE, LS_FACE_DATA, chunk, sizeof(chunk)));
-  EXPECT_TRUE(shell.Saw("face 42 3"));
+  EXPECT_TRUE(shell.Saw("face 42_3 3")) << "stored under the whole version";
+  EXPECT_TRUE(shell.Saw("face-stored 42_3"));
   EXPECT_EQ(hall.QueuedFaces(), 0);
   EXPECT_FALSE(hall.FetchInProgress());
 }
@@ -421,3 +422,33 @@ TEST_F(HallLogonTest, NewLogonStartsWithoutTheOldTasks) {
 }
 
 }  // namespace
+
+TEST_F(HallLogonTest, FaceTransfersShareTheLogonLink) {
+  shell.faceOnDisk = false;
+  LinkUp();
+  FeedGrant(42, 300, nullptr);
+  ASSERT_TRUE(Feed(LS_GROUP_LOGON, LS_LOGON_FINISH, nullptr, 0));
+  ASSERT_EQ(connection.sent.size(), 2u);
+
+  // An upload while the own face is still being fetched goes at once on the same link.
+  shell.upload.assign(100, 7);
+  ASSERT_TRUE(hall.Faces().ConnectForFace(FACE_OP_UPLOAD));
+  ASSERT_EQ(connection.sent.size(), 3u);
+  EXPECT_EQ(connection.sent[2].sub, LS_FACE_UPLOAD);
+
+  tagFaceResult result{};
+  result.dwFaceVer = 301;
+  result.dwSuccess = 1;
+  ASSERT_TRUE(Feed(LS_GROUP_FACE, LS_FACE_UPLOAD_RESULT, &result, sizeof(result)));
+  EXPECT_TRUE(shell.Saw("move-upload 42_301"));
+  EXPECT_TRUE(shell.Saw("own-face 301 42"));
+  EXPECT_TRUE(connection.linked) << "the fetch still needs the link";
+
+  BYTE chunk[12 + 3] = {};
+  const DWORD head[3] = {3, 3, 42};
+  std::memcpy(chunk, head, 12);
+  ASSERT_TRUE(Feed(LS_GROUP_FACE, LS_FACE_DATA, chunk, sizeof(chunk)));
+  EXPECT_TRUE(shell.Saw("face 42_300 3"));
+  EXPECT_FALSE(connection.linked);
+  EXPECT_FALSE(Feed(LS_GROUP_FACE, 105, nullptr, 0)) << "an unknown face message is malformed";
+}

@@ -174,30 +174,69 @@ void CHallPage::SetWebCookies() { context_.SetWebCookies(); }
 
 void CHallPage::FetchLobby() { context_.FetchGameClient(kLobbyCaption, 0); }
 
-bool CHallPage::OwnFaceFileLoads(DWORD userId, DWORD version) {
+std::wstring CHallPage::FaceFolder() const {
+  char folder[300];
+  std::snprintf(folder, sizeof(folder), "%sCustomFace", context_.m_workFolder);
+  return winui::GbkToWide(folder);
+}
+
+std::wstring CHallPage::FacePath(DWORD userId, DWORD version) const {
   char path[400];
-  std::snprintf(path, sizeof(path), "%sCustomFace\\%lu_%lu.png", context_.m_workFolder,
-                static_cast<unsigned long>(userId), static_cast<unsigned long>(version));
-  const DWORD attributes = GetFileAttributesW(winui::GbkToWide(path).c_str());
+  if (!FormatFaceFileName(path, sizeof(path), context_.m_workFolder, userId, version)) return std::wstring();
+  return winui::GbkToWide(path);
+}
+
+bool CHallPage::OwnFaceFileLoads(DWORD userId, DWORD version) {
+  const std::wstring path = FacePath(userId, version);
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void CHallPage::StoreCustomFace(DWORD userId, const BYTE* data, DWORD size) {
-  const tagOwnUserBlock& own = context_.m_ownUser;
-  // Only the own face has its version known here; other users' faces belong to the face dialog.
-  if (userId != own.dwUserID || own.dwCustomFaceVer == 0) return;
-  char folder[300];
-  std::snprintf(folder, sizeof(folder), "%sCustomFace", context_.m_workFolder);
-  CreateDirectoryW(winui::GbkToWide(folder).c_str(), nullptr);
-  char path[400];
-  std::snprintf(path, sizeof(path), "%s\\%lu_%lu.png", folder, static_cast<unsigned long>(userId),
-                static_cast<unsigned long>(own.dwCustomFaceVer));
-  HANDLE file = CreateFileW(winui::GbkToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+bool CHallPage::WriteFaceFile(DWORD userId, DWORD version, const BYTE* data, DWORD size) {
+  const std::wstring path = FacePath(userId, version);
+  if (path.empty()) return false;
+  CreateDirectoryW(FaceFolder().c_str(), nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  WriteFile(file, data, size, &written, nullptr);
+  const bool whole = WriteFile(file, data, size, &written, nullptr) && written == size;
   CloseHandle(file);
+  // Half a face would be shown as a broken picture: none is better.
+  if (!whole) DeleteFileW(path.c_str());
+  return whole;
+}
+
+void CHallPage::DeleteFaceFile(DWORD userId, DWORD version) {
+  const std::wstring path = FacePath(userId, version);
+  if (!path.empty()) DeleteFileW(path.c_str());
+}
+
+bool CHallPage::ReadUploadFile(std::vector<BYTE>& out) {
+  const std::wstring path = FaceFolder() + L"\\MyFace.png";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD size = GetFileSize(file, nullptr);
+  bool ok = size != INVALID_FILE_SIZE && size <= LS_FACE_MAX_SIZE;
+  if (ok) {
+    out.assign(size, 0);
+    DWORD read = 0;
+    ok = size == 0 || (ReadFile(file, out.data(), size, &read, nullptr) && read == size);
+  }
+  CloseHandle(file);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool CHallPage::MoveUploadFile(DWORD userId, DWORD version) {
+  const std::wstring path = FacePath(userId, version);
+  if (path.empty()) return false;
+  const std::wstring upload = FaceFolder() + L"\\MyFace.png";
+  return MoveFileExW(upload.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void CHallPage::OnTimer(UINT_PTR id) {
+  if (id == kFaceTimer) logon_.OnFaceTimer();
 }
 
 bool CHallPage::CreateConnection() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/component_loader.h"
 #include "lobby/hall/hall_layout.h"
@@ -27,6 +28,10 @@ class IHallHost {
   virtual void OnHallLogonState(bool loggedOn) = 0;
   virtual void ShowLobbyFrame() = 0;
   virtual void CloseLobby() = 0;
+  // The own face changed (the rooms hear of it, the own panel repaints) or a fetched face is on
+  // disk.
+  virtual void OnCustomFaceChanged(DWORD /*version*/, DWORD /*userId*/) {}
+  virtual void OnCustomFaceStored(DWORD /*userId*/, DWORD /*version*/) {}
 };
 
 class CHallPage final : public CDialog, public IHallShell, public IHallConnection {
@@ -59,7 +64,16 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   void FetchLobby() override;
   void CloseLobby() override { host_.CloseLobby(); }
   bool OwnFaceFileLoads(DWORD userId, DWORD version) override;
-  void StoreCustomFace(DWORD userId, const BYTE* data, DWORD size) override;
+
+  // IFaceHost.
+  void StartFaceTimer(unsigned ms) override { SetTimer(kFaceTimer, ms); }
+  void StopFaceTimer() override { KillTimer(kFaceTimer); }
+  bool WriteFaceFile(DWORD userId, DWORD version, const BYTE* data, DWORD size) override;
+  void DeleteFaceFile(DWORD userId, DWORD version) override;
+  bool ReadUploadFile(std::vector<BYTE>& out) override;
+  bool MoveUploadFile(DWORD userId, DWORD version) override;
+  void OnFaceStored(DWORD userId, DWORD version) override { host_.OnCustomFaceStored(userId, version); }
+  void OnOwnFaceChanged(DWORD version, DWORD userId) override { host_.OnCustomFaceChanged(version, userId); }
 
   // IHallConnection.
   bool CreateConnection() override;
@@ -85,6 +99,7 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   bool OnInitDialog() override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
   void OnSize(UINT type, int width, int height) override;
+  void OnTimer(UINT_PTR id) override;
   void OnPaint(CPaintDC& dc) override;
   bool OnEraseBkgnd(HDC dc) override;
   void OnOK() override {}
@@ -104,6 +119,10 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
    private:
     CHallPage& page_;
   };
+
+  static constexpr UINT_PTR kFaceTimer = 1;
+  std::wstring FacePath(DWORD userId, DWORD version) const;
+  std::wstring FaceFolder() const;
 
   void Layout(int cx, int cy);
   void Relayout();
