@@ -17,6 +17,9 @@ const char* const RS_TEXT_NO_TABLE_FOUND = "找不到符号条件的游戏桌！
 const char* const RS_TEXT_LINK_GONE_LEAVE = "与游戏服务器的连接已经中断，是否退出当前游戏房间？";
 const char* const RS_TEXT_TABLE_FULL = "此游戏桌已经没有空位置了！";
 const char* const RS_TEXT_CONFIRM_LEAVE = "你正在游戏中，强行退出将被扣分，确实要强退吗？";
+const char* const RS_TEXT_WHISPER_PEER_GONE = "目标玩家已经离开，信息发送失败！";
+const char* const RS_TEXT_WHISPER_ILLEGAL = "不能发送非法字符，发送失败！";
+const char* const RS_TEXT_WHISPER_FAILED = "未知异常错误，消息发送失败！";
 
 namespace {
 
@@ -232,8 +235,8 @@ bool CRoomModel::OnUserMessage(WORD sub, const BYTE* body, WORD size) {
     case RS_REQUEST_FAILED: return OnRequestFailure(body, size);
     case RS_USER_RIGHT: return OnUserRight(body, size);
     case RS_MEMBER_ORDER: return OnMemberOrder(body, size);
-    case RS_CHAT: return OnUserChat(body, size, false);
-    case RS_WHISPER: return OnUserChat(body, size, true);
+    case RS_CHAT: return OnUserChat(body, size);
+    case RS_WHISPER: return OnUserWhisper(body, size);
     case RS_INVITE: return OnUserInvite(body, size);
     default: return true;
   }
@@ -371,21 +374,12 @@ bool CRoomModel::OnMemberOrder(const BYTE* body, WORD size) {
   return true;
 }
 
-bool CRoomModel::OnUserChat(const BYTE* body, WORD size, bool whisper) {
-  if (size < RS_CHAT_HEAD) return false;
-  tagChatLine line{};
-  std::memcpy(&line, body, RS_CHAT_HEAD);
-  // The length must match the size and fit the text field.
-  if (line.wTextLen == 0 || line.wTextLen > RS_CHAT_TEXT_MAX || size != RS_CHAT_HEAD + line.wTextLen) return false;
-  std::memcpy(line.szText, body + RS_CHAT_HEAD, line.wTextLen);
-  gbk::EndField(line.szText, line.wTextLen);
+bool CRoomModel::OnUserChat(const BYTE* body, WORD size) {
+  tagChatLine line;
+  if (!ReadChatLine(body, size, false, &line)) return false;
   IUserEntry* sender = roster_.SearchUserByUserID(line.dwSenderID);
   if (sender == nullptr) return true;
   if (sender != own_ && sender->GetUserRecord()->cbRelation == RELATION_DETESTED) return true;
-  if (whisper) {
-    ports_.view->OnWhisper(line);
-    return true;
-  }
   if (line.dwTargetID != 0) {
     IUserEntry* target = roster_.SearchUserByUserID(line.dwTargetID);
     if (target == nullptr) return true;
@@ -393,6 +387,22 @@ bool CRoomModel::OnUserChat(const BYTE* body, WORD size, bool whisper) {
   } else {
     ports_.chat->ChatLine(sender->GetUserName(), line.szText, line.crColor);
   }
+  return true;
+}
+
+bool CRoomModel::OnUserWhisper(const BYTE* body, WORD size) {
+  // A whisper's text is a whole string: one without its NUL is a broken message.
+  tagChatLine line;
+  if (!ReadChatLine(body, size, true, &line)) return false;
+  IUserEntry* sender = roster_.SearchUserByUserID(line.dwSenderID);
+  IUserEntry* target = roster_.SearchUserByUserID(line.dwTargetID);
+  if (sender == nullptr || target == nullptr) return true;
+  const bool own = sender == own_;
+  // Only a whisper from or to the own user has a window here.
+  if (!own && target != own_) return true;
+  const tagUserData& from = *sender->GetUserRecord();
+  if (!own && from.cbRelation == RELATION_DETESTED && from.cbAdminLevel == 0) return true;
+  ports_.view->OnWhisper(line, own ? line.dwTargetID : line.dwSenderID, own);
   return true;
 }
 
@@ -687,6 +697,18 @@ enChatSend CRoomModel::SendChatLine(const char* text) {
   chatSentOnce_ = true;
   ports_.server->Send(RS_GROUP_USER, RS_CHAT, &line, size);
   return enChatSend::Sent;
+}
+
+enWhisperSend CRoomModel::SendWhisper(DWORD peerId, const char* text) {
+  if (text == nullptr || text[0] == '\0') return enWhisperSend::Empty;
+  if (status_ != ROOM_STATUS_SERVING) return enWhisperSend::NotServing;
+  if (peerId == 0 || roster_.SearchUserByUserID(peerId) == nullptr) return enWhisperSend::PeerGone;
+  if (!WhisperTextAllowed(text)) return enWhisperSend::Illegal;
+  tagChatLine line;
+  const WORD size = BuildChatLine(identity_.dwUserID, peerId, options_.crChat, text, &line);
+  if (size == 0) return enWhisperSend::Empty;
+  ports_.server->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
+  return enWhisperSend::Sent;
 }
 
 void CRoomModel::SetChatTarget(IUserEntry* user) {

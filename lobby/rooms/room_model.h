@@ -83,8 +83,9 @@ struct IRoomViewPort {
   virtual BYTE GetRelation(DWORD userId) = 0;
   // Draws the flash of a chair (or of a table, chair TG_NONE).
   virtual void FlashChair(WORD table, WORD chair) = 0;
-  // A whisper line, checked like room chat (the whisper windows take it from here).
-  virtual void OnWhisper(const tagChatLine& line) = 0;
+  // A checked whisper for the whisper window of `peerId`: the sender, or the target when the line
+  // is the own one echoed by the server.
+  virtual void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) = 0;
 };
 
 // Time and chance.
@@ -116,6 +117,7 @@ struct tagRoomOptions {
 };
 
 enum class enChatSend { Sent, Empty, TooSoon, NotServing };
+enum class enWhisperSend { Sent, Empty, NotServing, PeerGone, Illegal };
 
 // Texts the room shows.
 extern const char* const RS_TEXT_LINK_FAILED;
@@ -129,6 +131,9 @@ extern const char* const RS_TEXT_NO_TABLE_FOUND;
 extern const char* const RS_TEXT_LINK_GONE_LEAVE;
 extern const char* const RS_TEXT_TABLE_FULL;
 extern const char* const RS_TEXT_CONFIRM_LEAVE;
+extern const char* const RS_TEXT_WHISPER_PEER_GONE;
+extern const char* const RS_TEXT_WHISPER_ILLEGAL;
+extern const char* const RS_TEXT_WHISPER_FAILED;
 
 class CRoomModel {
  public:
@@ -183,6 +188,9 @@ class CRoomModel {
   // ---- Chat and leaving ----
   enChatSend SendChatLine(const char* text);
   void SetChatTarget(IUserEntry* user);
+  // A whisper to `peerId` in the own chat colour; the window shows the line when the server echoes
+  // it, and the text of a refusal (RS_TEXT_WHISPER_*) otherwise.
+  enWhisperSend SendWhisper(DWORD peerId, const char* text);
   bool ConfirmLeaveRoom();
   // "[ kind ] - [ server ] （n 人）"
   void FormatTitle(char* out, std::size_t size) const;
@@ -245,7 +253,8 @@ class CRoomModel {
   bool OnRequestFailure(const BYTE* body, WORD size);
   bool OnUserRight(const BYTE* body, WORD size);
   bool OnMemberOrder(const BYTE* body, WORD size);
-  bool OnUserChat(const BYTE* body, WORD size, bool whisper);
+  bool OnUserChat(const BYTE* body, WORD size);
+  bool OnUserWhisper(const BYTE* body, WORD size);
   bool OnUserInvite(const BYTE* body, WORD size);
   bool OnRoomConfig(const BYTE* body, WORD size);
 

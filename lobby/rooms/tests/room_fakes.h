@@ -99,7 +99,11 @@ struct CFakeView : IRoomViewPort {
     return RELATION_NONE;
   }
   void FlashChair(WORD t, WORD c) override { flashes.push_back({t, c}); }
-  void OnWhisper(const tagChatLine& line) override { whispers.push_back(line.szText); }
+  void OnWhisper(const tagChatLine& line, DWORD peer, bool own) override {
+    whispers.push_back(line.szText);
+    whisperPeers.push_back({peer, own});
+  }
+  std::vector<std::pair<DWORD, bool>> whisperPeers;
 
   bool answer = true;
   bool skinLoads = true;

@@ -554,7 +554,7 @@ void CRoomPage::OnChatTargetChanged(DWORD userId, const char* name) {
   ::SendMessageW(combo, CB_SETCURSEL, WPARAM(added), 0);
 }
 
-void CRoomPage::OnWhisper(const tagChatLine& line) {
+void CRoomPage::OnWhisper(const tagChatLine& line, DWORD, bool) {
   IUserEntry* sender = model_.GetRoster().SearchUserByUserID(line.dwSenderID);
   if (sender == nullptr) return;
   char head[96];

@@ -102,7 +102,7 @@ class CRoomPage final : public CDialog,
   void FetchCustomFace(DWORD, DWORD) override {}
   BYTE GetRelation(DWORD) override { return RELATION_NONE; }
   void FlashChair(WORD table, WORD chair) override { gridWnd_.FlashChair(table, chair); }
-  void OnWhisper(const tagChatLine& line) override;
+  void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) override;
 
   // IRoomChatPort: every text is inserted as plain text.
   void SystemLine(const char* text) override;
