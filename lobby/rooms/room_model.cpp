@@ -20,11 +20,15 @@ const char* const RS_TEXT_CONFIRM_LEAVE = "你正在游戏中，强行退出将�
 const char* const RS_TEXT_WHISPER_PEER_GONE = "目标玩家已经离开，信息发送失败！";
 const char* const RS_TEXT_WHISPER_ILLEGAL = "不能发送非法字符，发送失败！";
 const char* const RS_TEXT_WHISPER_FAILED = "未知异常错误，消息发送失败！";
+const char* const RS_TEXT_MENU_USER_GONE = "此用户已经离开房间了 ";
+const char* const RS_TEXT_INVITE_SENT = "成功发送用户邀请命令";
 
 namespace {
 
 const char* const kTextArrived = "[ %s ] 进来了";
 const char* const kTextTargetLeft = "[ %s ] 离开了，聊天对象设置为所有人";
+const char* const kTextFreezeAsk = "确实要冻结 [ %s ] 的帐号吗？";
+const char* const kTextFreezeGone = "用户 [ %s ] 已经离开了游戏房间，帐号冻结失败";
 const char* const kTextInvite = "[ %s ] 邀请你加入第 [ %ld ] 游戏桌进行游戏，是否同意？";
 
 // A text of a message body that may lack its NUL: at most `size` bytes, always terminated.
@@ -709,6 +713,92 @@ enWhisperSend CRoomModel::SendWhisper(DWORD peerId, const char* text) {
   if (size == 0) return enWhisperSend::Empty;
   ports_.server->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
   return enWhisperSend::Sent;
+}
+
+// ---- The user menu ----------------------------------------------------------------------------
+
+std::vector<tagUserMenuItem> CRoomModel::BuildMenuFor(DWORD userId) {
+  if (status_ != ROOM_STATUS_SERVING) return {};
+  IUserEntry* user = roster_.SearchUserByUserID(userId);
+  if (user == nullptr) {
+    ports_.view->ShowMessage(RS_TEXT_MENU_USER_GONE);
+    return {};
+  }
+  menuTarget_ = userId;
+  tagUserMenuViewer viewer{};
+  viewer.dwOwnUserID = identity_.dwUserID;
+  viewer.cbOwnState = own_ != nullptr ? own_->GetUserRecord()->cbState : BYTE(PLAYER_GONE);
+  viewer.wOwnTable = OwnTable();
+  viewer.dwMasterBits = own_ != nullptr ? own_->GetUserRecord()->dwAdminBits : 0;
+  viewer.cbMemberOrder = own_ != nullptr ? own_->GetUserRecord()->cbVipLevel : 0;
+  viewer.hideUserInfo = hide_ != 0;
+  viewer.coinRoom = serverType_ == RS_SERVER_TYPE_COIN;
+  viewer.dwChatTarget = chatTarget_;
+  viewer.chatTargetName = chatTargetName_;
+  return BuildUserMenu(viewer, *user->GetUserRecord());
+}
+
+enUserMenuAction CRoomModel::OnUserMenuCommand(WORD command) {
+  IUserEntry* user = roster_.SearchUserByUserID(menuTarget_);
+  if (user == nullptr) return enUserMenuAction::None;
+  const tagUserData& record = *user->GetUserRecord();
+  const bool other = user != own_;
+  const DWORD bits = own_ != nullptr ? own_->GetUserRecord()->dwAdminBits : 0;
+  const DWORD id = record.dwAccountNo;
+  switch (command) {
+    case IDM_USER_WHISPER: return other ? enUserMenuAction::OpenWhisper : enUserMenuAction::None;
+    case IDM_USER_COPY_NAME: return enUserMenuAction::CopyName;
+    case IDM_USER_CHAT_WITH:
+      if (other) SetChatTarget(user);
+      return enUserMenuAction::FocusChatInput;
+    case IDM_USER_CHAT_ALL:
+      SetChatTarget(nullptr);
+      return enUserMenuAction::FocusChatInput;
+    case IDM_USER_SHOW_PLACE:
+      if (record.wTableNo < grid_.GetTableCount() && record.wSeatNo < grid_.GetChairCount()) {
+        grid_.EnsureVisibleTable(record.wTableNo);
+        ports_.view->FlashChair(record.wTableNo, record.cbState == PLAYER_WATCHING ? TG_NONE : record.wSeatNo);
+      }
+      return enUserMenuAction::None;
+    case IDM_USER_INVITE:
+      if (status_ == ROOM_STATUS_SERVING && other && !OwnPlaying() && OwnHasTable()) {
+        tagInviteUser invite{};
+        invite.wTableNo = OwnTable();
+        invite.dwUserID = id;
+        ports_.server->Send(RS_GROUP_USER, RS_INVITE_USER, &invite, sizeof(invite));
+        ports_.chat->SystemLine(RS_TEXT_INVITE_SENT);
+      }
+      return enUserMenuAction::None;
+    case IDM_USER_RIGHTS: return bits != 0 ? enUserMenuAction::OpenRightsDialog : enUserMenuAction::None;
+    case IDM_ROOM_SYSTEM_MESSAGE:
+      return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenSystemMessageDialog : enUserMenuAction::None;
+    case IDM_ROOM_OPTIONS:
+      return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenRoomOptionsDialog : enUserMenuAction::None;
+    case IDM_USER_WARNING:
+      return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenWarningDialog : enUserMenuAction::None;
+    case IDM_USER_LOOKUP_IP:
+    case IDM_USER_KICK:
+      if (other && UserMenuCommandAllowed(command, bits))
+        ports_.server->Send(RS_GROUP_MANAGE, command == IDM_USER_KICK ? RS_KICK_USER : RS_LOOKUP_IP, &id, sizeof(id));
+      return enUserMenuAction::None;
+    case IDM_USER_FREEZE: {
+      if (!other || !UserMenuCommandAllowed(command, bits)) return enUserMenuAction::None;
+      char name[sizeof(record.szUserName)];
+      gbk::CopyToField(name, user->GetUserName());
+      char text[128];
+      std::snprintf(text, sizeof(text), kTextFreezeAsk, name);
+      if (!ports_.view->AskYesNo(text)) return enUserMenuAction::None;
+      // The question is modal: the user may have left, or another menu been opened, meanwhile.
+      if (menuTarget_ == id && roster_.SearchUserByUserID(id) != nullptr) {
+        ports_.server->Send(RS_GROUP_MANAGE, RS_FREEZE_USER, &id, sizeof(id));
+      } else {
+        std::snprintf(text, sizeof(text), kTextFreezeGone, name);
+        ports_.chat->SystemLine(text);
+      }
+      return enUserMenuAction::None;
+    }
+    default: return enUserMenuAction::None;
+  }
 }
 
 void CRoomModel::SetChatTarget(IUserEntry* user) {

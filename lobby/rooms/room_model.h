@@ -10,6 +10,7 @@
 #include "lobby/rooms/game_client_port.h"
 #include "lobby/rooms/room_records.h"
 #include "lobby/rooms/seat_rules.h"
+#include "lobby/rooms/user_menu.h"
 #include "lobby/tables/table_grid.h"
 #include "lobby/users/user_roster.h"
 
@@ -118,6 +119,17 @@ struct tagRoomOptions {
 
 enum class enChatSend { Sent, Empty, TooSoon, NotServing };
 enum class enWhisperSend { Sent, Empty, NotServing, PeerGone, Illegal };
+// What the room window does after a user menu command the model has handled.
+enum class enUserMenuAction {
+  None,
+  OpenWhisper,  // the whisper window of the menu target
+  CopyName,     // the target's name to the clipboard and the chat input
+  FocusChatInput,
+  OpenRightsDialog,
+  OpenSystemMessageDialog,
+  OpenRoomOptionsDialog,
+  OpenWarningDialog,
+};
 
 // Texts the room shows.
 extern const char* const RS_TEXT_LINK_FAILED;
@@ -134,6 +146,8 @@ extern const char* const RS_TEXT_CONFIRM_LEAVE;
 extern const char* const RS_TEXT_WHISPER_PEER_GONE;
 extern const char* const RS_TEXT_WHISPER_ILLEGAL;
 extern const char* const RS_TEXT_WHISPER_FAILED;
+extern const char* const RS_TEXT_MENU_USER_GONE;
+extern const char* const RS_TEXT_INVITE_SENT;
 
 class CRoomModel {
  public:
@@ -191,6 +205,14 @@ class CRoomModel {
   // A whisper to `peerId` in the own chat colour; the window shows the line when the server echoes
   // it, and the text of a refusal (RS_TEXT_WHISPER_*) otherwise.
   enWhisperSend SendWhisper(DWORD peerId, const char* text);
+
+  // ---- The user menu ----
+  // The entries for a user of the room, who becomes the menu target; empty (and a notice shown)
+  // when the user has left, and empty before the room serves.
+  std::vector<tagUserMenuItem> BuildMenuFor(DWORD userId);
+  // A chosen entry, on the menu target as it is now: nothing when the target has left.
+  enUserMenuAction OnUserMenuCommand(WORD command);
+  DWORD GetMenuTarget() const { return menuTarget_; }
   bool ConfirmLeaveRoom();
   // "[ kind ] - [ server ] （n 人）"
   void FormatTitle(char* out, std::size_t size) const;
@@ -284,6 +306,7 @@ class CRoomModel {
   WORD pendingChair_ = INVALID_CHAIR;
   WORD lastAutoTable_ = INVALID_TABLE;
   DWORD chatTarget_ = 0;
+  DWORD menuTarget_ = 0;
   char chatTargetName_[32] = {};
   DWORD lastChatTick_ = 0;
   bool chatSentOnce_ = false;

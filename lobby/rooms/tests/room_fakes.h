@@ -1,6 +1,8 @@
 // Recording stand-ins for the ports of a room, and helpers that build server messages.
 #pragma once
 
+#include <functional>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ struct CFakeView : IRoomViewPort {
   void ShowMessage(const char* text) override { messages.push_back(text); }
   bool AskYesNo(const char* text) override {
     questions.push_back(text);
+    if (whileAsking) whileAsking();
     return answer;
   }
   bool AskTablePassword(char* buffer, WORD size) override {
@@ -106,6 +109,7 @@ struct CFakeView : IRoomViewPort {
   std::vector<std::pair<DWORD, bool>> whisperPeers;
 
   bool answer = true;
+  std::function<void()> whileAsking;  // what happens while a question is open
   bool skinLoads = true;
   std::string typedPassword;
   int passwordAsked = 0, waitHidden = 0, shown = 0, activated = 0, closeRoom = 0, titles = 0, downloads = 0;
