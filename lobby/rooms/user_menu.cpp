@@ -153,8 +153,8 @@ BYTE ToggledRelation(WORD command, BYTE relation) {
   return relation;
 }
 
-tagFriendRecord BuildFriendRecord(const tagUserData& user, BYTE relation) {
-  tagFriendRecord record{};
+tagRelationRecord BuildFriendRecord(const tagUserData& user, BYTE relation) {
+  tagRelationRecord record{};
   record.dwUserID = user.dwAccountNo;
   record.dwPlayNo = user.dwPlayNo;
   record.wAvatar = user.wAvatar;

@@ -70,8 +70,9 @@ bool UserMenuCommandAllowed(WORD command, DWORD masterBits);
 // The relation after a friend (IDM_USER_FRIEND) or detest (IDM_USER_DETEST) choice.
 BYTE ToggledRelation(WORD command, BYTE relation);
 
-// The record given to the friends directory.
-struct tagFriendRecord {
+// The record given to the friends directory: the layout of its own record (tagFriendRecord of the
+// component interfaces), kept here without the Windows headers.
+struct tagRelationRecord {
   DWORD dwUserID;
   DWORD dwPlayNo;
   WORD wAvatar;
@@ -80,8 +81,8 @@ struct tagFriendRecord {
   BYTE cbZero[128];
   char szUserName[32];
 };
-static_assert(sizeof(tagFriendRecord) == 176);
-WIRE_OFFSET(tagFriendRecord, dwRelation, 12);
-WIRE_OFFSET(tagFriendRecord, szUserName, 144);
+static_assert(sizeof(tagRelationRecord) == 176);
+WIRE_OFFSET(tagRelationRecord, dwRelation, 12);
+WIRE_OFFSET(tagRelationRecord, szUserName, 144);
 
-tagFriendRecord BuildFriendRecord(const tagUserData& user, BYTE relation);
+tagRelationRecord BuildFriendRecord(const tagUserData& user, BYTE relation);

@@ -216,7 +216,7 @@ TEST(UserMenu, CommandRightsAndRelations) {
 TEST(UserMenu, FriendRecordIsByteExact) {
   tagUserData bob = Person(kBob, "bob");
   bob.wAvatar = 7;
-  const tagFriendRecord record = BuildFriendRecord(bob, RELATION_DETESTED);
+  const tagRelationRecord record = BuildFriendRecord(bob, RELATION_DETESTED);
   BYTE bytes[176];
   std::memcpy(bytes, &record, sizeof(bytes));
   const BYTE head[16] = {0xD2, 0x07, 0, 0, 0x3B, 0x58, 0x01, 0, 7, 0, 0, 0, 2, 0, 0, 0};
