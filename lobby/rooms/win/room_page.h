@@ -6,10 +6,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/component_loader.h"
 #include "lobby/channel/win/client_process.h"
+#include "lobby/chat/win/whisper_dialog.h"
 #include "lobby/frame/win/lobby_frame.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/rooms/room_model.h"
@@ -51,7 +54,8 @@ class CRoomPage final : public CDialog,
                         public IRoomViewPort,
                         public IRoomChatPort,
                         public IRoomClockPort,
-                        public IRoomLinkPort {
+                        public IRoomLinkPort,
+                        public IWhisperSendPort {
  public:
   CRoomPage(const tagRoomPageSetup& setup, HWND frame, IFrameShell* shell);
   ~CRoomPage() override;
@@ -119,6 +123,14 @@ class CRoomPage final : public CDialog,
   void SendToServer(WORD main, WORD sub, const void* body, WORD size) override { Send(main, sub, body, size); }
   void RequestSitDown(WORD table, WORD chair) override { model_.RequestSitDown(table, chair); }
 
+  // IWhisperSendPort (the whisper windows).
+  int SendWhisperTo(DWORD peerId, const char* text) override { return int(model_.SendWhisper(peerId, text)); }
+
+  // The popup menu about a user, at a point of the screen.
+  bool ShowUserMenu(DWORD userId, POINT screen);
+  // The whisper window of a peer; with `create` one is made or reused, at most ten a room.
+  CWhisperDialog* OpenWhisperWindow(DWORD peerId, bool create);
+
  protected:
   bool OnInitDialog() override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
@@ -145,6 +157,7 @@ class CRoomPage final : public CDialog,
   void UpdateClientInfo();
   void AppendChat(const char* text, COLORREF color, bool endLine);
   void SendChatInput();
+  void OnUserMenuCommand(WORD command);
   void LayoutControls(int cx, int cy);
   // Changes reach the windows once a batch: the first change of a batch posts
   // WM_ROOM_SHOW_CHANGES, which shows them all.
@@ -183,6 +196,8 @@ class CRoomPage final : public CDialog,
   bool titleChanged_ = false;
   bool closing_ = false;
   bool closeAsked_ = false;
+  CWinRecordFiles recordFiles_;
+  std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };
 
 // The frame's room factory: makes, initialises and hands over a room page for a server; the
