@@ -687,6 +687,11 @@ void CRoomModel::OnTableLeftHit(WORD table, WORD chair) {
   else RequestSitDown(table, chair);
 }
 
+void CRoomModel::OnTableRightHit(WORD table, WORD chair) {
+  if (status_ != ROOM_STATUS_SERVING || table >= grid_.GetTableCount() || chair >= grid_.GetChairCount()) return;
+  if (IUserEntry* user = grid_.GetChairUser(table, chair)) ports_.view->OpenUserMenu(user->GetUserID());
+}
+
 // ---- Chat and leaving -------------------------------------------------------------------------
 
 enChatSend CRoomModel::SendChatLine(const char* text) {

@@ -87,6 +87,8 @@ struct IRoomViewPort {
   // A checked whisper for the whisper window of `peerId`: the sender, or the target when the line
   // is the own one echoed by the server.
   virtual void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) = 0;
+  // A right click on a seated chair: the user menu about that user, at the cursor.
+  virtual void OpenUserMenu(DWORD userId) = 0;
 };
 
 // Time and chance.
@@ -197,6 +199,7 @@ class CRoomModel {
   bool FindFreeSeat(tagSeatSearch* search);
   void OnAutoSeat();
   void OnTableLeftHit(WORD table, WORD chair);
+  void OnTableRightHit(WORD table, WORD chair);
   void SetOptions(const tagRoomOptions& options) { options_ = options; }
 
   // ---- Chat and leaving ----
@@ -250,7 +253,7 @@ class CRoomModel {
    public:
     explicit CGridSink(CRoomModel& room) : room_(room) {}
     void OnTableLeftHit(WORD table, WORD chair) override { room_.OnTableLeftHit(table, chair); }
-    void OnTableRightHit(WORD, WORD) override {}
+    void OnTableRightHit(WORD table, WORD chair) override { room_.OnTableRightHit(table, chair); }
     void OnTableDoubleHit(WORD, WORD) override {}
 
    private:

@@ -107,6 +107,8 @@ struct CFakeView : IRoomViewPort {
     whisperPeers.push_back({peer, own});
   }
   std::vector<std::pair<DWORD, bool>> whisperPeers;
+  void OpenUserMenu(DWORD userId) override { menus.push_back(userId); }
+  std::vector<DWORD> menus;
 
   bool answer = true;
   std::function<void()> whileAsking;  // what happens while a question is open

@@ -172,4 +172,13 @@ TEST_F(MenuRoom, ShowPlaceFlashesTheChairOrTheTable) {
   EXPECT_EQ(h.view.flashes.back(), (std::pair<WORD, WORD>{1, TG_NONE}));
 }
 
+TEST_F(MenuRoom, RightClickOnASeatedChairOpensTheMenuOfItsUser) {
+  Enter(0);
+  h.Move(2002, 2, 3, PLAYER_SEATED);
+  h.room.OnTableRightHit(2, 3);
+  h.room.OnTableRightHit(2, 2);  // an empty chair
+  h.room.OnTableRightHit(9, 0);  // beyond the tables
+  EXPECT_EQ(h.view.menus, std::vector<DWORD>{2002});
+}
+
 }  // namespace

@@ -107,6 +107,11 @@ class CRoomPage final : public CDialog,
   BYTE GetRelation(DWORD) override { return RELATION_NONE; }
   void FlashChair(WORD table, WORD chair) override { gridWnd_.FlashChair(table, chair); }
   void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) override;
+  void OpenUserMenu(DWORD userId) override {
+    POINT at{};
+    ::GetCursorPos(&at);
+    ShowUserMenu(userId, at);
+  }
 
   // IRoomChatPort: every text is inserted as plain text.
   void SystemLine(const char* text) override;
