@@ -27,6 +27,7 @@ namespace {
 
 const char* const kTextArrived = "[ %s ] 进来了";
 const char* const kTextTargetLeft = "[ %s ] 离开了，聊天对象设置为所有人";
+const char* const kTextDetested = "[ %s ] 设置为厌恶玩家，系统将屏蔽他的一切聊天消息";
 const char* const kTextFreezeAsk = "确实要冻结 [ %s ] 的帐号吗？";
 const char* const kTextFreezeGone = "用户 [ %s ] 已经离开了游戏房间，帐号冻结失败";
 const char* const kTextInvite = "[ %s ] 邀请你加入第 [ %ld ] 游戏桌进行游戏，是否同意？";
@@ -774,6 +775,20 @@ enUserMenuAction CRoomModel::OnUserMenuCommand(WORD command) {
         ports_.chat->SystemLine(RS_TEXT_INVITE_SENT);
       }
       return enUserMenuAction::None;
+    case IDM_USER_FRIEND:
+    case IDM_USER_DETEST: {
+      if (!other) return enUserMenuAction::None;
+      const BYTE relation = ToggledRelation(command, record.cbRelation);
+      user->GetUserRecord()->cbRelation = relation;
+      ports_.view->StoreRelation(BuildFriendRecord(record, relation));
+      ports_.view->OnUserUpdated(user);
+      if (relation == RELATION_DETESTED) {
+        char text[128];
+        std::snprintf(text, sizeof(text), kTextDetested, user->GetUserName());
+        ports_.chat->SystemLine(text);
+      }
+      return enUserMenuAction::None;
+    }
     case IDM_USER_RIGHTS: return bits != 0 ? enUserMenuAction::OpenRightsDialog : enUserMenuAction::None;
     case IDM_ROOM_SYSTEM_MESSAGE:
       return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenSystemMessageDialog : enUserMenuAction::None;

@@ -89,6 +89,8 @@ struct IRoomViewPort {
   virtual void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) = 0;
   // A right click on a seated chair: the user menu about that user, at the cursor.
   virtual void OpenUserMenu(DWORD userId) = 0;
+  // A friend or detest choice for the friends directory (add or update).
+  virtual void StoreRelation(const tagRelationRecord& record) = 0;
 };
 
 // Time and chance.

@@ -109,6 +109,8 @@ struct CFakeView : IRoomViewPort {
   std::vector<std::pair<DWORD, bool>> whisperPeers;
   void OpenUserMenu(DWORD userId) override { menus.push_back(userId); }
   std::vector<DWORD> menus;
+  void StoreRelation(const tagRelationRecord& record) override { stored.push_back(record); }
+  std::vector<tagRelationRecord> stored;
 
   bool answer = true;
   std::function<void()> whileAsking;  // what happens while a question is open

@@ -181,4 +181,30 @@ TEST_F(MenuRoom, RightClickOnASeatedChairOpensTheMenuOfItsUser) {
   EXPECT_EQ(h.view.menus, std::vector<DWORD>{2002});
 }
 
+TEST_F(MenuRoom, FriendAndDetestToggleAndReachTheDirectory) {
+  Enter(0);
+  h.room.BuildMenuFor(2002);
+  h.room.OnUserMenuCommand(IDM_USER_DETEST);
+  EXPECT_EQ(h.Find(2002)->GetUserRecord()->cbRelation, RELATION_DETESTED);
+  ASSERT_EQ(h.view.stored.size(), 1u);
+  EXPECT_EQ(h.view.stored[0].dwUserID, 2002u);
+  EXPECT_EQ(h.view.stored[0].dwRelation, DWORD(RELATION_DETESTED));
+  EXPECT_STREQ(h.view.stored[0].szUserName, "bob");
+  ASSERT_FALSE(h.chat.lines.empty());
+  EXPECT_EQ(h.chat.lines.back(), "system:[ bob ] 设置为厌恶玩家，系统将屏蔽他的一切聊天消息");
+  // Detested: bob's chat is dropped from now on.
+  const std::size_t lines = h.chat.lines.size();
+  EXPECT_TRUE(h.Feed(RS_GROUP_USER, RS_CHAT, Chat(2002, 0, "noise")));
+  EXPECT_EQ(h.chat.lines.size(), lines);
+  h.room.OnUserMenuCommand(IDM_USER_DETEST);
+  EXPECT_EQ(h.Find(2002)->GetUserRecord()->cbRelation, RELATION_NONE);
+  h.room.OnUserMenuCommand(IDM_USER_FRIEND);
+  EXPECT_EQ(h.Find(2002)->GetUserRecord()->cbRelation, RELATION_FRIEND);
+  EXPECT_EQ(h.view.stored.size(), 3u);
+  // Not on the own user.
+  h.room.BuildMenuFor(kOwnId);
+  h.room.OnUserMenuCommand(IDM_USER_FRIEND);
+  EXPECT_EQ(h.view.stored.size(), 3u);
+}
+
 }  // namespace

@@ -593,6 +593,14 @@ CWhisperDialog* CRoomPage::OpenWhisperWindow(DWORD peerId, bool create) {
   return window->Open(m_hWnd, peerId, peer->GetUserName()) ? window : nullptr;
 }
 
+void CRoomPage::StoreRelation(const tagRelationRecord& record) {
+  // The directory's record has the same layout.
+  static_assert(sizeof(tagRelationRecord) == sizeof(tagFriendRecord));
+  tagFriendRecord stored;
+  std::memcpy(&stored, &record, sizeof(stored));
+  if (setup_.friends != nullptr) setup_.friends->StoreRecord(&stored);
+}
+
 bool CRoomPage::ShowUserMenu(DWORD userId, POINT screen) {
   const std::vector<tagUserMenuItem> items = model_.BuildMenuFor(userId);
   if (items.empty()) return false;
@@ -702,6 +710,7 @@ tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* sh
   if (setup.lobbyFolder.empty() || setup.lobbyFolder.back() != L'\\') setup.lobbyFolder += L'\\';
   setup.settings = &settings;
   setup.faces = context.Faces();
+  setup.friends = context.Friends();
   setup.kindRules = settings.FindKindRules(server.m_pListKind);
   setup.serverSettings = settings.FindServerSettings(&server);
   setup.options = RoomOptionsFrom(settings, setup.kindRules, setup.serverSettings);

@@ -46,6 +46,7 @@ struct tagRoomPageSetup {
   const CKindRuleSettings* kindRules;
   const CServerSettings* serverSettings;
   IFaceResource* faces;  // the lobby's face images, for the table grid
+  IFriendDirectory* friends;  // the friends directory, null without one
 };
 
 class CRoomPage final : public CDialog,
@@ -112,6 +113,7 @@ class CRoomPage final : public CDialog,
     ::GetCursorPos(&at);
     ShowUserMenu(userId, at);
   }
+  void StoreRelation(const tagRelationRecord& record) override;
 
   // IRoomChatPort: every text is inserted as plain text.
   void SystemLine(const char* text) override;
