@@ -1,5 +1,6 @@
 #include "lobby/chat/win/whisper_dialog.h"
 
+#include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
 
@@ -22,6 +23,19 @@ chat::tagRecordTime Now() {
   SYSTEMTIME t;
   ::GetLocalTime(&t);
   return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+// The input sends on Ctrl+Enter (either Ctrl key); a plain Enter starts a new line.
+LRESULT CALLBACK InputProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  const bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (msg == WM_KEYDOWN && wParam == VK_RETURN && ctrl) {
+    ::SendMessageW(::GetParent(edit), WM_COMMAND, MAKEWPARAM(IDC_WHISPER_SEND, BN_CLICKED), 0);
+    return 0;
+  }
+  // The line feed Ctrl+Enter types is not text.
+  if (msg == WM_CHAR && wParam == L'\n' && ctrl) return 0;
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(edit, &InputProc, 1);
+  return ::DefSubclassProc(edit, msg, wParam, lParam);
 }
 
 }  // namespace
@@ -118,6 +132,7 @@ bool CWhisperDialog::Open(HWND owner, DWORD peerId, const char* peerName) {
 bool CWhisperDialog::OnInitDialog() {
   ::SendDlgItemMessageW(m_hWnd, IDC_WHISPER_OUTPUT, EM_SETBKGNDCOLOR, 0, kOutputBack);
   ::SendDlgItemMessageW(m_hWnd, IDC_WHISPER_INPUT, EM_LIMITTEXT, kInputLimit, 0);
+  ::SetWindowSubclass(GetDlgItem(IDC_WHISPER_INPUT), &InputProc, 1, 0);
   // A window made again starts with an empty output and the greeting.
   chat::CWhisperSession::Greet(*this);
   if (session_.Peer() != 0) SetWindowText(session_.Title().c_str());

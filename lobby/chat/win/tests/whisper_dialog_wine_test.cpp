@@ -107,6 +107,30 @@ TEST_F(WhisperDialog, SendGoesToThePeerAndEmptiesTheInput) {
   EXPECT_EQ(Input(), "");
 }
 
+void SetControlKey(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  keys[VK_LCONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(WhisperDialog, CtrlEnterSendsAndEnterAloneDoesNot) {
+  ASSERT_TRUE(dialog_.Open(nullptr, 2002, "bob"));
+  HWND input = GetDlgItem(dialog_, IDC_WHISPER_INPUT);
+  SetDlgItemTextW(dialog_, IDC_WHISPER_INPUT, L"line");
+  SetControlKey(false);
+  SendMessageW(input, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(sender_.sent.empty());
+  SetControlKey(true);
+  SendMessageW(input, WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageW(input, WM_CHAR, L'\n', 0);
+  SetControlKey(false);
+  ASSERT_EQ(sender_.sent.size(), 1u);
+  EXPECT_EQ(sender_.sent[0].second, "line");
+  EXPECT_EQ(Input(), "");
+}
+
 struct tagRefusal {
   enWhisperSend result;
   const char* line;
