@@ -17,11 +17,19 @@ const char* const RS_TEXT_NO_TABLE_FOUND = "找不到符号条件的游戏桌！
 const char* const RS_TEXT_LINK_GONE_LEAVE = "与游戏服务器的连接已经中断，是否退出当前游戏房间？";
 const char* const RS_TEXT_TABLE_FULL = "此游戏桌已经没有空位置了！";
 const char* const RS_TEXT_CONFIRM_LEAVE = "你正在游戏中，强行退出将被扣分，确实要强退吗？";
+const char* const RS_TEXT_WHISPER_PEER_GONE = "目标玩家已经离开，信息发送失败！";
+const char* const RS_TEXT_WHISPER_ILLEGAL = "不能发送非法字符，发送失败！";
+const char* const RS_TEXT_WHISPER_FAILED = "未知异常错误，消息发送失败！";
+const char* const RS_TEXT_MENU_USER_GONE = "此用户已经离开房间了 ";
+const char* const RS_TEXT_INVITE_SENT = "成功发送用户邀请命令";
 
 namespace {
 
 const char* const kTextArrived = "[ %s ] 进来了";
 const char* const kTextTargetLeft = "[ %s ] 离开了，聊天对象设置为所有人";
+const char* const kTextDetested = "[ %s ] 设置为厌恶玩家，系统将屏蔽他的一切聊天消息";
+const char* const kTextFreezeAsk = "确实要冻结 [ %s ] 的帐号吗？";
+const char* const kTextFreezeGone = "用户 [ %s ] 已经离开了游戏房间，帐号冻结失败";
 const char* const kTextInvite = "[ %s ] 邀请你加入第 [ %ld ] 游戏桌进行游戏，是否同意？";
 
 // A text of a message body that may lack its NUL: at most `size` bytes, always terminated.
@@ -232,8 +240,8 @@ bool CRoomModel::OnUserMessage(WORD sub, const BYTE* body, WORD size) {
     case RS_REQUEST_FAILED: return OnRequestFailure(body, size);
     case RS_USER_RIGHT: return OnUserRight(body, size);
     case RS_MEMBER_ORDER: return OnMemberOrder(body, size);
-    case RS_CHAT: return OnUserChat(body, size, false);
-    case RS_WHISPER: return OnUserChat(body, size, true);
+    case RS_CHAT: return OnUserChat(body, size);
+    case RS_WHISPER: return OnUserWhisper(body, size);
     case RS_INVITE: return OnUserInvite(body, size);
     default: return true;
   }
@@ -371,21 +379,12 @@ bool CRoomModel::OnMemberOrder(const BYTE* body, WORD size) {
   return true;
 }
 
-bool CRoomModel::OnUserChat(const BYTE* body, WORD size, bool whisper) {
-  if (size < RS_CHAT_HEAD) return false;
-  tagChatLine line{};
-  std::memcpy(&line, body, RS_CHAT_HEAD);
-  // The length must match the size and fit the text field.
-  if (line.wTextLen == 0 || line.wTextLen > RS_CHAT_TEXT_MAX || size != RS_CHAT_HEAD + line.wTextLen) return false;
-  std::memcpy(line.szText, body + RS_CHAT_HEAD, line.wTextLen);
-  gbk::EndField(line.szText, line.wTextLen);
+bool CRoomModel::OnUserChat(const BYTE* body, WORD size) {
+  tagChatLine line;
+  if (!ReadChatLine(body, size, false, &line)) return false;
   IUserEntry* sender = roster_.SearchUserByUserID(line.dwSenderID);
   if (sender == nullptr) return true;
   if (sender != own_ && sender->GetUserRecord()->cbRelation == RELATION_DETESTED) return true;
-  if (whisper) {
-    ports_.view->OnWhisper(line);
-    return true;
-  }
   if (line.dwTargetID != 0) {
     IUserEntry* target = roster_.SearchUserByUserID(line.dwTargetID);
     if (target == nullptr) return true;
@@ -393,6 +392,22 @@ bool CRoomModel::OnUserChat(const BYTE* body, WORD size, bool whisper) {
   } else {
     ports_.chat->ChatLine(sender->GetUserName(), line.szText, line.crColor);
   }
+  return true;
+}
+
+bool CRoomModel::OnUserWhisper(const BYTE* body, WORD size) {
+  // A whisper's text is a whole string: one without its NUL is a broken message.
+  tagChatLine line;
+  if (!ReadChatLine(body, size, true, &line)) return false;
+  IUserEntry* sender = roster_.SearchUserByUserID(line.dwSenderID);
+  IUserEntry* target = roster_.SearchUserByUserID(line.dwTargetID);
+  if (sender == nullptr || target == nullptr) return true;
+  const bool own = sender == own_;
+  // Only a whisper from or to the own user has a window here.
+  if (!own && target != own_) return true;
+  const tagUserData& from = *sender->GetUserRecord();
+  if (!own && from.cbRelation == RELATION_DETESTED && from.cbAdminLevel == 0) return true;
+  ports_.view->OnWhisper(line, own ? line.dwTargetID : line.dwSenderID, own);
   return true;
 }
 
@@ -673,6 +688,11 @@ void CRoomModel::OnTableLeftHit(WORD table, WORD chair) {
   else RequestSitDown(table, chair);
 }
 
+void CRoomModel::OnTableRightHit(WORD table, WORD chair) {
+  if (status_ != ROOM_STATUS_SERVING || table >= grid_.GetTableCount() || chair >= grid_.GetChairCount()) return;
+  if (IUserEntry* user = grid_.GetChairUser(table, chair)) ports_.view->OpenUserMenu(user->GetUserID());
+}
+
 // ---- Chat and leaving -------------------------------------------------------------------------
 
 enChatSend CRoomModel::SendChatLine(const char* text) {
@@ -687,6 +707,118 @@ enChatSend CRoomModel::SendChatLine(const char* text) {
   chatSentOnce_ = true;
   ports_.server->Send(RS_GROUP_USER, RS_CHAT, &line, size);
   return enChatSend::Sent;
+}
+
+enWhisperSend CRoomModel::SendWhisper(DWORD peerId, const char* text) {
+  if (text == nullptr || text[0] == '\0') return enWhisperSend::Empty;
+  if (status_ != ROOM_STATUS_SERVING) return enWhisperSend::NotServing;
+  if (peerId == 0 || roster_.SearchUserByUserID(peerId) == nullptr) return enWhisperSend::PeerGone;
+  if (!WhisperTextAllowed(text)) return enWhisperSend::Illegal;
+  tagChatLine line;
+  const WORD size = BuildChatLine(identity_.dwUserID, peerId, options_.crChat, text, &line);
+  if (size == 0) return enWhisperSend::Empty;
+  ports_.server->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
+  return enWhisperSend::Sent;
+}
+
+// ---- The user menu ----------------------------------------------------------------------------
+
+std::vector<tagUserMenuItem> CRoomModel::BuildMenuFor(DWORD userId) {
+  if (status_ != ROOM_STATUS_SERVING) return {};
+  IUserEntry* user = roster_.SearchUserByUserID(userId);
+  if (user == nullptr) {
+    ports_.view->ShowMessage(RS_TEXT_MENU_USER_GONE);
+    return {};
+  }
+  menuTarget_ = userId;
+  tagUserMenuViewer viewer{};
+  viewer.dwOwnUserID = identity_.dwUserID;
+  viewer.cbOwnState = own_ != nullptr ? own_->GetUserRecord()->cbState : BYTE(PLAYER_GONE);
+  viewer.wOwnTable = OwnTable();
+  viewer.dwMasterBits = own_ != nullptr ? own_->GetUserRecord()->dwAdminBits : 0;
+  viewer.cbMemberOrder = own_ != nullptr ? own_->GetUserRecord()->cbVipLevel : 0;
+  viewer.hideUserInfo = hide_ != 0;
+  viewer.coinRoom = serverType_ == RS_SERVER_TYPE_COIN;
+  viewer.dwChatTarget = chatTarget_;
+  viewer.chatTargetName = chatTargetName_;
+  return BuildUserMenu(viewer, *user->GetUserRecord());
+}
+
+enUserMenuAction CRoomModel::OnUserMenuCommand(WORD command) {
+  IUserEntry* user = roster_.SearchUserByUserID(menuTarget_);
+  if (user == nullptr) return enUserMenuAction::None;
+  const tagUserData& record = *user->GetUserRecord();
+  const bool other = user != own_;
+  const DWORD bits = own_ != nullptr ? own_->GetUserRecord()->dwAdminBits : 0;
+  const DWORD id = record.dwAccountNo;
+  switch (command) {
+    case IDM_USER_WHISPER: return other ? enUserMenuAction::OpenWhisper : enUserMenuAction::None;
+    case IDM_USER_COPY_NAME: return enUserMenuAction::CopyName;
+    case IDM_USER_CHAT_WITH:
+      if (other) SetChatTarget(user);
+      return enUserMenuAction::FocusChatInput;
+    case IDM_USER_CHAT_ALL:
+      SetChatTarget(nullptr);
+      return enUserMenuAction::FocusChatInput;
+    case IDM_USER_SHOW_PLACE:
+      if (record.wTableNo < grid_.GetTableCount() && record.wSeatNo < grid_.GetChairCount()) {
+        grid_.EnsureVisibleTable(record.wTableNo);
+        ports_.view->FlashChair(record.wTableNo, record.cbState == PLAYER_WATCHING ? TG_NONE : record.wSeatNo);
+      }
+      return enUserMenuAction::None;
+    case IDM_USER_INVITE:
+      if (status_ == ROOM_STATUS_SERVING && other && !OwnPlaying() && OwnHasTable()) {
+        tagInviteUser invite{};
+        invite.wTableNo = OwnTable();
+        invite.dwUserID = id;
+        ports_.server->Send(RS_GROUP_USER, RS_INVITE_USER, &invite, sizeof(invite));
+        ports_.chat->SystemLine(RS_TEXT_INVITE_SENT);
+      }
+      return enUserMenuAction::None;
+    case IDM_USER_FRIEND:
+    case IDM_USER_DETEST: {
+      if (!other) return enUserMenuAction::None;
+      const BYTE relation = ToggledRelation(command, record.cbRelation);
+      user->GetUserRecord()->cbRelation = relation;
+      ports_.view->StoreRelation(BuildFriendRecord(record, relation));
+      ports_.view->OnUserUpdated(user);
+      if (relation == RELATION_DETESTED) {
+        char text[128];
+        std::snprintf(text, sizeof(text), kTextDetested, user->GetUserName());
+        ports_.chat->SystemLine(text);
+      }
+      return enUserMenuAction::None;
+    }
+    case IDM_USER_RIGHTS: return bits != 0 ? enUserMenuAction::OpenRightsDialog : enUserMenuAction::None;
+    case IDM_ROOM_SYSTEM_MESSAGE:
+      return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenSystemMessageDialog : enUserMenuAction::None;
+    case IDM_ROOM_OPTIONS:
+      return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenRoomOptionsDialog : enUserMenuAction::None;
+    case IDM_USER_WARNING:
+      return UserMenuCommandAllowed(command, bits) ? enUserMenuAction::OpenWarningDialog : enUserMenuAction::None;
+    case IDM_USER_LOOKUP_IP:
+    case IDM_USER_KICK:
+      if (other && UserMenuCommandAllowed(command, bits))
+        ports_.server->Send(RS_GROUP_MANAGE, command == IDM_USER_KICK ? RS_KICK_USER : RS_LOOKUP_IP, &id, sizeof(id));
+      return enUserMenuAction::None;
+    case IDM_USER_FREEZE: {
+      if (!other || !UserMenuCommandAllowed(command, bits)) return enUserMenuAction::None;
+      char name[sizeof(record.szUserName)];
+      gbk::CopyToField(name, user->GetUserName());
+      char text[128];
+      std::snprintf(text, sizeof(text), kTextFreezeAsk, name);
+      if (!ports_.view->AskYesNo(text)) return enUserMenuAction::None;
+      // The question is modal: the user may have left, or another menu been opened, meanwhile.
+      if (menuTarget_ == id && roster_.SearchUserByUserID(id) != nullptr) {
+        ports_.server->Send(RS_GROUP_MANAGE, RS_FREEZE_USER, &id, sizeof(id));
+      } else {
+        std::snprintf(text, sizeof(text), kTextFreezeGone, name);
+        ports_.chat->SystemLine(text);
+      }
+      return enUserMenuAction::None;
+    }
+    default: return enUserMenuAction::None;
+  }
 }
 
 void CRoomModel::SetChatTarget(IUserEntry* user) {

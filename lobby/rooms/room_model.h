@@ -10,6 +10,7 @@
 #include "lobby/rooms/game_client_port.h"
 #include "lobby/rooms/room_records.h"
 #include "lobby/rooms/seat_rules.h"
+#include "lobby/rooms/user_menu.h"
 #include "lobby/tables/table_grid.h"
 #include "lobby/users/user_roster.h"
 
@@ -83,8 +84,13 @@ struct IRoomViewPort {
   virtual BYTE GetRelation(DWORD userId) = 0;
   // Draws the flash of a chair (or of a table, chair TG_NONE).
   virtual void FlashChair(WORD table, WORD chair) = 0;
-  // A whisper line, checked like room chat (the whisper windows take it from here).
-  virtual void OnWhisper(const tagChatLine& line) = 0;
+  // A checked whisper for the whisper window of `peerId`: the sender, or the target when the line
+  // is the own one echoed by the server.
+  virtual void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) = 0;
+  // A right click on a seated chair: the user menu about that user, at the cursor.
+  virtual void OpenUserMenu(DWORD userId) = 0;
+  // A friend or detest choice for the friends directory (add or update).
+  virtual void StoreRelation(const tagRelationRecord& record) = 0;
 };
 
 // Time and chance.
@@ -116,6 +122,18 @@ struct tagRoomOptions {
 };
 
 enum class enChatSend { Sent, Empty, TooSoon, NotServing };
+enum class enWhisperSend { Sent, Empty, NotServing, PeerGone, Illegal };
+// What the room window does after a user menu command the model has handled.
+enum class enUserMenuAction {
+  None,
+  OpenWhisper,  // the whisper window of the menu target
+  CopyName,     // the target's name to the clipboard and the chat input
+  FocusChatInput,
+  OpenRightsDialog,
+  OpenSystemMessageDialog,
+  OpenRoomOptionsDialog,
+  OpenWarningDialog,
+};
 
 // Texts the room shows.
 extern const char* const RS_TEXT_LINK_FAILED;
@@ -129,6 +147,11 @@ extern const char* const RS_TEXT_NO_TABLE_FOUND;
 extern const char* const RS_TEXT_LINK_GONE_LEAVE;
 extern const char* const RS_TEXT_TABLE_FULL;
 extern const char* const RS_TEXT_CONFIRM_LEAVE;
+extern const char* const RS_TEXT_WHISPER_PEER_GONE;
+extern const char* const RS_TEXT_WHISPER_ILLEGAL;
+extern const char* const RS_TEXT_WHISPER_FAILED;
+extern const char* const RS_TEXT_MENU_USER_GONE;
+extern const char* const RS_TEXT_INVITE_SENT;
 
 class CRoomModel {
  public:
@@ -178,11 +201,23 @@ class CRoomModel {
   bool FindFreeSeat(tagSeatSearch* search);
   void OnAutoSeat();
   void OnTableLeftHit(WORD table, WORD chair);
+  void OnTableRightHit(WORD table, WORD chair);
   void SetOptions(const tagRoomOptions& options) { options_ = options; }
 
   // ---- Chat and leaving ----
   enChatSend SendChatLine(const char* text);
   void SetChatTarget(IUserEntry* user);
+  // A whisper to `peerId` in the own chat colour; the window shows the line when the server echoes
+  // it, and the text of a refusal (RS_TEXT_WHISPER_*) otherwise.
+  enWhisperSend SendWhisper(DWORD peerId, const char* text);
+
+  // ---- The user menu ----
+  // The entries for a user of the room, who becomes the menu target; empty (and a notice shown)
+  // when the user has left, and empty before the room serves.
+  std::vector<tagUserMenuItem> BuildMenuFor(DWORD userId);
+  // A chosen entry, on the menu target as it is now: nothing when the target has left.
+  enUserMenuAction OnUserMenuCommand(WORD command);
+  DWORD GetMenuTarget() const { return menuTarget_; }
   bool ConfirmLeaveRoom();
   // "[ kind ] - [ server ] （n 人）"
   void FormatTitle(char* out, std::size_t size) const;
@@ -220,7 +255,7 @@ class CRoomModel {
    public:
     explicit CGridSink(CRoomModel& room) : room_(room) {}
     void OnTableLeftHit(WORD table, WORD chair) override { room_.OnTableLeftHit(table, chair); }
-    void OnTableRightHit(WORD, WORD) override {}
+    void OnTableRightHit(WORD table, WORD chair) override { room_.OnTableRightHit(table, chair); }
     void OnTableDoubleHit(WORD, WORD) override {}
 
    private:
@@ -245,7 +280,8 @@ class CRoomModel {
   bool OnRequestFailure(const BYTE* body, WORD size);
   bool OnUserRight(const BYTE* body, WORD size);
   bool OnMemberOrder(const BYTE* body, WORD size);
-  bool OnUserChat(const BYTE* body, WORD size, bool whisper);
+  bool OnUserChat(const BYTE* body, WORD size);
+  bool OnUserWhisper(const BYTE* body, WORD size);
   bool OnUserInvite(const BYTE* body, WORD size);
   bool OnRoomConfig(const BYTE* body, WORD size);
 
@@ -275,6 +311,7 @@ class CRoomModel {
   WORD pendingChair_ = INVALID_CHAIR;
   WORD lastAutoTable_ = INVALID_TABLE;
   DWORD chatTarget_ = 0;
+  DWORD menuTarget_ = 0;
   char chatTargetName_[32] = {};
   DWORD lastChatTick_ = 0;
   bool chatSentOnce_ = false;

@@ -86,6 +86,29 @@ WORD BuildChatLine(DWORD sender, DWORD target, COLORREF color, const char* text,
   return WORD(RS_CHAT_HEAD + n + 1);
 }
 
+bool WhisperTextAllowed(const char* text) {
+  if (text == nullptr) return false;
+  if (std::strstr(text, "{\\rtf") != nullptr) return false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p == '\r' || *p == '\n' || (*p >= 0x80 && *p <= 0xFE)) continue;
+    if (*p < 30 || *p == 0xFF) return false;
+  }
+  return true;
+}
+
+bool ReadChatLine(const BYTE* body, WORD size, bool needEnd, tagChatLine* out) {
+  if (body == nullptr || size < RS_CHAT_HEAD) return false;
+  tagChatLine line{};
+  std::memcpy(&line, body, RS_CHAT_HEAD);
+  // The length must match the size and fit the text field.
+  if (line.wTextLen == 0 || line.wTextLen > RS_CHAT_TEXT_MAX || size != RS_CHAT_HEAD + line.wTextLen) return false;
+  if (needEnd && body[size - 1] != 0) return false;
+  std::memcpy(line.szText, body + RS_CHAT_HEAD, line.wTextLen);
+  gbk::EndField(line.szText, line.wTextLen);
+  *out = line;
+  return true;
+}
+
 tagRoomLogon BuildRoomLogon(DWORD userId, const char* passwordDigest, const tagMachineSerial& serial) {
   tagRoomLogon out{};
   out.dwLobbyVersion = LS_LOBBY_VERSION;

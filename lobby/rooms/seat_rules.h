@@ -51,6 +51,11 @@ WORD BuildSeatRequest(WORD table, WORD chair, const char* password, tagSeatReque
 // The body of RS_CHAT / RS_WHISPER; returns the size to send, 0 for an empty text. The text is
 // cut to 127 bytes on a character boundary.
 WORD BuildChatLine(DWORD sender, DWORD target, COLORREF color, const char* text, tagChatLine* out);
+// Whether a typed whisper may go: no rich-text opening, and no control byte but CR and LF (nor 0xFF).
+bool WhisperTextAllowed(const char* text);
+// A received chat line: the head and a text whose length fits the size and the field. The text is
+// always terminated; `needEnd` also refuses a text whose last byte is not its NUL.
+bool ReadChatLine(const BYTE* body, WORD size, bool needEnd, tagChatLine* out);
 
 // The body of RS_LOGON_REQUEST.
 tagRoomLogon BuildRoomLogon(DWORD userId, const char* passwordDigest, const tagMachineSerial& serial);

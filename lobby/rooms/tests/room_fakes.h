@@ -1,6 +1,8 @@
 // Recording stand-ins for the ports of a room, and helpers that build server messages.
 #pragma once
 
+#include <functional>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ struct CFakeView : IRoomViewPort {
   void ShowMessage(const char* text) override { messages.push_back(text); }
   bool AskYesNo(const char* text) override {
     questions.push_back(text);
+    if (whileAsking) whileAsking();
     return answer;
   }
   bool AskTablePassword(char* buffer, WORD size) override {
@@ -99,9 +102,18 @@ struct CFakeView : IRoomViewPort {
     return RELATION_NONE;
   }
   void FlashChair(WORD t, WORD c) override { flashes.push_back({t, c}); }
-  void OnWhisper(const tagChatLine& line) override { whispers.push_back(line.szText); }
+  void OnWhisper(const tagChatLine& line, DWORD peer, bool own) override {
+    whispers.push_back(line.szText);
+    whisperPeers.push_back({peer, own});
+  }
+  std::vector<std::pair<DWORD, bool>> whisperPeers;
+  void OpenUserMenu(DWORD userId) override { menus.push_back(userId); }
+  std::vector<DWORD> menus;
+  void StoreRelation(const tagRelationRecord& record) override { stored.push_back(record); }
+  std::vector<tagRelationRecord> stored;
 
   bool answer = true;
+  std::function<void()> whileAsking;  // what happens while a question is open
   bool skinLoads = true;
   std::string typedPassword;
   int passwordAsked = 0, waitHidden = 0, shown = 0, activated = 0, closeRoom = 0, titles = 0, downloads = 0;

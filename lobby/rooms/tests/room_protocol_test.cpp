@@ -328,6 +328,7 @@ TEST(RoomProtocol, RequestFailureEmptiesThePendingChair) {
 TEST(RoomProtocol, WhisperIsCheckedLikeChat) {
   CRoomHarness h;
   h.Serve();
+  h.Arrive(User(kOwnId, "me"));  // the target of a whisper must be in the room too
   h.Arrive(User(2002, "bob"));
   EXPECT_TRUE(h.Feed(RS_GROUP_USER, RS_WHISPER, Chat(2002, kOwnId, "psst")));
   EXPECT_EQ(h.view.whispers, std::vector<std::string>{"psst"});

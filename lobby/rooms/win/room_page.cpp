@@ -275,6 +275,12 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
     case IDC_ROOM_SEND:
     case IDOK: SendChatInput(); return true;
     case IDC_ROOM_AUTO_SEAT: model_.OnAutoSeat(); return true;
+    case IDM_USER_WHISPER: case IDM_USER_COPY_NAME: case IDM_USER_CHAT_WITH: case IDM_USER_CHAT_ALL:
+    case IDM_USER_SHOW_PLACE: case IDM_USER_INVITE: case IDM_USER_SEARCH: case IDM_USER_FRIEND: case IDM_USER_DETEST:
+    case IDM_USER_RIGHTS: case IDM_ROOM_SYSTEM_MESSAGE: case IDM_ROOM_OPTIONS: case IDM_USER_WARNING:
+    case IDM_USER_LOOKUP_IP: case IDM_USER_KICK: case IDM_USER_FREEZE:
+      OnUserMenuCommand(id);
+      return true;
     case IDC_ROOM_LEAVE: CloseRoom(); return true;
     case IDC_ROOM_CLEAR: SetDlgItemText(IDC_ROOM_CHAT_OUTPUT, ""); return true;
     case IDC_ROOM_COLOUR: {
@@ -525,6 +531,18 @@ bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
       result = 0;
       return true;
     }
+    case NM_RCLICK: {
+      // A right click on a row opens the menu about its user.
+      const NMITEMACTIVATE* click = reinterpret_cast<NMITEMACTIVATE*>(header);
+      IUserEntry* user = rows_.RowAt(click->iItem);
+      if (user != nullptr) {
+        POINT at = click->ptAction;
+        ::ClientToScreen(header->hwndFrom, &at);
+        ShowUserMenu(user->GetUserID(), at);
+      }
+      result = 0;
+      return true;
+    }
     case LVN_COLUMNCLICK: {
       // Sort by the clicked column in the current direction, then turn the direction round.
       const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
@@ -554,13 +572,85 @@ void CRoomPage::OnChatTargetChanged(DWORD userId, const char* name) {
   ::SendMessageW(combo, CB_SETCURSEL, WPARAM(added), 0);
 }
 
-void CRoomPage::OnWhisper(const tagChatLine& line) {
+void CRoomPage::OnWhisper(const tagChatLine& line, DWORD peerId, bool own) {
   IUserEntry* sender = model_.GetRoster().SearchUserByUserID(line.dwSenderID);
   if (sender == nullptr) return;
-  char head[96];
-  std::snprintf(head, sizeof(head), "[ %s ] 悄悄对你说：", sender->GetUserName());
-  AppendChat(head, line.crColor, false);
-  AppendChat(line.szText, line.crColor, true);
+  // Without a free window the whisper is dropped: the user did not ask for one.
+  if (CWhisperDialog* window = OpenWhisperWindow(peerId, true))
+    window->AddLine(sender->GetUserName(), line.szText, line.crColor, own);
+}
+
+CWhisperDialog* CRoomPage::OpenWhisperWindow(DWORD peerId, bool create) {
+  IUserEntry* peer = model_.GetRoster().SearchUserByUserID(peerId);
+  if (peer == nullptr) return nullptr;
+  std::vector<chat::tagWhisperSlot> slots;
+  for (const auto& w : whispers_) slots.push_back({w->Peer(), w->IsCreated(), w->IsShown()});
+  const int at = chat::PickWhisperSlot(slots, peerId, create);
+  if (at < 0) return nullptr;
+  if (std::size_t(at) == whispers_.size())
+    whispers_.push_back(std::make_unique<CWhisperDialog>(recordFiles_, setup_.dwUserID, setup_.server.szServerName, this));
+  CWhisperDialog* window = whispers_[std::size_t(at)].get();
+  return window->Open(m_hWnd, peerId, peer->GetUserName()) ? window : nullptr;
+}
+
+void CRoomPage::StoreRelation(const tagRelationRecord& record) {
+  // The directory's record has the same layout.
+  static_assert(sizeof(tagRelationRecord) == sizeof(tagFriendRecord));
+  tagFriendRecord stored;
+  std::memcpy(&stored, &record, sizeof(stored));
+  if (setup_.friends != nullptr) setup_.friends->StoreRecord(&stored);
+}
+
+bool CRoomPage::ShowUserMenu(DWORD userId, POINT screen) {
+  const std::vector<tagUserMenuItem> items = model_.BuildMenuFor(userId);
+  if (items.empty()) return false;
+  HMENU menu = ::CreatePopupMenu();
+  if (menu == nullptr) return false;
+  for (const tagUserMenuItem& item : items) {
+    if (item.separator) {
+      ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT flags = MF_STRING;
+    if (!item.enabled) flags |= MF_GRAYED;
+    if (item.checked) flags |= MF_CHECKED;
+    ::AppendMenuW(menu, flags, item.wCommand, winui::GbkToWide(item.text).c_str());
+  }
+  ::SetMenuDefaultItem(menu, IDM_USER_WHISPER, FALSE);
+  // The choice comes back as a command to this page.
+  ::TrackPopupMenu(menu, TPM_LEFTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+  ::DestroyMenu(menu);
+  return true;
+}
+
+void CRoomPage::OnUserMenuCommand(WORD command) {
+  const enUserMenuAction action = model_.OnUserMenuCommand(command);
+  IUserEntry* user = model_.GetRoster().SearchUserByUserID(model_.GetMenuTarget());
+  HWND input = GetDlgItem(IDC_ROOM_CHAT_INPUT);
+  switch (action) {
+    case enUserMenuAction::OpenWhisper:
+      if (OpenWhisperWindow(model_.GetMenuTarget(), true) == nullptr) ShowMessage(chat::kWhisperTooMany);
+      return;
+    case enUserMenuAction::CopyName: {
+      if (user == nullptr || !::OpenClipboard(m_hWnd)) return;
+      ::EmptyClipboard();
+      if (HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 32)) {
+        if (char* name = static_cast<char*>(::GlobalLock(block))) {
+          gbk::CopyToField(name, 32, user->GetUserName());
+          ::GlobalUnlock(block);
+          if (::SetClipboardData(CF_TEXT, block) == nullptr) ::GlobalFree(block);
+        } else {
+          ::GlobalFree(block);
+        }
+      }
+      ::CloseClipboard();
+      ::SendMessageW(input, WM_PASTE, 0, 0);
+      ::SetFocus(input);
+      return;
+    }
+    case enUserMenuAction::FocusChatInput: ::SetFocus(input); return;
+    default: return;  // the administration dialogs are not part of this page yet
+  }
 }
 
 // ---- Chat output ----------------------------------------------------------------------------
@@ -620,6 +710,7 @@ tagRoomParts MakeRoomPage(const CListServer& server, HWND frame, IFrameShell* sh
   if (setup.lobbyFolder.empty() || setup.lobbyFolder.back() != L'\\') setup.lobbyFolder += L'\\';
   setup.settings = &settings;
   setup.faces = context.Faces();
+  setup.friends = context.Friends();
   setup.kindRules = settings.FindKindRules(server.m_pListKind);
   setup.serverSettings = settings.FindServerSettings(&server);
   setup.options = RoomOptionsFrom(settings, setup.kindRules, setup.serverSettings);

@@ -6,10 +6,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/component_loader.h"
 #include "lobby/channel/win/client_process.h"
+#include "lobby/chat/win/whisper_dialog.h"
 #include "lobby/frame/win/lobby_frame.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/rooms/room_model.h"
@@ -43,6 +46,7 @@ struct tagRoomPageSetup {
   const CKindRuleSettings* kindRules;
   const CServerSettings* serverSettings;
   IFaceResource* faces;  // the lobby's face images, for the table grid
+  IFriendDirectory* friends;  // the friends directory, null without one
 };
 
 class CRoomPage final : public CDialog,
@@ -51,7 +55,8 @@ class CRoomPage final : public CDialog,
                         public IRoomViewPort,
                         public IRoomChatPort,
                         public IRoomClockPort,
-                        public IRoomLinkPort {
+                        public IRoomLinkPort,
+                        public IWhisperSendPort {
  public:
   CRoomPage(const tagRoomPageSetup& setup, HWND frame, IFrameShell* shell);
   ~CRoomPage() override;
@@ -102,7 +107,13 @@ class CRoomPage final : public CDialog,
   void FetchCustomFace(DWORD, DWORD) override {}
   BYTE GetRelation(DWORD) override { return RELATION_NONE; }
   void FlashChair(WORD table, WORD chair) override { gridWnd_.FlashChair(table, chair); }
-  void OnWhisper(const tagChatLine& line) override;
+  void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) override;
+  void OpenUserMenu(DWORD userId) override {
+    POINT at{};
+    ::GetCursorPos(&at);
+    ShowUserMenu(userId, at);
+  }
+  void StoreRelation(const tagRelationRecord& record) override;
 
   // IRoomChatPort: every text is inserted as plain text.
   void SystemLine(const char* text) override;
@@ -118,6 +129,14 @@ class CRoomPage final : public CDialog,
   // IRoomLinkPort (the channel).
   void SendToServer(WORD main, WORD sub, const void* body, WORD size) override { Send(main, sub, body, size); }
   void RequestSitDown(WORD table, WORD chair) override { model_.RequestSitDown(table, chair); }
+
+  // IWhisperSendPort (the whisper windows).
+  int SendWhisperTo(DWORD peerId, const char* text) override { return int(model_.SendWhisper(peerId, text)); }
+
+  // The popup menu about a user, at a point of the screen.
+  bool ShowUserMenu(DWORD userId, POINT screen);
+  // The whisper window of a peer; with `create` one is made or reused, at most ten a room.
+  CWhisperDialog* OpenWhisperWindow(DWORD peerId, bool create);
 
  protected:
   bool OnInitDialog() override;
@@ -145,6 +164,7 @@ class CRoomPage final : public CDialog,
   void UpdateClientInfo();
   void AppendChat(const char* text, COLORREF color, bool endLine);
   void SendChatInput();
+  void OnUserMenuCommand(WORD command);
   void LayoutControls(int cx, int cy);
   // Changes reach the windows once a batch: the first change of a batch posts
   // WM_ROOM_SHOW_CHANGES, which shows them all.
@@ -183,6 +203,8 @@ class CRoomPage final : public CDialog,
   bool titleChanged_ = false;
   bool closing_ = false;
   bool closeAsked_ = false;
+  CWinRecordFiles recordFiles_;
+  std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };
 
 // The frame's room factory: makes, initialises and hands over a room page for a server; the
