@@ -347,7 +347,7 @@ TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
   RECT client{};
   GetClientRect(view, &client);
   const int rowMiddle = client.bottom - 8 - 32 - 25 - 105 + 60;
-  int calls = 0, refusals = 0, leads = 0, passes = 0, hinted = 0, follows = 0, shots = 0;
+  int calls = 0, refusals = 0, noDoubles = 0, leads = 0, passes = 0, hinted = 0, follows = 0, shots = 0;
   HWND result = nullptr;
   const DWORD began = GetTickCount();
   while ((result = VisibleChildDialog(view)) == nullptr && GetTickCount() - began < 200000) {
@@ -361,6 +361,7 @@ TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
       EXPECT_TRUE(WaitFor([&] { return !shown(kNo); }, 5000)) << "the no button stays";
     } else if (enabled(kNoDouble)) {
       press(kNoDouble);
+      ++noDoubles;
       EXPECT_TRUE(WaitFor([&] { return !shown(kNoDouble); }, 5000)) << "the no-double button stays";
     } else if (shown(kPlay)) {
       Sleep(150);
@@ -421,8 +422,8 @@ TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
       Sleep(100);
     }
   }
-  std::printf("[ CLICKS ] calls %d, refusals %d, leads %d, passes %d, hint plays %d, follows %d, %lu ms\n", calls,
-              refusals, leads, passes, hinted, follows, static_cast<unsigned long>(GetTickCount() - began));
+  std::printf("[ CLICKS ] calls %d, refusals %d, no doubles %d, leads %d, passes %d, hint plays %d, follows %d, %lu ms\n",
+              calls, refusals, noDoubles, leads, passes, hinted, follows, static_cast<unsigned long>(GetTickCount() - began));
   ASSERT_NE(result, nullptr) << "no game end; the peer's log:\n" << peer_.ReadLog();
   drive::tagRgbImage image;
   EXPECT_TRUE(Shoot(view, L"dove_e2e_clicks_result.png", image));
@@ -433,6 +434,11 @@ TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
   EXPECT_GE(count(" 100 2 2 01"), leads);
   EXPECT_GE(count(" 100 3 0 "), passes);
   EXPECT_EQ(count(" 100 4 "), 0) << "the own chair went on trustee";
+  // One request for every press: the bids, the doubles, and a play or a pass for every turn.
+  EXPECT_EQ(count(" 100 1 1 ") + count(" 100 6 1 "), calls + refusals);
+  EXPECT_EQ(count(" 100 7 1 00"), noDoubles);
+  EXPECT_EQ(count(" 100 7 1 "), noDoubles) << "a double nobody pressed";
+  EXPECT_EQ(count(" 100 2 ") + count(" 100 3 0 "), leads + follows) << drive::ReadUnixFile(base_ + ".record");
   EXPECT_GT(calls + refusals, 0) << "the own chair never bid";
   EXPECT_GT(leads + passes + hinted, 0) << "the own chair never played";
   std::wstring messages;
