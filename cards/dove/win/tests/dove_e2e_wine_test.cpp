@@ -152,6 +152,15 @@ int OwnRowCount(const drive::tagRgbImage& image, int* lastCardCentre) {
   return 0;
 }
 
+double WhiteShare(const drive::tagRgbImage& image, int left, int top, int right, int bottom) {
+  if (left < 0 || top < 0 || right > image.width || bottom > image.height || right <= left || bottom <= top) return 0;
+  int white = 0, all = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x, ++all)
+      if (NearWhite(image.Pixel(x, y))) ++white;
+  return double(white) / all;
+}
+
 HWND VisibleChildDialog(HWND view) {
   for (HWND child = GetWindow(view, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t cls[16] = {};
@@ -390,13 +399,25 @@ TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
         ASSERT_TRUE(WaitFor([&] { return count(" 100 2 2 01") > played; }, 5000))
             << "the peer got no single-card play\n" << drive::ReadUnixFile(base_ + ".record");
         ASSERT_TRUE(WaitFor([&] { return !shown(kPlay); }, 5000));
+        // The card leaves the row for the own played row, whose foot is 223 above the view's
+        // bottom border, centred.
+        const int playedX = client.right / 2, playedFoot = client.bottom - 8 - 223;
+        EXPECT_LT(WhiteShare(before, playedX - 30, playedFoot - 90, playedX + 30, playedFoot - 20), 0.1)
+            << "a played card before the lead";
         if (cards > 1) {
           drive::tagRgbImage after;
           int left = 0;
+          double face = 0;
           EXPECT_TRUE(WaitFor(
-              [&] { return Shoot(view, L"dove_e2e_clicks_led.png", after) && (left = OwnRowCount(after, nullptr)) == cards - 1; },
+              [&] {
+                if (!Shoot(view, L"dove_e2e_clicks_led.png", after)) return false;
+                left = OwnRowCount(after, nullptr);
+                face = WhiteShare(after, playedX - 30, playedFoot - 90, playedX + 30, playedFoot - 20);
+                return left == cards - 1 && face > 0.5;
+              },
               3000))
-              << "the own row of " << cards << " cards shows " << left << " after the play";
+              << "the own row of " << cards << " cards shows " << left << " after the play; played face share "
+              << face;
         }
         ++leads;
       } else if (follows++ % 2 == 0) {
