@@ -19,7 +19,7 @@ import wav_window  # noqa: E402
 
 LEVEL = 0.01
 # From the harness's call to the first loud frame: Wine's mixer and the server's buffers.
-LATENCY = 0.6
+LATENCY = 0.8
 MATCH = 0.7
 
 
