@@ -135,13 +135,12 @@ bool ParseRecord(const BYTE* data, std::size_t size, std::vector<tagRecordEntry>
 }
 
 // ---- The files of the C library -------------------------------------------------------------
+#ifndef _WIN32
 
 std::string CStdRecordFiles::Native(const std::string& path) const {
   std::string result = path;
-#ifndef _WIN32
   for (char& c : result)
     if (c == '\\') c = '/';
-#endif
   if (root_.empty()) return result;
   return root_ + "/" + result;
 }
@@ -201,6 +200,8 @@ bool CStdRecordFiles::ReadAll(const std::string& path, std::size_t limit, std::v
   *out = std::move(data);
   return true;
 }
+
+#endif
 
 // ---- The store ------------------------------------------------------------------------------
 

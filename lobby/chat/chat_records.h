@@ -61,7 +61,9 @@ struct IRecordFilePort {
   virtual bool ReadAll(const std::string& path, std::size_t limit, std::vector<BYTE>* out) = 0;
 };
 
-// A port over the C library and std::filesystem (native builds and tests).
+#ifndef _WIN32
+// A port over the C library and std::filesystem (native builds and tests). The Windows build
+// has its own over the wide calls, since narrow names there are not read as GBK.
 class CStdRecordFiles : public IRecordFilePort {
  public:
   // Paths are taken relative to `root` (the current folder when empty).
@@ -76,6 +78,7 @@ class CStdRecordFiles : public IRecordFilePort {
   std::string Native(const std::string& path) const;
   std::string root_;
 };
+#endif
 
 enum class enRecordLoad { Loaded, Missing, Damaged };
 

@@ -14,6 +14,7 @@ const tagRecordTime kNoon{2026, 3, 7, 12, 5, 9};
 
 std::vector<BYTE> Bytes(const std::string& s) { return std::vector<BYTE>(s.begin(), s.end()); }
 
+#ifndef _WIN32
 class ChatRecordFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,6 +33,8 @@ class ChatRecordFiles : public ::testing::Test {
   }
   std::filesystem::path root_;
 };
+
+#endif
 
 TEST(ChatRecordNames, AreMadeFromTheIdsOnly) {
   EXPECT_EQ(RecordFolder(1001), "聊天记录\\1001");
@@ -104,6 +107,8 @@ TEST(ChatRecordFormat, DamagedFilesAreRefusedAndChangeNothing) {
   }
 }
 
+#ifndef _WIN32
+// The Windows build tests the same over its own file port, under Wine.
 TEST_F(ChatRecordFiles, WritesAndReopens) {
   CStdRecordFiles files(root_.string());
   {
@@ -185,5 +190,7 @@ TEST_F(ChatRecordFiles, FailingFirstWriteLeavesAnEmptyFile) {
   EXPECT_EQ(store.Load(2002, &read), enRecordLoad::Loaded);
   EXPECT_TRUE(read.empty());
 }
+
+#endif
 
 }  // namespace

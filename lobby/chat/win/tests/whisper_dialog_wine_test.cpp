@@ -48,6 +48,9 @@ class WhisperDialog : public ::testing::Test {
     CreateDirectoryW(folder_.c_str(), nullptr);
     GetCurrentDirectoryW(MAX_PATH, previous_);
     SetCurrentDirectoryW(folder_.c_str());
+    // Each test starts without records, also when they all run in one process.
+    for (const wchar_t* peer : {L"2002", L"3003"})
+      DeleteFileW((L"聊天记录\\1001\\" + std::wstring(peer) + L".TXT").c_str());
   }
   void TearDown() override {
     if (dialog_.IsCreated()) DestroyWindow(dialog_);
@@ -166,6 +169,48 @@ TEST_F(WhisperDialog, ClosedWindowOpensAgainEmptyWithTheGreeting) {
   EXPECT_EQ(Output().find("for bob"), std::string::npos);
   EXPECT_EQ(Text(dialog_), "[ cat ] － [ Room one ]");
   EXPECT_EQ(dialog_.Peer(), 3003u);
+}
+
+// The store over the wide file calls: a full disk (a short write) takes back what it wrote.
+class CFullDiskWinFiles : public chat::IRecordFilePort {
+ public:
+  bool MakeFolders(const std::string& folder) override { return files.MakeFolders(folder); }
+  bool FileSize(const std::string& path, std::uint64_t* size) override { return files.FileSize(path, size); }
+  bool Append(const std::string& path, const std::string& data) override {
+    if (!full) return files.Append(path, data);
+    files.Append(path, data.substr(0, data.size() / 2));
+    return false;
+  }
+  bool Truncate(const std::string& path, std::uint64_t size) override { return files.Truncate(path, size); }
+  bool ReadAll(const std::string& path, std::size_t limit, std::vector<BYTE>* out) override {
+    return files.ReadAll(path, limit, out);
+  }
+  lobby::CWinRecordFiles files;
+  bool full = false;
+};
+
+TEST_F(WhisperDialog, RecordStoreOverTheWideFileCalls) {
+  const chat::tagRecordTime at{2026, 3, 7, 12, 5, 9};
+  CFullDiskWinFiles files;
+  {
+    chat::CChatRecordStore store(files, 1001);
+    ASSERT_TRUE(store.Append(2002, "me", at, "first"));
+    ASSERT_TRUE(store.Append(2002, "bob", at, "second"));
+  }
+  chat::CChatRecordStore reopened(files, 1001);
+  std::vector<chat::tagRecordEntry> read;
+  ASSERT_EQ(reopened.Load(2002, &read), chat::enRecordLoad::Loaded);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].text, "second");
+  EXPECT_EQ(reopened.Load(4004, &read), chat::enRecordLoad::Missing);
+  files.full = true;
+  EXPECT_FALSE(reopened.Append(2002, "me", at, "lost on a full disk"));
+  files.full = false;
+  ASSERT_EQ(reopened.Load(2002, &read), chat::enRecordLoad::Loaded);
+  EXPECT_EQ(read.size(), 2u);
+  // Cut inside an entry: refused.
+  EXPECT_TRUE(files.Truncate("聊天记录\\1001\\2002.TXT", 30));
+  EXPECT_EQ(reopened.Load(2002, &read), chat::enRecordLoad::Damaged);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(UserMenuE2e, RightClickWhisperReachesTheServerAndTheRecord) {
       << "the whisper window opens";
   ASSERT_TRUE(drive::SetControlText(drive::FindControl(whisper, IDC_WHISPER_INPUT), L"悄悄话 {\\rtf1}"));
   ASSERT_TRUE(drive::ClickControl(drive::FindControl(whisper, IDC_WHISPER_SEND), true));
-  // 16 + 14 bytes: the text is refused for its rich-text opening, so nothing goes.
+  // Refused for its rich-text opening: nothing goes to the server.
   Sleep(500);
   EXPECT_EQ(Record().find(" 2 201 "), std::string::npos) << Record();
   ASSERT_TRUE(drive::SetControlText(drive::FindControl(whisper, IDC_WHISPER_INPUT), L"悄悄话"));
