@@ -97,6 +97,10 @@ bool IsChain(const BYTE* groupCards, BYTE groups, BYTE width) {
   return true;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The rank a play is compared by.
 BYTE PlayKey(const CGameRules& rules, const BYTE* s, BYTE n, BYTE type) {
   if (type == DDZ_PLAY_TRIPLE_WITH_SINGLES || type == DDZ_PLAY_TRIPLE_WITH_PAIRS ||
@@ -108,10 +112,6 @@ BYTE PlayKey(const CGameRules& rules, const BYTE* s, BYTE n, BYTE type) {
   }
   return CGameRules::CardRank(s[0]);
 }
-
-}  // namespace
-
-namespace detail {
 
 BYTE ClassifySorted(const CGameRules& rules, const BYTE* s, BYTE n) {
   if (n == 0) return DDZ_PLAY_INVALID;
@@ -158,15 +158,14 @@ bool SortedCopy(const CGameRules& rules, const BYTE* cards, BYTE count, tagSorte
 }  // namespace detail
 
 using detail::ClassifySorted;
+using detail::PlayKey;
 using detail::SortedCopy;
 
 namespace {
 
-// Whether a sorted play of a known valid type beats the table.
-bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, const tagSorted& x, BYTE nextType) {
-  tagSorted t;
-  const BYTE tableType = SortedCopy(rules, table, tableCount, t) ? ClassifySorted(rules, t.cards, t.count)
-                                                                 : DDZ_PLAY_INVALID;
+// Whether a play of a known valid type beats the table's play, given by type, key and count.
+bool BeatsTable(BYTE tableType, BYTE tableKey, BYTE tableCount, BYTE nextType, BYTE nextKey,
+                BYTE nextCount) {
   // Nothing beats a rocket, not even another one.
   if (tableType == DDZ_PLAY_ROCKET) return false;
   if (nextType == DDZ_PLAY_ROCKET) return true;
@@ -176,8 +175,17 @@ bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, co
     if (nextType == DDZ_PLAY_BOMB) return true;
     if (nextType != tableType) return false;
   }
-  if (t.count != x.count) return false;
-  return PlayKey(rules, x.cards, x.count, nextType) > PlayKey(rules, t.cards, t.count, tableType);
+  if (tableCount != nextCount) return false;
+  return nextKey > tableKey;
+}
+
+// Whether a sorted play of a known valid type beats the table.
+bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, const tagSorted& x, BYTE nextType) {
+  tagSorted t;
+  const BYTE tableType = SortedCopy(rules, table, tableCount, t) ? ClassifySorted(rules, t.cards, t.count)
+                                                                 : DDZ_PLAY_INVALID;
+  return BeatsTable(tableType, PlayKey(rules, t.cards, t.count, tableType), t.count, nextType,
+                    PlayKey(rules, x.cards, x.count, nextType), x.count);
 }
 
 }  // namespace
@@ -198,14 +206,15 @@ bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
   return SortedBeats(*this, table, tableCount, x, nextType);
 }
 
-bool CGameRules::Accept(const BYTE* cards, BYTE count, const BYTE* table, BYTE tableCount,
-                        tagSuggestion& out) const {
-  // One sorted copy of the candidate serves both its own check and the one against the table.
+bool CGameRules::Accept(const BYTE* cards, BYTE count, BYTE tableType, BYTE tableKey,
+                        BYTE tableCount, tagSuggestion& out) const {
   tagSorted x;
   if (!SortedCopy(*this, cards, count, x)) return false;
   const BYTE type = ClassifySorted(*this, x.cards, x.count);
   if (type == DDZ_PLAY_INVALID) return false;
-  if (tableCount > 0 && !SortedBeats(*this, table, tableCount, x, type)) return false;
+  if (tableCount > 0 &&
+      !BeatsTable(tableType, tableKey, tableCount, type, PlayKey(*this, x.cards, x.count, type), count))
+    return false;
   out.count = count;
   std::memcpy(out.cards, cards, count);
   return true;

@@ -17,6 +17,9 @@ struct tagSorted {
 // The play type of a set already sorted by rank, highest first.
 BYTE ClassifySorted(const CGameRules& rules, const BYTE* s, BYTE n);
 
+// The rank a sorted play of a known type is compared by.
+BYTE PlayKey(const CGameRules& rules, const BYTE* s, BYTE n, BYTE type);
+
 // A checked copy of `count` cards, sorted; false (out untouched) for an invalid set.
 bool SortedCopy(const CGameRules& rules, const BYTE* cards, BYTE count, tagSorted& out);
 
