@@ -11,12 +11,7 @@ namespace dove {
 using detail::RANK_TWO;
 using detail::tagSorted;
 
-BYTE CGameRules::CardRank(BYTE card) {
-  if (!cards::IsValidCard(card)) return 0;
-  const BYTE face = cards::CardFace(card);
-  if (cards::CardSuit(card) == cards::SUIT_JOKER) return BYTE(face + 2);
-  return face <= 2 ? BYTE(face + 13) : face;
-}
+BYTE CGameRules::CardRank(BYTE card) { return detail::RankOf(card); }
 
 bool CGameRules::IsValidSet(const BYTE* cards, BYTE count) {
   if (count > DDZ_MAX_CARDS) return false;
@@ -208,8 +203,12 @@ bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
 
 bool CGameRules::Accept(const BYTE* cards, BYTE count, BYTE tableType, BYTE tableKey,
                         BYTE tableCount, tagSuggestion& out) const {
+  // The cards come from a hand already checked, so a sorted copy is all the check needs.
+  if (count > DDZ_MAX_CARDS) return false;
   tagSorted x;
-  if (!SortedCopy(*this, cards, count, x)) return false;
+  x.count = count;
+  std::memcpy(x.cards, cards, count);
+  SortHand(x.cards, count, false);
   const BYTE type = ClassifySorted(*this, x.cards, x.count);
   if (type == DDZ_PLAY_INVALID) return false;
   if (tableCount > 0 &&

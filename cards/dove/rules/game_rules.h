@@ -72,7 +72,8 @@ class CGameRules {
                    tagSuggestion& out) const;
 
  private:
-  // The final check of the one answer against the table's play, known by type, key and count.
+  // The final check of the one answer (cards of a checked hand) against the table's play, known
+  // by type, key and count.
   bool Accept(const BYTE* cards, BYTE count, BYTE tableType, BYTE tableKey, BYTE tableCount,
               tagSuggestion& out) const;
 };

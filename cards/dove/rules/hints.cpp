@@ -15,6 +15,7 @@ using detail::ClassifySorted;
 using detail::PlayKey;
 using detail::RANK_COUNT;
 using detail::RANK_TWO;
+using detail::RankOf;
 using detail::SortedCopy;
 using detail::tagSorted;
 
@@ -31,15 +32,22 @@ struct tagByRank {
   BYTE cards[RANK_COUNT][4];
 };
 
-void FillByRank(const BYTE* hand, BYTE n, tagByRank& r) {
+// Also the hand's check: false for a byte that is no card or a card held twice.
+bool FillByRank(const BYTE* hand, BYTE n, tagByRank& r) {
+  if (n > DDZ_MAX_CARDS || hand == nullptr) return false;
   for (BYTE i = 0; i < n; ++i) {
     const BYTE c = hand[i];
-    const BYTE rank = CGameRules::CardRank(c);
+    const BYTE rank = RankOf(c);
+    if (rank == 0 || c >= 0x80 || r.count[rank] >= 4) return false;
     BYTE* at = r.cards[rank];
     BYTE j = r.count[rank]++;
-    for (; j > 0 && at[j - 1] < c; --j) at[j] = at[j - 1];
+    for (; j > 0 && at[j - 1] <= c; --j) {
+      if (at[j - 1] == c) return false;
+      at[j] = at[j - 1];
+    }
     at[j] = c;
   }
+  return true;
 }
 
 // The lowest top of `links` ranks in a row, each with at least `width` cards, above
@@ -69,7 +77,8 @@ BYTE PutChain(const tagByRank& r, BYTE top, BYTE width, BYTE links, BYTE* pick) 
 bool CGameRules::SuggestPlay(const BYTE* hand, BYTE handCount, const BYTE* table,
                              BYTE tableCount, tagSuggestion& out) const {
   std::memset(&out, 0, sizeof(out));
-  if (handCount == 0 || !IsValidSet(hand, handCount)) return false;
+  tagByRank r;
+  if (handCount == 0 || !FillByRank(hand, handCount, r)) return false;
   tagSorted t;
   if (!SortedCopy(*this, table, tableCount, t)) return false;
 
@@ -78,17 +87,15 @@ bool CGameRules::SuggestPlay(const BYTE* hand, BYTE handCount, const BYTE* table
     SortedCopy(*this, hand, handCount, h);
     const BYTE* s = h.cards;
     const BYTE n = h.count;
-    const BYTE low = CardRank(s[n - 1]);
+    const BYTE low = RankOf(s[n - 1]);
     BYTE first = BYTE(n - 1);
-    while (first > 0 && CardRank(s[first - 1]) == low) --first;
+    while (first > 0 && RankOf(s[first - 1]) == low) --first;
     return Accept(s + first, BYTE(n - first), DDZ_PLAY_INVALID, 0, 0, out);
   }
 
-  tagByRank r;
-  FillByRank(hand, handCount, r);
   const BYTE type = ClassifySorted(*this, t.cards, t.count);
   const BYTE key = PlayKey(*this, t.cards, t.count, type);
-  const BYTE rank = CardRank(t.cards[0]);
+  const BYTE rank = RankOf(t.cards[0]);
   BYTE pick[DDZ_MAX_CARDS];
   auto answer = [&](BYTE count) { return Accept(pick, count, type, key, tableCount, out); };
 

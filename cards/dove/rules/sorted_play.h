@@ -3,11 +3,20 @@
 #pragma once
 
 #include "cards/dove/rules/game_rules.h"
+#include "cards/shared/card_byte.h"
 
 namespace dove::detail {
 
 constexpr BYTE RANK_TWO = 15;
 constexpr BYTE RANK_COUNT = 18;  // ranks 0..17
+
+// CardRank, inline for the hint's inner loops.
+constexpr BYTE RankOf(BYTE card) {
+  if (!cards::IsValidCard(card)) return 0;
+  const BYTE face = cards::CardFace(card);
+  if (cards::CardSuit(card) == cards::SUIT_JOKER) return BYTE(face + 2);
+  return face <= 2 ? BYTE(face + 13) : face;
+}
 
 struct tagSorted {
   BYTE count = 0;
