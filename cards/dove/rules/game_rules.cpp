@@ -208,7 +208,14 @@ bool CGameRules::Accept(const BYTE* cards, BYTE count, BYTE tableType, BYTE tabl
   tagSorted x;
   x.count = count;
   std::memcpy(x.cards, cards, count);
-  SortHand(x.cards, count, false);
+  // Most answers are put together in sorted order already; only those with kickers need it.
+  for (BYTE i = 1; i < count; ++i) {
+    const WORD before = WORD(CardRank(x.cards[i - 1]) << 8 | x.cards[i - 1]);
+    if (before < WORD(CardRank(x.cards[i]) << 8 | x.cards[i])) {
+      SortHand(x.cards, count, false);
+      break;
+    }
+  }
   const BYTE type = ClassifySorted(*this, x.cards, x.count);
   if (type == DDZ_PLAY_INVALID) return false;
   if (tableCount > 0 &&
