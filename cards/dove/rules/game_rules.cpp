@@ -11,12 +11,7 @@ namespace dove {
 using detail::RANK_TWO;
 using detail::tagSorted;
 
-BYTE CGameRules::CardRank(BYTE card) {
-  if (!cards::IsValidCard(card)) return 0;
-  const BYTE face = cards::CardFace(card);
-  if (cards::CardSuit(card) == cards::SUIT_JOKER) return BYTE(face + 2);
-  return face <= 2 ? BYTE(face + 13) : face;
-}
+BYTE CGameRules::CardRank(BYTE card) { return detail::RankOf(card); }
 
 bool CGameRules::IsValidSet(const BYTE* cards, BYTE count) {
   if (count > DDZ_MAX_CARDS) return false;
@@ -97,6 +92,10 @@ bool IsChain(const BYTE* groupCards, BYTE groups, BYTE width) {
   return true;
 }
 
+}  // namespace
+
+namespace detail {
+
 // The rank a play is compared by.
 BYTE PlayKey(const CGameRules& rules, const BYTE* s, BYTE n, BYTE type) {
   if (type == DDZ_PLAY_TRIPLE_WITH_SINGLES || type == DDZ_PLAY_TRIPLE_WITH_PAIRS ||
@@ -108,10 +107,6 @@ BYTE PlayKey(const CGameRules& rules, const BYTE* s, BYTE n, BYTE type) {
   }
   return CGameRules::CardRank(s[0]);
 }
-
-}  // namespace
-
-namespace detail {
 
 BYTE ClassifySorted(const CGameRules& rules, const BYTE* s, BYTE n) {
   if (n == 0) return DDZ_PLAY_INVALID;
@@ -158,15 +153,14 @@ bool SortedCopy(const CGameRules& rules, const BYTE* cards, BYTE count, tagSorte
 }  // namespace detail
 
 using detail::ClassifySorted;
+using detail::PlayKey;
 using detail::SortedCopy;
 
 namespace {
 
-// Whether a sorted play of a known valid type beats the table.
-bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, const tagSorted& x, BYTE nextType) {
-  tagSorted t;
-  const BYTE tableType = SortedCopy(rules, table, tableCount, t) ? ClassifySorted(rules, t.cards, t.count)
-                                                                 : DDZ_PLAY_INVALID;
+// Whether a play of a known valid type beats the table's play, given by type, key and count.
+bool BeatsTable(BYTE tableType, BYTE tableKey, BYTE tableCount, BYTE nextType, BYTE nextKey,
+                BYTE nextCount) {
   // Nothing beats a rocket, not even another one.
   if (tableType == DDZ_PLAY_ROCKET) return false;
   if (nextType == DDZ_PLAY_ROCKET) return true;
@@ -176,8 +170,17 @@ bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, co
     if (nextType == DDZ_PLAY_BOMB) return true;
     if (nextType != tableType) return false;
   }
-  if (t.count != x.count) return false;
-  return PlayKey(rules, x.cards, x.count, nextType) > PlayKey(rules, t.cards, t.count, tableType);
+  if (tableCount != nextCount) return false;
+  return nextKey > tableKey;
+}
+
+// Whether a sorted play of a known valid type beats the table.
+bool SortedBeats(const CGameRules& rules, const BYTE* table, BYTE tableCount, const tagSorted& x, BYTE nextType) {
+  tagSorted t;
+  const BYTE tableType = SortedCopy(rules, table, tableCount, t) ? ClassifySorted(rules, t.cards, t.count)
+                                                                 : DDZ_PLAY_INVALID;
+  return BeatsTable(tableType, PlayKey(rules, t.cards, t.count, tableType), t.count, nextType,
+                    PlayKey(rules, x.cards, x.count, nextType), x.count);
 }
 
 }  // namespace
@@ -198,14 +201,26 @@ bool CGameRules::PlayBeats(const BYTE* table, const BYTE* next, BYTE tableCount,
   return SortedBeats(*this, table, tableCount, x, nextType);
 }
 
-bool CGameRules::Accept(const BYTE* cards, BYTE count, const BYTE* table, BYTE tableCount,
-                        tagSuggestion& out) const {
-  // One sorted copy of the candidate serves both its own check and the one against the table.
+bool CGameRules::Accept(const BYTE* cards, BYTE count, BYTE tableType, BYTE tableKey,
+                        BYTE tableCount, tagSuggestion& out) const {
+  // The cards come from a hand already checked, so a sorted copy is all the check needs.
+  if (count > DDZ_MAX_CARDS) return false;
   tagSorted x;
-  if (!SortedCopy(*this, cards, count, x)) return false;
+  x.count = count;
+  std::memcpy(x.cards, cards, count);
+  // Most answers are put together in sorted order already; only those with kickers need it.
+  for (BYTE i = 1; i < count; ++i) {
+    const WORD before = WORD(CardRank(x.cards[i - 1]) << 8 | x.cards[i - 1]);
+    if (before < WORD(CardRank(x.cards[i]) << 8 | x.cards[i])) {
+      SortHand(x.cards, count, false);
+      break;
+    }
+  }
   const BYTE type = ClassifySorted(*this, x.cards, x.count);
   if (type == DDZ_PLAY_INVALID) return false;
-  if (tableCount > 0 && !SortedBeats(*this, table, tableCount, x, type)) return false;
+  if (tableCount > 0 &&
+      !BeatsTable(tableType, tableKey, tableCount, type, PlayKey(*this, x.cards, x.count, type), count))
+    return false;
   out.count = count;
   std::memcpy(out.cards, cards, count);
   return true;

@@ -72,12 +72,10 @@ class CGameRules {
                    tagSuggestion& out) const;
 
  private:
-  bool Accept(const BYTE* cards, BYTE count, const BYTE* table, BYTE tableCount,
+  // The final check of the one answer (cards of a checked hand) against the table's play, known
+  // by type, key and count.
+  bool Accept(const BYTE* cards, BYTE count, BYTE tableType, BYTE tableKey, BYTE tableCount,
               tagSuggestion& out) const;
-  bool FindChain(const BYTE* sorted, BYTE count, BYTE tableType, BYTE tableRank, BYTE width,
-                 BYTE links, const BYTE* table, BYTE tableCount, tagSuggestion& out) const;
-  bool FindTriples(const BYTE* sorted, BYTE count, BYTE tableType, const BYTE* table,
-                   BYTE tableCount, tagSuggestion& out) const;
 };
 
 }  // namespace dove

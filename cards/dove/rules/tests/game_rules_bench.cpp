@@ -55,6 +55,19 @@ void BM_PlayBeats(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayBeats);
 
+// The hint's budget: one answer to a table play costs at most this, the classification of a
+// dealt hand, measured here so that both figures come from one run.
+void BM_SuggestBudget_Classify17(benchmark::State& state) {
+  const auto hands = Hands(17, 64);
+  CGameRules rules;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& h = hands[i++ % hands.size()];
+    benchmark::DoNotOptimize(rules.ClassifyPlay(h.data(), BYTE(h.size())));
+  }
+}
+BENCHMARK(BM_SuggestBudget_Classify17);
+
 void BM_SuggestPlay(benchmark::State& state) {
   const auto hands = Hands(int(state.range(0)), 64);
   CGameRules rules;
