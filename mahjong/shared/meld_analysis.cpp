@@ -1,8 +1,9 @@
 // Splitting a concealed hand into melds and one pair, and the winning-hand and listen checks
 // built on it. SplitIntoMelds lists every split by trying each combination of candidate melds,
 // as the programs' callers expect (duplicates included). The winning check without a wildcard
-// only needs to know which shapes of split exist, so it searches directly instead: it is run
-// for every tile of every listen question, many times a second by an automatic player.
+// only needs to know which shapes of split exist, so it searches directly instead. Without a
+// wildcard the listen questions (asked for every discard by an automatic player) read the waits
+// from the counts of each suit instead of checking every tile.
 #include <cstdint>
 #include <cstring>
 
@@ -482,9 +483,9 @@ class CWaitFinder {
     uint64_t mask = 0;
     for (int t = 0; t < n; ++t) {
       // The tile joins a pair or meld with a tile of its kind or a neighbour within two.
-      bool near = c[t] > 0;
-      for (int d = 1; d <= 2 && !near; ++d) near = (t - d >= 0 && c[t - d] > 0) || (t + d < n && c[t + d] > 0);
-      if (!near) continue;
+      bool touches = c[t] > 0;
+      for (int d = 1; d <= 2 && !touches; ++d) touches = (t - d >= 0 && c[t - d] > 0) || (t + d < n && c[t + d] > 0);
+      if (!touches) continue;
       ++c[t];
       if (GroupWhole(c, n)) mask |= uint64_t(1) << (first + t);
       --c[t];
