@@ -1,8 +1,10 @@
 // Splitting a concealed hand into melds and one pair, and the winning-hand and listen checks
 // built on it. SplitIntoMelds lists every split by trying each combination of candidate melds,
 // as the programs' callers expect (duplicates included). The winning check without a wildcard
-// only needs to know which shapes of split exist, so it searches directly instead: it is run
-// for every tile of every listen question, many times a second by an automatic player.
+// only needs to know which shapes of split exist, so it searches directly instead. Without a
+// wildcard the listen questions (asked for every discard by an automatic player) read the waits
+// from the counts of each suit instead of checking every tile.
+#include <cstdint>
 #include <cstring>
 
 #include "mahjong/shared/game_rules.h"
@@ -368,58 +370,177 @@ BYTE CGameRules::FindWaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMel
   return WaitingTiles(counts, melds, meldCount, out, false);
 }
 
+namespace {
+
+// The waits found from the counts of each group instead of a winning check per tile. A group is
+// a suit (nine kinds) or one honour kind; a hand wins when every group is whole (melds, plus the
+// pair when its count leaves two over threes) and exactly one group holds the pair.
+constexpr int kGroupCount = 10;
+constexpr int GroupFirst(int g) { return g < 3 ? g * 9 : 24 + g; }
+constexpr int GroupSize(int g) { return g < 3 ? 9 : 1; }
+constexpr int GroupOf(int index) { return index < 27 ? index / 9 : index - 24; }
+
+// Melds only, from the lowest kind up: what is left of a kind modulo three must start chows there
+// (three equal chows take the tiles of three pungs).
+bool MeldsOnly(const int* c, int n) {
+  int startedBefore = 0, startedTwoBefore = 0;
+  for (int i = 0; i < n; ++i) {
+    const int have = c[i] - startedBefore - startedTwoBefore;
+    if (have < 0) return false;
+    const int chows = have % 3;
+    if (chows > 0 && i + 2 >= n) return false;
+    startedTwoBefore = startedBefore;
+    startedBefore = chows;
+  }
+  return true;
+}
+
+bool GroupWhole(const BYTE* c, int n) {
+  if (n == 1) return c[0] != 1 && c[0] != 4;
+  int w[9], sum = 0, weighted = 0;
+  for (int i = 0; i < n; ++i) {
+    sum += w[i] = c[i];
+    weighted += i * c[i];
+  }
+  const int rest = sum % 3;
+  if (rest == 1) return false;
+  if (rest == 0) return MeldsOnly(w, n);
+  // Every meld adds a multiple of three to the sum of kind times count, so the pair's kind p
+  // leaves 2p: only every third kind can hold it.
+  for (int p = (2 * weighted) % 3; p < n; p += 3) {
+    if (w[p] < 2) continue;
+    w[p] -= 2;
+    const bool whole = MeldsOnly(w, n);
+    w[p] += 2;
+    if (whole) return true;
+  }
+  return false;
+}
+
+class CWaitFinder {
+ public:
+  explicit CWaitFinder(const BYTE counts[MJ_KIND_COUNT]) {
+    std::memcpy(c_, counts, MJ_KIND_COUNT);
+    for (int g = 0; g < kGroupCount; ++g) Evaluate(g);
+  }
+
+  // Kinds (bits by index) that make the hand whole; with firstOnly the lowest one at most.
+  uint64_t Waits(bool firstOnly) {
+    int bad = -1, pairs = 0;
+    for (int g = 0; g < kGroupCount; ++g) {
+      if (!whole_[g]) {
+        if (bad >= 0) return 0;  // one tile mends one group at most
+        bad = g;
+      } else {
+        pairs += sum_[g] % 3 == 2;
+      }
+    }
+    uint64_t found = 0;
+    for (int g = bad >= 0 ? bad : 0; g < kGroupCount; ++g) {
+      const int others = pairs - (whole_[g] && sum_[g] % 3 == 2);
+      const int rest = (sum_[g] + 1) % 3;
+      if (rest != 1 && others + (rest == 2) == 1) {
+        found |= Completions(g);
+        if (firstOnly && found != 0) return found & (~found + 1);
+      }
+      if (bad >= 0) break;
+    }
+    return found;
+  }
+
+  // The hand without one tile of `index` (which it holds); Restore undoes it.
+  void Remove(int index) {
+    const int g = GroupOf(index);
+    saved_ = {g, whole_[g], known_[g], completions_[g]};
+    --c_[index];
+    --sum_[g];
+    known_[g] = false;
+    whole_[g] = GroupWhole(c_ + GroupFirst(g), GroupSize(g));
+  }
+  void Restore(int index) {
+    const int g = saved_.group;
+    ++c_[index];
+    ++sum_[g];
+    whole_[g] = saved_.whole;
+    known_[g] = saved_.known;
+    completions_[g] = saved_.completions;
+  }
+
+ private:
+  void Evaluate(int g) {
+    const int first = GroupFirst(g), n = GroupSize(g);
+    sum_[g] = 0;
+    for (int i = 0; i < n; ++i) sum_[g] += c_[first + i];
+    whole_[g] = GroupWhole(c_ + first, n);
+    known_[g] = false;
+  }
+
+  // Kinds of the group whose tile makes it whole; kept, since the other discards leave it as is.
+  uint64_t Completions(int g) {
+    if (known_[g]) return completions_[g];
+    const int first = GroupFirst(g), n = GroupSize(g);
+    BYTE* c = c_ + first;
+    uint64_t mask = 0;
+    for (int t = 0; t < n; ++t) {
+      // The tile joins a pair or meld with a tile of its kind or a neighbour within two.
+      bool touches = c[t] > 0;
+      for (int d = 1; d <= 2 && !touches; ++d) touches = (t - d >= 0 && c[t - d] > 0) || (t + d < n && c[t + d] > 0);
+      if (!touches) continue;
+      ++c[t];
+      if (GroupWhole(c, n)) mask |= uint64_t(1) << (first + t);
+      --c[t];
+    }
+    known_[g] = true;
+    completions_[g] = mask;
+    return mask;
+  }
+
+  struct tagSaved {
+    int group;
+    bool whole;
+    bool known;
+    uint64_t completions;
+  };
+
+  BYTE c_[MJ_KIND_COUNT];
+  int sum_[kGroupCount];
+  bool whole_[kGroupCount];
+  bool known_[kGroupCount];
+  uint64_t completions_[kGroupCount] = {};
+  tagSaved saved_ = {};
+};
+
+// The hand counts (at most four a kind) and the given melds fit a split once `added` tiles join.
+bool WaitShapeFits(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount, int added) {
+  BYTE hand[MJ_KIND_COUNT];
+  for (int i = 0; i < MJ_KIND_COUNT; ++i) {
+    if (counts[i] > kMaxHandCount) return false;
+    hand[i] = counts[i];
+  }
+  hand[0] = BYTE(hand[0] + added);
+  tagHandShape shape;
+  return ReadShape(hand, melds, meldCount, kMaxSplitCount, &shape);
+}
+
+}  // namespace
+
 BYTE CGameRules::WaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount,
                               BYTE out[MJ_KIND_COUNT], bool firstOnly) const {
   BYTE found = 0;
-  // Without a wildcard the hand and the tile must pass the first test of the split: whole melds
-  // in every suit and the honours, the pair in exactly one (GroupsCanSplit). The hand's part of
-  // that test is counted once; each tile then only changes its own suit or honour.
-  auto honourClass = [](int c) { return c == 0 || c == 3 ? 0 : (c == 2 || c == 5 ? 1 : -1); };
-  int suitRest[3] = {}, suitOnes = 0, suitTwos = 0, honourPairs = 0, honourBad = 0;
-  if (!HasWildcard()) {
-    for (int g = 0; g < 3; ++g) {
-      int sum = 0;
-      for (int v = 0; v < 9; ++v) sum += counts[g * 9 + v];
-      suitRest[g] = sum % 3;
-      suitOnes += suitRest[g] == 1;
-      suitTwos += suitRest[g] == 2;
-    }
-    for (int i = 27; i < MJ_KIND_COUNT; ++i) {
-      const int c = honourClass(counts[i]);
-      honourPairs += c == 1;
-      honourBad += c < 0;
-    }
-  }
-  auto canSplitWith = [&](int t) {
-    if (!IsHonourIndex(t)) {
-      const int r = suitRest[t / 9], next = (r + 1) % 3;
-      const int ones = suitOnes - (r == 1) + (next == 1), twos = suitTwos - (r == 2) + (next == 2);
-      return ones == 0 && honourBad == 0 && twos + honourPairs == 1;
-    }
-    const int before = honourClass(counts[t]), after = honourClass(counts[t] + 1);
-    const int bad = honourBad - (before < 0) + (after < 0), pairs = honourPairs - (before == 1) + (after == 1);
-    return suitOnes == 0 && bad == 0 && suitTwos + pairs == 1;
-  };
-  for (int t = 0; t < MJ_KIND_COUNT; ++t) {
-    if (!HasWildcard() && !canSplitWith(t)) continue;
-    // Without a wildcard the tile must join a pair or meld with a tile of the hand: one of its
-    // kind, or a neighbour within two in its suit.
-    if (!HasWildcard() && counts[t] == 0) {
-      bool neighbour = false;
-      if (!IsHonourIndex(t)) {
-        const int low = t - t % 9, high = low + 8;
-        for (int d = -2; d <= 2 && !neighbour; ++d) {
-          const int n = t + d;
-          neighbour = n >= low && n <= high && counts[n] > 0;
-        }
+  if (HasWildcard()) {
+    for (int t = 0; t < MJ_KIND_COUNT; ++t) {
+      if (CheckWinningHand(counts, melds, meldCount, TileFromIndex(BYTE(t)), nullptr) == MJ_ACT_HU) {
+        out[found++] = TileFromIndex(BYTE(t));
+        if (firstOnly) break;
       }
-      if (!neighbour) continue;
     }
-    if (CheckWinningHand(counts, melds, meldCount, TileFromIndex(BYTE(t)), nullptr) == MJ_ACT_HU) {
-      out[found++] = TileFromIndex(BYTE(t));
-      if (firstOnly) break;
-    }
+    return found;
   }
+  // Without a wildcard a split exists exactly when the groups are whole, whatever the rule set.
+  if (!WaitShapeFits(counts, melds, meldCount, 1)) return 0;
+  const uint64_t waits = CWaitFinder(counts).Waits(firstOnly);
+  for (int t = 0; t < MJ_KIND_COUNT; ++t)
+    if (waits & (uint64_t(1) << t)) out[found++] = TileFromIndex(BYTE(t));
   return found;
 }
 
@@ -431,6 +552,17 @@ BYTE CGameRules::FindListenDiscards(const BYTE counts[MJ_KIND_COUNT], const tagM
     hand[i] = counts[i];
   }
   BYTE found = 0;
+  if (!HasWildcard()) {
+    if (!WaitShapeFits(counts, melds, meldCount, 0)) return 0;
+    CWaitFinder finder(counts);
+    for (int k = 0; k < MJ_KIND_COUNT; ++k) {
+      if (hand[k] == 0) continue;
+      finder.Remove(k);
+      if (finder.Waits(true) != 0) out[found++] = TileFromIndex(BYTE(k));
+      finder.Restore(k);
+    }
+    return found;
+  }
   BYTE waits[MJ_KIND_COUNT];
   for (int k = 0; k < MJ_KIND_COUNT; ++k) {
     if (hand[k] == 0) continue;
@@ -446,6 +578,18 @@ BYTE CGameRules::FindListenTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeld
   for (int i = 0; i < MJ_KIND_COUNT; ++i) {
     if (counts[i] > kMaxHandCount) return MJ_ACT_NONE;
     hand[i] = counts[i];
+  }
+  if (!HasWildcard()) {
+    if (!WaitShapeFits(counts, melds, meldCount, 0)) return MJ_ACT_NONE;
+    CWaitFinder finder(counts);
+    for (int k = 0; k < MJ_KIND_COUNT; ++k) {
+      if (hand[k] == 0) continue;
+      finder.Remove(k);
+      const bool ready = finder.Waits(true) != 0;
+      finder.Restore(k);
+      if (ready) return MJ_ACT_LISTEN;
+    }
+    return MJ_ACT_NONE;
   }
   BYTE waits[MJ_KIND_COUNT];
   for (int k = 0; k < MJ_KIND_COUNT; ++k) {
