@@ -31,7 +31,11 @@ class CDiscardControl {
   bool Contains(BYTE tile) const;
   BYTE CountOfLast() const;
   WORD GetCount() const { return WORD(m_discards.size()); }
-  const tagDiscardRecord& Record(WORD i) const { return m_discards[i < m_discards.size() ? i : 0]; }
+  // Discard i; an empty record for an index past the discards (there may be none at all).
+  const tagDiscardRecord& Record(WORD i) const {
+    static const tagDiscardRecord kNone = {};
+    return i < m_discards.size() ? m_discards[i] : kNone;
+  }
   BYTE RowLength() const { return m_rowLength; }
   BYTE RowFill() const { return m_rowFill; }
   tagTablePoint GetLastPoint() const;

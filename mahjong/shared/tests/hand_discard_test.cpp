@@ -408,3 +408,12 @@ TEST(Discards, HighlightSpreadsTheCopiesAndDrawSkipsThem) {
   EXPECT_EQ(plain[1].cell, FaceIndex(0x07));
   EXPECT_EQ(plain[1].image, IMG_SHEET_TABLE_BOTTOM);
 }
+
+TEST(DiscardArea, ARecordPastTheDiscardsIsEmpty) {
+  mahjong::CDiscardControl discards;
+  EXPECT_EQ(discards.Record(0).tile, 0u);  // no discard at all
+  ASSERT_TRUE(discards.AddDiscard(0x11));
+  EXPECT_EQ(discards.Record(0).tile & 0xFF, 0x11u);
+  EXPECT_EQ(discards.Record(1).tile, 0u);
+  EXPECT_EQ(discards.Record(0xFFFF).tile, 0u);
+}
