@@ -7,7 +7,7 @@
 
 #include "lobby/channel/game_client_channel.h"
 #include "common/arrival.h"
-#include "lobby/users/tests/channel_fuzz_steps.h"
+#include "common/testing/channel_fuzz_steps.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lobby/users/tests/channel_fuzz_steps.h"
+#include "common/testing/channel_fuzz_steps.h"
 #include "platform/kaldris/kaldris_core.h"
 
 using namespace frame;
