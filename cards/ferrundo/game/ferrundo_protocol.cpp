@@ -2,15 +2,12 @@
 
 #include <cstring>
 
+#include "wire/record_copy.h"
+
 namespace ferrundo {
 namespace {
 
-template <class T>
-bool CopyExact(const void* data, WORD size, T& out) {
-  if (data == nullptr || size != sizeof(T)) return false;
-  std::memcpy(&out, data, sizeof(T));
-  return true;
-}
+using wire::CopyExact;
 
 bool IsChair(WORD chair) { return chair < FER_CHAIRS; }
 bool IsChairOrNone(WORD chair) { return chair < FER_CHAIRS || chair == FER_NO_CHAIR; }

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "wire/record_copy.h"
+
 #include "mahjong/shared/game_rules.h"
+#include "mahjong/shared/record_checks.h"
 
 namespace bortelan {
 
@@ -10,21 +13,9 @@ using namespace mahjong;
 
 namespace {
 
-template <class T>
-bool CopyExact(const void* data, WORD size, T& out) {
-  if (data == nullptr || size != sizeof(T)) return false;
-  std::memcpy(&out, data, sizeof(T));
-  return true;
-}
+using wire::CopyExact;
 
-bool IsTileOrNone(BYTE tile) { return tile == MJ_NO_TILE || IsIndexableTile(tile); }
 bool IsFlag(BYTE b) { return b <= 1; }
-
-bool AreTiles(const BYTE* tiles, int count) {
-  for (int i = 0; i < count; ++i)
-    if (!IsIndexableTile(tiles[i])) return false;
-  return true;
-}
 
 bool AreFlags(const BYTE (&flags)[4]) {
   for (BYTE f : flags)
@@ -37,21 +28,6 @@ bool IsThrow(WORD dice, bool optional) {
   if (optional && dice == 0) return true;
   const BYTE a = FirstDie(dice), b = SecondDie(dice);
   return a >= 1 && a <= 6 && b >= 1 && b <= 6;
-}
-
-bool IsWall(const BYTE (&wall)[4][2]) {
-  for (const auto& section : wall)
-    if (section[0] + section[1] > MJ_WALL_PLACES) return false;
-  return true;
-}
-
-// Real tiles, no kind more than four times.
-bool IsHand(const BYTE* tiles, BYTE count) {
-  BYTE counts[MJ_KIND_COUNT];
-  if (CGameRules::TilesToCounts(tiles, count, counts) != count) return false;
-  for (BYTE n : counts)
-    if (n > 4) return false;
-  return true;
 }
 
 // The dealt hand: real tiles first, zeros after them.
@@ -97,7 +73,7 @@ bool Decode(const void* data, WORD size, tagRoundStartNote& out) {
   if (!CopyExact(data, size, r)) return false;
   if (!IsChair(r.wBankerChair) || !IsChair(r.wCurrentChair) || !IsChair(r.wHeadChair) || !IsChair(r.wTailChair))
     return false;
-  if (!IsThrow(r.wSecondThrow, false) || !IsThrow(r.wFirstThrow, true) || !IsWall(r.cbWallTaken)) return false;
+  if (!IsThrow(r.wSecondThrow, false) || !IsThrow(r.wFirstThrow, true) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES)) return false;
   if (!IsDealtHand(r.cbHandTiles)) return false;
   // The deal starts below the tail end's last taken place.
   if (r.cbWallTaken[r.wTailChair][1] == 0) return false;
@@ -178,7 +154,7 @@ bool Decode(const void* data, WORD size, tagPlayScene& out) {
   if (!IsChair(r.wBankerChair) || !IsChairOrNone(r.wCurrentChair) || !IsChairOrNone(r.wLastDiscardChair) ||
       !IsChair(r.wHeadChair) || !IsChair(r.wTailChair))
     return false;
-  if (!IsTileOrNone(r.cbActionTile) || !IsTileOrNone(r.cbDrawnTile) || !IsWall(r.cbWallTaken) ||
+  if (!IsTileOrNone(r.cbActionTile) || !IsTileOrNone(r.cbDrawnTile) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES) ||
       !AreFlags(r.cbTrustee) || r.cbTilesLeft > MJ_ALL_TILES)
     return false;
   for (int chair = 0; chair < MJ_CHAIRS; ++chair) {

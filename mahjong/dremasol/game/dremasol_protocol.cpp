@@ -2,16 +2,13 @@
 
 #include <cstring>
 
+#include "wire/record_copy.h"
+
 namespace dremasol {
 
 namespace {
 
-template <class T>
-bool CopyExact(const void* data, WORD size, T& out) {
-  if (data == nullptr || size != sizeof(T)) return false;
-  std::memcpy(&out, data, sizeof(T));
-  return true;
-}
+using wire::CopyExact;
 
 // Kestova's decode of the record a scene stands for: one set of checks for both programs.
 template <class Kestova>

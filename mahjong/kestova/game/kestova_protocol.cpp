@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "wire/record_copy.h"
+
 #include "mahjong/shared/game_rules.h"
+#include "mahjong/shared/record_checks.h"
 
 namespace kestova {
 
@@ -10,44 +13,16 @@ using namespace mahjong;
 
 namespace {
 
-template <class T>
-bool CopyExact(const void* data, WORD size, T& out) {
-  if (data == nullptr || size != sizeof(T)) return false;
-  std::memcpy(&out, data, sizeof(T));
-  return true;
-}
+using wire::CopyExact;
 
 bool IsChairOrNone(WORD chair) { return IsChair(chair) || chair == MJ_NO_CHAIR; }
-bool IsTileOrNone(BYTE tile) { return tile == MJ_NO_TILE || IsIndexableTile(tile); }
 bool IsCiTile(BYTE tile) { return tile == MJ_NO_CI_TILE || IsTileOrNone(tile); }
 bool IsDie(BYTE die) { return die <= 6; }
-
-bool AreTiles(const BYTE* tiles, int count) {
-  for (int i = 0; i < count; ++i)
-    if (!IsIndexableTile(tiles[i])) return false;
-  return true;
-}
-
-// Every section of the wall has 34 places.
-bool IsWall(const BYTE (&wall)[4][2]) {
-  for (const auto& section : wall)
-    if (section[0] + section[1] > MJ_WALL_PLACES) return false;
-  return true;
-}
 
 // A meld of the playing scene, as the client could show it.
 bool IsSoundMeld(const tagMeldItem& meld) {
   if (!IsMeldKind(meld.kind) || !IsIndexableTile(meld.centerTile) || !IsChair(meld.provider)) return false;
   return AreTiles(meld.tiles, IsThreeTileMeld(meld.kind) ? 3 : 4);
-}
-
-// A hand of real tiles, no kind more than four times.
-bool IsHand(const BYTE* tiles, BYTE count) {
-  BYTE counts[MJ_KIND_COUNT];
-  if (CGameRules::TilesToCounts(tiles, count, counts) != count) return false;
-  for (BYTE n : counts)
-    if (n > 4) return false;
-  return true;
 }
 
 }  // namespace
@@ -57,7 +32,8 @@ bool Decode(const void* data, WORD size, tagRoundStartNote& out) {
   if (!CopyExact(data, size, r)) return false;
   if (!IsChair(r.wBankerChair) || !IsChair(r.wCurrentChair) || !IsChair(r.wHeadChair) || !IsChair(r.wTailChair))
     return false;
-  if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile) || !IsWall(r.cbWallTaken)) return false;
+  if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES))
+    return false;
   // The deal starts below the tail end's last taken place.
   if (r.cbWallTaken[r.wTailChair][1] == 0) return false;
   out = r;
@@ -165,7 +141,7 @@ bool Decode(const void* data, WORD size, tagPlayScene& out) {
       !IsChairOrNone(r.wHeadChair) || !IsChairOrNone(r.wTailChair))
     return false;
   if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile) || !IsTurnTime(r.dwTurnSeconds) ||
-      !IsTileOrNone(r.cbActionTile) || !IsTileOrNone(r.cbDrawnTile) || !IsWall(r.cbWallTaken))
+      !IsTileOrNone(r.cbActionTile) || !IsTileOrNone(r.cbDrawnTile) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES))
     return false;
   for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
     if (r.cbDiscardCount[chair] > MJ_MAX_DISCARDS || r.cbMeldCount[chair] > MJ_MAX_MELDS) return false;
