@@ -145,7 +145,7 @@ bool CMjGame::OnClaimRequest(WORD chair, const BYTE* body, WORD size) {
       const BYTE tile = round_.Drawn(chair);
       if ((offers_[chair] & MJ_ACT_HU) == 0 || (action == MJ_ACT_CI && (offers_[chair] & MJ_ACT_CI) == 0)) return false;
       if (tile == 0 || !round_.WinsWith(chair, tile, true)) return false;
-      Win(chair, chair, tile, action == MJ_ACT_CI || (CiClaims() && tile == ciTile_));
+      Win(chair, chair, tile, IsCiWin(chair, action, tile));
       return true;
     }
     case MJ_ACT_GANG: {
@@ -247,7 +247,7 @@ void CMjGame::ResolveClaims() {
     return;
   }
   if (Rank(action) == 3) {
-    Win(best, from, tile, action == MJ_ACT_CI || (CiClaims() && tile == ciTile_));
+    Win(best, from, tile, IsCiWin(best, action, tile));
     return;
   }
   round_.Claim(best, action, tile);
@@ -402,7 +402,7 @@ void CMjGame::RobotTurn() {
   if (c >= kMjChairs) return;
   const BYTE drawn = round_.Drawn(c);
   if ((offers_[c] & MJ_ACT_HU) && drawn != 0 && round_.WinsWith(c, drawn, true)) {
-    Win(c, c, drawn, CiClaims() && drawn == ciTile_);
+    Win(c, c, drawn, IsCiWin(c, MJ_ACT_HU, drawn));
     return;
   }
   if ((offers_[c] & MJ_ACT_GANG) && listen_[c] == 0) {

@@ -105,6 +105,11 @@ class CMjGame : public IGameModule {
   virtual void OnDiscarded(WORD chair) { (void)chair; }
   // The win's factor from its rights; Kestova doubles a ci win.
   virtual DWORD WinFactor(const mahjong::CHuRightMask& rights, bool ci) const;
+  // Whether a win claimed with `action` on `tile` is a ci win.
+  virtual bool IsCiWin(WORD chair, BYTE action, BYTE tile) const {
+    (void)chair;
+    return action == mahjong::MJ_ACT_CI || (CiClaims() && tile == ciTile_);
+  }
   virtual DWORD WinRights(const mahjong::CHuRightMask& rights, bool ci, bool selfDrawn) const;
 
   // ---- shared records (the three programs lay these out alike) ----
@@ -134,6 +139,7 @@ class CMjGame : public IGameModule {
   // The chair's concealed hand, with the winning tile added for a win on a discard.
   void Refuse(WORD chair, const char* why);
   void EndWithDraw();
+  bool InTurn(WORD chair) const;
   unsigned TurnMs() const { return TurnSeconds() * 1000u; }
 
   CGameTable& table_;
@@ -162,7 +168,6 @@ class CMjGame : public IGameModule {
   bool OnDiscardRequest(WORD chair, const BYTE* body, WORD size);
   bool OnClaimRequest(WORD chair, const BYTE* body, WORD size);
   bool OnTrusteeRequest(WORD chair, const BYTE* body, WORD size);
-  bool InTurn(WORD chair) const;
   void Discard(WORD chair, BYTE tile);
   void NextDraw(WORD chair, bool tail);
   void OpenClaims(WORD discarder, BYTE tile);

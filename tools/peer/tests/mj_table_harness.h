@@ -83,6 +83,10 @@ struct CMjClientBase {
   // The own concealed hand as the model keeps it.
   virtual BYTE HandCount(BYTE tile) const = 0;
   virtual BYTE MeldCount(WORD chair) const = 0;
+  // No table step of the model waits for its animation.
+  virtual bool Settled() const { return true; }
+  // Moves the model's view on by `ms` (its running animation may end).
+  virtual void Animate(unsigned ms) { (void)ms; }
 
   kaldris_testing::CFakeFrame frame;
   std::deque<tagHostMessage> inbox;
@@ -169,6 +173,7 @@ class CMjWiredTable {
     t.Advance(ms);
     Pump();
     for (auto& [user, c] : clients) {
+      c->Animate(ms);
       if (c->DiceRunning() && c->diceEnds == 0) c->diceEnds = t.now + diceMs;
       if (c->diceEnds != 0 && t.now >= c->diceEnds) {
         c->diceEnds = 0;
@@ -197,7 +202,7 @@ class CMjWiredTable {
     const peer::CMjGame& g = *t.game();
     if (!g.Playing()) return;
     for (auto& [user, c] : clients) {
-      if (c->frame.gameStatus != 101 || !c->inbox.empty()) continue;
+      if (c->frame.gameStatus != 101 || !c->inbox.empty() || !c->Settled()) continue;
       const WORD own = c->frame.meChair;
       for (BYTE i = 0; i < mahjong::MJ_KIND_COUNT; ++i) {
         const BYTE tile = mahjong::TileFromIndex(i);

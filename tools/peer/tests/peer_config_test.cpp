@@ -175,7 +175,20 @@ TEST(PeerConfig, ReadsRoomGames) {
   EXPECT_EQ(fer->baseScore, 3);
   EXPECT_EQ(fer->thinkMs, 50u);
   EXPECT_EQ(fer->pauseMs, 0u);
+  // The mahjong tables: four chairs, the clients' opening and Kestova's fixed turn clock.
+  tagPeerConfig mjConfig;
+  ASSERT_TRUE(ParsePeerConfig("room 9303 201 903 10 4 1 0 0\nroomgame 9303 kmj open=3000 turn=2\n"
+                              "room 9304 202 904 10 4 1 0 0\nroomgame 9304 bmj\n",
+                              &mjConfig, &error))
+      << error;
+  EXPECT_EQ(FindPeerRoom(&mjConfig, 9303)->openMs, 3000u);
+  EXPECT_EQ(FindPeerRoom(&mjConfig, 9303)->turnSeconds, 2u);
+  EXPECT_EQ(FindPeerRoom(&mjConfig, 9304)->game, "bmj");
+  EXPECT_EQ(FindPeerRoom(&mjConfig, 9304)->turnSeconds, 0u);
   const std::string bad[] = {
+      "room 9300 201 900 10 3 1 0 0\nroomgame 9300 kmj\n",          // mahjong needs 4 chairs
+      "room 9300 201 900 10 4 1 0 0\nroomgame 9300 kmj turn=0\n",   // no turn clock
+      "room 9300 201 900 10 4 1 0 0\nroomgame 9300 dmj turn=100\n", // past what the clock shows
       "room 9300 101 900 10 4 1 0 0\nroomgame 9300 ddz\n",          // Doudizhu needs 3 chairs
       "room 9300 103 900 10 3 1 0 0\nroomgame 9300 fer\n",          // Ferrundo needs 4 chairs
       "room 9300 103 900 10 4 1 0 0\nroomgame 9300 fer base=0\n",
