@@ -9,52 +9,13 @@
 #include "mahjong/bortelan/game/bortelan_game.h"
 #include "mahjong/bortelan/game/tests/fake_view.h"
 #include "tools/peer/bmj_game.h"
-#include "tools/peer/tests/mj_table_harness.h"
+#include "tools/peer/tests/mj_clients.h"
 
 namespace {
 
 using namespace peer_testing;
 using namespace mahjong;
 using namespace bortelan;
-
-struct CBortelanClient : CMjClientBase {
-  CBortelanClient(WORD chair, bool lookon, const std::vector<bool>& held, bool animations)
-      : CMjClientBase(chair, lookon, held), model(frame, view) {
-    view.game = &model;
-    view.animations = animations;
-    EXPECT_TRUE(model.InitGameWindow());
-  }
-  IKaldrisGame& Model() override { return model; }
-  bool DiceRunning() const override { return view.diceRunning; }
-  bool DiceCutShort() override { return false; }  // the view reports a cut-short throw itself
-  void EndDice() override {
-    view.diceRunning = false;
-    model.OnDiceSound();
-    model.OnDiceDone();
-  }
-  BYTE HandCount(BYTE tile) const override { return model.GetHandCount(tile); }
-  BYTE MeldCount(WORD chair) const override { return model.GetMeldCount(chair); }
-  bool Settled() const override { return model.QueuedSteps() == 0 && !model.IsMoving(); }
-  // A move of the view lasts 40 ms.
-  void Animate(unsigned ms) override {
-    if (!view.moving) return;
-    moveMs += ms;
-    if (moveMs >= 40) {
-      moveMs = 0;
-      view.FinishMove();
-    }
-  }
-
-  bortelan::testing::CFakeView view;
-  CBortelanGame model;
-  unsigned moveMs = 0;
-};
-
-CMjWiredTable::Factory BortelanClients(bool animations) {
-  return [animations](WORD chair, bool lookon, const std::vector<bool>& held) -> std::unique_ptr<CMjClientBase> {
-    return std::make_unique<CBortelanClient>(chair, lookon, held, animations);
-  };
-}
 
 CBortelanClient& B(CMjClientBase& c) { return static_cast<CBortelanClient&>(c); }
 
@@ -90,7 +51,7 @@ void PlayHands(CMjWiredTable& w, CBortelanClient& me, int hands, const std::func
 }
 
 TEST(BmjClient, OnTrusteeWholeHandsReachEveryWinKind) {
-  CMjWiredTable w("bmj", MjFastOptions(9), BortelanClients(false));
+  CMjWiredTable w("bmj", MjFastOptions(9), MjClients("bmj", false));
   CBortelanClient& me = B(w.Sit(3));
   std::set<DWORD> kinds;
   std::set<int> ends;
@@ -109,7 +70,7 @@ TEST(BmjClient, OnTrusteeWholeHandsReachEveryWinKind) {
 }
 
 TEST(BmjClient, WithAnimationsOnTheQueuedStepsFollowTheServer) {
-  CMjWiredTable w("bmj", MjFastOptions(19), BortelanClients(true));
+  CMjWiredTable w("bmj", MjFastOptions(19), MjClients("bmj", true));
   CBortelanClient& me = B(w.Sit(0));
   CMjClientBase& watcher = w.Watch(70, 0);
   PlayHands(w, me, 2, [] { return false; });
@@ -120,7 +81,7 @@ TEST(BmjClient, WithAnimationsOnTheQueuedStepsFollowTheServer) {
 
 // The player claims every chow, pung and kong and declares listen when the hand can.
 TEST(BmjClient, APlayerChowsAndListensThroughTheModel) {
-  CMjWiredTable w("bmj", MjFastOptions(27), BortelanClients(false));
+  CMjWiredTable w("bmj", MjFastOptions(27), MjClients("bmj", false));
   CMjClientBase* me = &w.Sit(1);
   int chows = 0, listens = 0, reentries = 0;
   w.onStep = [&] {

@@ -10,58 +10,12 @@
 #include "mahjong/dremasol/game/dremasol_game.h"
 #include "mahjong/kestova/game/tests/fake_view.h"
 #include "tools/peer/dmj_game.h"
-#include "tools/peer/tests/mj_table_harness.h"
+#include "tools/peer/tests/mj_clients.h"
 
 namespace {
 
 using namespace peer_testing;
 using namespace mahjong;
-
-struct CDiceView : kestova::testing::CFakeView {
-  void AbortDice() override {
-    if (diceRunning) cutShort = true;
-    CFakeView::AbortDice();
-  }
-  bool cutShort = false;
-};
-
-struct CListenView : dremasol::IListenView {
-  bool RunListenChoice(dremasol::tagListenChoice& choice) override {
-    ++runs;
-    choice = answer;
-    return true;
-  }
-  void CloseListenChoice() override {}
-  dremasol::tagListenChoice answer = {true, true};
-  int runs = 0;
-};
-
-struct CDremasolClient : CMjClientBase {
-  CDremasolClient(WORD chair, bool lookon, const std::vector<bool>& held)
-      : CMjClientBase(chair, lookon, held), model(frame, view, listen) {
-    view.animations = false;
-    EXPECT_TRUE(model.InitGameWindow());
-  }
-  IKaldrisGame& Model() override { return model; }
-  bool DiceRunning() const override { return view.diceRunning; }
-  bool DiceCutShort() override { return std::exchange(view.cutShort, false); }
-  void EndDice() override {
-    view.diceRunning = false;
-    model.OnDiceDone();
-  }
-  BYTE HandCount(BYTE tile) const override { return model.Table().GetHandCount(tile); }
-  BYTE MeldCount(WORD chair) const override { return model.Table().GetMeldCount(chair); }
-
-  CDiceView view;
-  CListenView listen;
-  dremasol::CDremasolGame model;
-};
-
-CMjWiredTable::Factory DremasolClients() {
-  return [](WORD chair, bool lookon, const std::vector<bool>& held) -> std::unique_ptr<CMjClientBase> {
-    return std::make_unique<CDremasolClient>(chair, lookon, held);
-  };
-}
 
 CDremasolClient& D(CMjClientBase& c) { return static_cast<CDremasolClient&>(c); }
 
@@ -77,7 +31,7 @@ void ExpectEnd(const CDremasolClient& c, const peer::CMjGame& g) {
 }
 
 TEST(DmjClient, OnTrusteeTheClientPlaysWholeHandsAgainstTheAutomaticPlayers) {
-  CMjWiredTable w("dmj", MjFastOptions(7), DremasolClients());
+  CMjWiredTable w("dmj", MjFastOptions(7), MjClients("dmj"));
   CDremasolClient& me = D(w.Sit(1));
   unsigned discardWins = 0, selfWins = 0, chows = 0;
   for (int hand = 0; hand < 40 && (discardWins == 0 || selfWins == 0); ++hand) {
@@ -123,7 +77,7 @@ BYTE TowardsAWait(const kestova::CKestovaGame& m) {
 // The player declares listen whenever a draw offers it, picks the listen discard, and from then
 // on its own client discards and wins by itself.
 TEST(DmjClient, AListenDeclaredThroughTheModelIsTheServersAndPlaysOnByItself) {
-  CMjWiredTable w("dmj", MjFastOptions(13), DremasolClients());
+  CMjWiredTable w("dmj", MjFastOptions(13), MjClients("dmj"));
   CDremasolClient* me = &D(w.Sit(0));
   int declared = 0, reentered = 0;
   unsigned listenerWins = 0;
@@ -184,7 +138,7 @@ TEST(DmjClient, AListenDeclaredThroughTheModelIsTheServersAndPlaysOnByItself) {
 }
 
 TEST(DmjClient, TheChallengeRunsDuringTheDealAndThereIsNoExitVote) {
-  CMjWiredTable w("dmj", MjFastOptions(17), DremasolClients());
+  CMjWiredTable w("dmj", MjFastOptions(17), MjClients("dmj"));
   CDremasolClient& me = D(w.Sit(2));
   me.model.RequestStart();
   w.Pump();

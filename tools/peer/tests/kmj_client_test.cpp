@@ -13,48 +13,13 @@
 #include "mahjong/kestova/game/kestova_game.h"
 #include "mahjong/kestova/game/tests/fake_view.h"
 #include "tools/peer/kmj_game.h"
-#include "tools/peer/tests/mj_table_harness.h"
+#include "tools/peer/tests/mj_clients.h"
 
 namespace {
 
 using namespace peer_testing;
 using namespace kestova;
 using namespace mahjong;
-
-// The dice window of the real view reports its end also when a notice cuts it short.
-struct CDiceView : kestova::testing::CFakeView {
-  void AbortDice() override {
-    if (diceRunning) cutShort = true;
-    CFakeView::AbortDice();
-  }
-  bool cutShort = false;
-};
-
-struct CKestovaClient : CMjClientBase {
-  CKestovaClient(WORD chair, bool lookon, const std::vector<bool>& held)
-      : CMjClientBase(chair, lookon, held), model(frame, view) {
-    view.animations = false;
-    EXPECT_TRUE(model.InitGameWindow());
-  }
-  IKaldrisGame& Model() override { return model; }
-  bool DiceRunning() const override { return view.diceRunning; }
-  bool DiceCutShort() override { return std::exchange(view.cutShort, false); }
-  void EndDice() override {
-    view.diceRunning = false;
-    model.OnDiceDone();
-  }
-  BYTE HandCount(BYTE tile) const override { return model.GetHandCount(tile); }
-  BYTE MeldCount(WORD chair) const override { return model.GetMeldCount(chair); }
-
-  CDiceView view;
-  CKestovaGame model;
-};
-
-CMjWiredTable::Factory KestovaClients() {
-  return [](WORD chair, bool lookon, const std::vector<bool>& held) -> std::unique_ptr<CMjClientBase> {
-    return std::make_unique<CKestovaClient>(chair, lookon, held);
-  };
-}
 
 CKestovaClient& K(CMjClientBase& c) { return static_cast<CKestovaClient&>(c); }
 
@@ -90,7 +55,7 @@ void PlayHandOnTrustee(CMjWiredTable& w, CKestovaClient& me) {
 }
 
 TEST(KmjClient, OnTrusteeTheClientPlaysWholeHandsToEveryEnd) {
-  CMjWiredTable w("kmj", MjFastOptions(5), KestovaClients());
+  CMjWiredTable w("kmj", MjFastOptions(5), MjClients("kmj"));
   CKestovaClient& me = K(w.Sit(0));
   std::set<int> ends;  // 0 drawn, 1 on a discard, 2 self-drawn
   unsigned ciWins = 0;
@@ -136,7 +101,7 @@ BYTE PlayerDiscard(const CKestovaGame& m) {
 // The player moves through the model's handlers: discards the drawn tile, claims every pung and
 // kong and every win it is offered.
 TEST(KmjClient, APlayerDiscardsAndClaimsThroughTheModel) {
-  CMjWiredTable w("kmj", MjFastOptions(11), KestovaClients());
+  CMjWiredTable w("kmj", MjFastOptions(11), MjClients("kmj"));
   CKestovaClient& me = K(w.Sit(2));
   int claims = 0, wins = 0, discards = 0;
   w.onStep = [&] {
@@ -173,7 +138,7 @@ TEST(KmjClient, APlayerDiscardsAndClaimsThroughTheModel) {
 }
 
 TEST(KmjClient, AWatcherAndAReturningPlayerFollowTheTableAtEachStatus) {
-  CMjWiredTable w("kmj", MjFastOptions(23), KestovaClients());
+  CMjWiredTable w("kmj", MjFastOptions(23), MjClients("kmj"));
   CMjClientBase* me = &w.Sit(1);
   // The idle scene.
   CMjClientBase& early = w.Watch(77, 1);
@@ -219,7 +184,7 @@ TEST(KmjClient, AWatcherAndAReturningPlayerFollowTheTableAtEachStatus) {
 }
 
 TEST(KmjClient, TheBankerChallengeDoublesAndTheExitVoteEndsTheHand) {
-  CMjWiredTable w("kmj", MjFastOptions(31), KestovaClients());
+  CMjWiredTable w("kmj", MjFastOptions(31), MjClients("kmj"));
   CKestovaClient& me = K(w.Sit(3));
   CKestovaClient& other = K(w.Sit(1));
   me.model.RequestStart();
@@ -251,7 +216,7 @@ TEST(KmjClient, TheBankerChallengeDoublesAndTheExitVoteEndsTheHand) {
 }
 
 TEST(KmjClient, MalformedRequestsAreRefusedWithNothingChanged) {
-  CMjWiredTable w("kmj", MjFastOptions(41), KestovaClients());
+  CMjWiredTable w("kmj", MjFastOptions(41), MjClients("kmj"));
   CKestovaClient& me = K(w.Sit(0));
   me.model.RequestStart();
   w.Pump();
@@ -307,7 +272,7 @@ TEST(KmjClient, MalformedRequestsAreRefusedWithNothingChanged) {
 TEST(KmjClient, AFastTableFixesTheTurnTimeForItsClients) {
   peer::tagMjOptions o = MjFastOptions(3);
   o.turnSeconds = 2;
-  CMjWiredTable w("kmj", o, KestovaClients());
+  CMjWiredTable w("kmj", o, MjClients("kmj"));
   CKestovaClient& me = K(w.Sit(0));
   EXPECT_EQ(2u, me.model.GetTurnSeconds());
   EXPECT_TRUE(me.model.OptionsFixed());

@@ -43,6 +43,13 @@ class CMjTestTable {
     now += ms;
     table.Advance(now);
   }
+  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000, unsigned stepMs = 100) {
+    for (unsigned spent = 0; spent <= limitMs; spent += stepMs) {
+      if (done()) return true;
+      Advance(stepMs);
+    }
+    return done();
+  }
   bool Ready(DWORD user, const std::vector<BYTE>& body = {}) {
     return table.OnFrameMessage(user, frame::GF_USER_READY, body.data(), WORD(body.size()));
   }
@@ -200,7 +207,7 @@ class CMjWiredTable {
   // Every seated client's table is the server's: its own hand tile for tile, every chair's melds.
   void CheckClients() {
     const peer::CMjGame& g = *t.game();
-    if (!g.Playing()) return;
+    if (!g.Playing() || expectRefusals) return;
     for (auto& [user, c] : clients) {
       if (c->frame.gameStatus != 101 || !c->inbox.empty() || !c->Settled()) continue;
       const WORD own = c->frame.meChair;
@@ -219,6 +226,7 @@ class CMjWiredTable {
   std::map<DWORD, std::unique_ptr<CMjClientBase>> clients;
   int refusedRequests = 0;
   unsigned diceMs = 2000;
+  bool expectRefusals = false;  // a hostile table: the models' refusals are counted, not failures
   std::function<void()> onStep;
 
  private:
@@ -226,7 +234,8 @@ class CMjWiredTable {
     if (m.main == 100) {
       if (!c.Model().OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
         ++c.refused;
-        ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
+        if (!expectRefusals)
+          ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
       }
       return;
     }
@@ -239,7 +248,7 @@ class CMjWiredTable {
       case frame::GF_SCENE:
         if (!c.Model().OnSceneMessage(c.frame.gameStatus, c.frame.lookon, m.body.data(), WORD(m.body.size()))) {
           ++c.refused;
-          ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
+          if (!expectRefusals) ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
         }
         break;
       case frame::GF_LOOKON_CONTROL:
