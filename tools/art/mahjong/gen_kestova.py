@@ -9,7 +9,8 @@ row), the start options and exit panel backgrounds (magenta outside their shape)
 clock digits and tips as PNG, the picture expressions ID_QB1-28 (36 frames of 64 x 64 in a row),
 the hand cursor, icon and logo, and the WAVE sounds: every tile and claim spoken in Mandarin in a
 man's and a woman's voice (BOY_ / GIRL_), the voice phrases 1551-1561, and the effects
-synthesised. kestova_res.rc names them all.
+synthesised. kestova_res.rc names them all. Also the lobby's four-chair table skin of a Kestova
+room, lobby/tables/win/res/Kestova.
 """
 
 import math
@@ -451,7 +452,25 @@ def files():
     out[RES + "/kestova.ico"] = lambda: artlib.ico_bytes(icon_images())
     out[RES + "/game_logo.bmp"] = lambda: artlib.bmp_bytes(game_logo(), bits=24)
     out[RES + "/kestova_res.rc"] = rc_text
+    out.update(table_skin_files())
     return out
+
+
+# The lobby's table of a Kestova room: four chairs, in the folder named after the program.
+SKIN = "lobby/tables/win/res/Kestova"
+
+
+def table_skin_files():
+    sys.path.insert(0, os.path.join(artlib.ROOT, "lobby", "tables", "win", "res"))
+    import gen_table_skin as skin
+    felt, busy, rim = (30, 120, 90), (176, 120, 40), (96, 60, 24)
+    return {
+        SKIN + "/TableFrame.DAT": skin.layout,
+        SKIN + "/TableNormal.BMP": lambda: skin.table(felt, rim).bmp(),
+        SKIN + "/TablePlaying.BMP": lambda: skin.table(busy, rim).bmp(),
+        SKIN + "/UserReady.BMP": lambda: skin.ready_mark().bmp(),
+        SKIN + "/Locker.BMP": lambda: skin.locker().bmp(),
+    }
 
 
 if __name__ == "__main__":
