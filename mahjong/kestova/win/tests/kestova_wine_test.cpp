@@ -14,6 +14,7 @@
 #include "lobby/channel/win/client_process.h"
 #include "mahjong/kestova/game/kestova_layout.h"
 #include "mahjong/kestova/game/kestova_protocol.h"
+#include "mahjong/shared/discard_control.h"
 #include "mahjong/shared/hand_control.h"
 #include "platform/winui/wnd.h"
 #include "tools/drive/png_image.h"
@@ -207,6 +208,26 @@ BOOL CALLBACK CollectPopup(HWND w, LPARAM p) {
   return TRUE;
 }
 
+// A hand in play: every chair has discarded `thrown`, chair 2 holds a pung of 0x23, chair 3 is
+// on trustee and must discard; the receiver (chair 1) holds `hand`.
+const Bytes kThrown = {0x15, 0x07, 0x31, 0x22, 0x09, 0x19};
+Bytes PlayScene(const Bytes& hand) {
+  CRecord r(472);
+  r.U32(0, 1).U16(4, 0).U16(6, 3).U8(8, 4).U8(9, 3).U8(10, 0x05).U32(12, 7).U32(16, 15).U8(22, 60);
+  r.U8(23 + 3, 1).U8(31, 1).U16(32, 2);
+  for (int c = 0; c < 4; ++c) {
+    r.U8(35 + c, BYTE(kThrown.size()));
+    r.Run(39 + 60 * c, kThrown);
+  }
+  r.U8(279, BYTE(hand.size())).Run(280, hand);
+  r.U8(295 + 2, 1);
+  const std::size_t meld = 300 + 2 * 4 * 10;
+  r.U8(meld, 0x08).U8(meld + 1, 0x23).U8(meld + 2, 1).U16(meld + 4, 0).Run(meld + 6, {0x23, 0x23, 0x23});
+  r.U16(460, 2).U16(462, 3);
+  r.U8(464 + 2 * 2, 14).U8(464 + 3 * 2 + 1, 12);
+  return r.Get();
+}
+
 // The popups of the client: visible top-level windows of its thread.
 std::vector<HWND> ClientPopups(HWND client) {
   std::vector<HWND> out;
@@ -226,6 +247,8 @@ HWND PopupOfSize(HWND client, int w, int h) {
 class KestovaProgramTest : public ::testing::Test {
  protected:
   static constexpr DWORD kOwnId = 2001;
+  // The own user watches chair 1 instead of playing in it.
+  virtual bool Watching() const { return false; }
 
   void SetUp() override {
     CWnd::tagCreateArgs args;
@@ -247,8 +270,14 @@ class KestovaProgramTest : public ::testing::Test {
     std::strcpy(room.szKindName, "呲牌麻将");
     std::strcpy(room.szServerName, "测试房间");
     m_channel.SetRoomInfo(room);
-    const std::vector<tagUserData> users = {User(kOwnId, "自己", 3, 1, PLAYER_SEATED), User(2002, "东家", 3, 0, PLAYER_READY),
-                                            User(2003, "西家", 3, 2, PLAYER_READY), User(2004, "北家", 3, 3, PLAYER_READY)};
+    std::vector<tagUserData> users = {User(2002, "东家", 3, 0, PLAYER_READY), User(2003, "西家", 3, 2, PLAYER_READY),
+                                      User(2004, "北家", 3, 3, PLAYER_READY)};
+    if (Watching()) {
+      users.insert(users.begin(), User(kOwnId, "看客", 3, 1, PLAYER_WATCHING));
+      users.push_back(User(2005, "牌手", 3, 1, PLAYER_PLAYING));
+    } else {
+      users.insert(users.begin(), User(kOwnId, "自己", 3, 1, PLAYER_SEATED));
+    }
     for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
   }
 
@@ -435,6 +464,46 @@ TEST_F(KestovaProgramTest, StartOptionsDiceDealClaimAndScoreShowAtTheirPlaces) {
   EXPECT_EQ(panel.top - viewOrigin.y, ScorePanelTop(m_cy, panel.bottom - panel.top));
   const tagShot scoreShot = Shoot(score, L"kestova_score");
   EXPECT_TRUE(scoreShot.ok);
+}
+
+class KestovaWatcherTest : public KestovaProgramTest {
+ protected:
+  bool Watching() const override { return true; }
+};
+
+TEST_F(KestovaWatcherTest, AWatcherEnteringMidHandSeesTheTableAsItStands) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  const Bytes hand = {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33};
+  Scene(MJ_STATUS_PLAYING, PlayScene(hand));
+  Settle(600);
+  const tagShot shot = Shoot(m_view, L"kestova_watch");
+  ASSERT_TRUE(shot.ok);
+  // Every seat's discards stand in its area: its first tile where the area puts a first tile.
+  for (int seat = 0; seat < 4; ++seat) {
+    mahjong::CDiscardControl area(mahjong::RULES_KESTOVA);
+    area.SetDirection(seat);
+    area.SetPosition(m_layout.discard[seat].x, m_layout.discard[seat].y);
+    area.SetDiscards(kThrown.data(), 1);
+    const mahjong::tagTablePoint p = area.GetLastPoint();
+    EXPECT_GT(IvoryShare(shot, p.x + 3, p.y + 3, p.x + 20, p.y + 20), 0.15) << "discards of seat " << seat;
+  }
+  // The watched hand is not shown to a watcher the player has not allowed; the trustee mark of
+  // chair 3 shows at its seat (the watched chair 1 sits at the bottom, so chair 3 at the top).
+  const mahjong::CHandControl own = OwnHand(hand);
+  const mahjong::tagTableRect first = own.GetItemRect(0).Offset(own.GetOrigin().x, own.GetOrigin().y);
+  EXPECT_LT(IvoryShare(shot, first.left + 4, first.top + 30, first.right - 4, first.bottom - 4), 0.3) << "own hand faces";
+  const tagLayoutPoint mark = m_layout.trusteeMark[(3 - 1 + 2) % 4];
+  bool trusteeDrawn = false;
+  for (int y = mark.y; y < mark.y + 32 && !trusteeDrawn; ++y)
+    for (int x = mark.x; x < mark.x + 32 && !trusteeDrawn; ++x) {
+      const std::uint32_t px = shot.At(x, y);
+      // The trustee badge is a green disc ringed in gold.
+      trusteeDrawn = ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) > 170 && (px & 0xFF) < 120;
+    }
+  EXPECT_TRUE(trusteeDrawn) << "trustee mark of chair 3";
+  EXPECT_FALSE(IsWindowVisible(Child(1211))) << "a watcher gets no claim buttons";
+  EXPECT_FALSE(IsWindowVisible(Child(124))) << "nor the exit button";
 }
 
 }  // namespace
