@@ -151,12 +151,12 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     std::istringstream in(tail);
     std::string game;
     in >> game;
-    if (game != "ddz" && game != "fer") {
+    if (game != "ddz" && game != "fer" && game != "kmj" && game != "dmj" && game != "bmj") {
       *why = "roomgame: unknown game " + game;
       return false;
     }
     if (room->chairs != (game == "ddz" ? 3 : 4)) {
-      *why = game == "ddz" ? "roomgame: ddz needs 3 chairs a table" : "roomgame: fer needs 4 chairs a table";
+      *why = "roomgame: " + game + (game == "ddz" ? " needs 3 chairs a table" : " needs 4 chairs a table");
       return false;
     }
     room->game = game;
@@ -175,6 +175,10 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
         room->baseScore = LONG(value);
       } else if ((name == "think" || name == "deal" || name == "pause") && value <= 600000) {
         (name == "think" ? room->thinkMs : name == "deal" ? room->dealMs : room->pauseMs) = unsigned(value);
+      } else if (name == "open" && value <= 600000) {
+        room->openMs = unsigned(value);
+      } else if (name == "turn" && value >= 1 && value <= 99) {
+        room->turnSeconds = unsigned(value);
       } else {
         *why = "roomgame: unknown or out-of-range option " + option;
         return false;

@@ -21,10 +21,12 @@
 //   roomstep  <port> <step>             one step of the room's game scenario
 //   roomscript <port> <file>            the steps of a file, one a line
 //   roomhostile <port> <mode>
-//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS]
+//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS] [open=MS] [turn=S]
 //             the room's tables play a game (ddz: Doudizhu, three chairs; fer: Ferrundo, four
-//             chairs, where deal= is not used) with the peer's own
-//             game server instead of the scenario; see README.md
+//             chairs, where deal= is not used; kmj Kestova, dmj Dremasol, bmj Bortelan: mahjong,
+//             four chairs, open= the clients' opening before the banker's turn, turn= Kestova's
+//             fixed turn clock in seconds) with the peer's own game server instead of the
+//             scenario; see README.md
 #pragma once
 
 #include <cstdint>
@@ -91,6 +93,8 @@ struct tagPeerRoom {
   unsigned thinkMs = 800;
   unsigned dealMs = 2200;
   unsigned pauseMs = 3000;
+  unsigned openMs = 0;       // mahjong: 0 takes the program's own opening
+  unsigned turnSeconds = 0;  // Kestova: 0 lets the players choose
 };
 
 struct tagPeerConfig {

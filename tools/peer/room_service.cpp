@@ -8,6 +8,7 @@
 #include "common/md5.h"
 #include "tools/peer/ddz_game.h"
 #include "tools/peer/fer_game.h"
+#include "tools/peer/mj_game.h"
 #include "lobby/rooms/room_records.h"
 #include "common/arrival.h"
 
@@ -101,6 +102,20 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
       options.pauseMs = room_.pauseMs;
       options.hostile = room_.hostile;
       tables_.back()->SetModule(std::make_unique<peer::CFerGame>(*tables_.back(), options));
+    }
+  }
+  if (room_.game == "kmj" || room_.game == "dmj" || room_.game == "bmj") {
+    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
+    for (WORD t = 0; t < room_.tables; ++t) {
+      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
+      peer::tagMjOptions options;
+      options.seed = seed + 7919u * t;
+      options.baseScore = room_.baseScore;
+      options.thinkMs = room_.thinkMs;
+      options.openMs = room_.openMs;
+      options.turnSeconds = room_.turnSeconds;
+      options.hostile = room_.hostile;
+      tables_.back()->SetModule(peer::MakeMjGame(room_.game, *tables_.back(), options));
     }
   }
   if (!tables_.empty()) {
