@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kTitle[] = "呲牌麻将  --  Ver：6.0.1.0";
+const char kTitle[] = "呲牌麻将  --  Ver：1.0.0.1";
 const char kOptionItem[] = "游戏配置...";
 
 }  // namespace

@@ -55,6 +55,22 @@ void DrawFrame(HDC dc, const CPngImage& strip, int frames, int frame, int x, int
   strip.DrawImage(dc, x, y, w, h, ((frame % frames) + frames) % frames * w, 0);
 }
 
+// Kestova's end-score panel: its OK brings back the start options first.
+class CKestovaScorePanel : public CEndScorePanel {
+ public:
+  CKestovaScorePanel(const CTileResources& tiles, enRuleSet program, CTableGameView& view)
+      : CEndScorePanel(tiles, program), m_view(view) {}
+
+ protected:
+  bool OnCommand(WORD id, WORD code, HWND control) override {
+    if (id == IDOK && code == BN_CLICKED) m_view.ShowStartWindow();
+    return CEndScorePanel::OnCommand(id, code, control);
+  }
+
+ private:
+  CTableGameView& m_view;
+};
+
 }  // namespace
 
 CTableGameView::CTableGameView(enRuleSet program)
@@ -144,7 +160,7 @@ bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   ::SetWindowLongW(m_dice, GWL_ID, IDC_MJ_DICE);
   m_dice.SetTarget(Dialog());
   m_dice.ShowWindow(SW_HIDE);
-  m_score = std::make_unique<CEndScorePanel>(m_tiles, m_program);
+  m_score = std::make_unique<CKestovaScorePanel>(m_tiles, m_program, *this);
   if (!m_score->Create(Dialog(), module)) return false;
   CreateAnimatedPicture(m_hWnd, 0);
   CreateExtraControls();
@@ -419,6 +435,10 @@ void CTableGameView::OfferStartOptions(bool locked, int status, int limitOption,
   m_start.Offer(Dialog(), Dialog(), a.x, 2 * origin.y + a.y, locked, status, limitOption, timeOption, show);
 }
 
+void CTableGameView::ShowStartWindow() {
+  if (m_start.IsWindow() && !::IsWindowVisible(m_start)) ::ShowWindow(m_start, SW_SHOWNOACTIVATE);
+}
+
 void CTableGameView::ShowExitPanel(bool requestMode, const char* requester, bool show) {
   RECT exit{};
   if (::IsWindow(m_exitButton)) ::GetWindowRect(m_exitButton, &exit);
@@ -673,6 +693,7 @@ void CTableGameView::DrawTips(HDC dc, const tagKestovaDisplay& d, int cx, int cy
   if (d.waiting && !m_waitTip.IsNull()) m_waitTip.DrawImage(dc, (cx - m_waitTip.GetWidth()) / 2, cy - 165);
   if (d.drawnGame && !m_drawnGame.IsNull())
     m_drawnGame.TransparentDraw(dc, (cx - m_drawnGame.GetWidth()) / 2, cy / 2 - 103, RGB(255, 0, 255));
+  if (d.drawnGame && !d.limited) ShowStartWindow();
   // The operation pictures, or the discarded tile on its backdrop.
   for (int s = 0; s < 4; ++s) {
     const BYTE op = d.seats[s].operation;

@@ -51,6 +51,8 @@ class CTableGameView : public CKaldrisView {
   void OfferStartOptions(bool locked, int status, int limitOption, int timeOption, bool show);
   kestova::tagStartChoice ReadStartOptions() const { return m_start.Read(); }
   void CloseStartOptions() { m_start.Close(); }
+  // The start options window made hidden at a round end shows.
+  void ShowStartWindow();
   void ShowExitPanel(bool requestMode, const char* requester, bool show);
   void ShowPicture(WORD seat, DWORD picture);
   void StartCiFlash();

@@ -39,7 +39,7 @@ void MakeShapedPopup(HWND hwnd, const CSkinImage& shape, BYTE alpha) {
 
 void CStartDlg::Offer(HWND owner, HWND dialog, int x, int y, bool locked, int status, int limitOption,
                       int timeOption, bool show) {
-  if (!IsWindow() && !show) return;
+  // Made hidden too: the end-score panel's OK shows it, the player's only way to the next hand.
   Close();
   m_dialog = dialog;
   tagCreateArgs args;
