@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
@@ -57,6 +58,8 @@ void CKestovaGame::ResetGameState() {
   std::memset(melds_, 0, sizeof(melds_));
   std::memset(wall_, 0, sizeof(wall_));
   headChair_ = tailChair_ = MJ_NO_CHAIR;
+  queue_.Clear();
+  skipLanding_ = false;
   const DWORD turnSeconds = show_.turnSeconds != 0 ? show_.turnSeconds : MJ_DEFAULT_TURN_SECONDS;
   show_ = {};
   show_.turnSeconds = turnSeconds;
@@ -198,6 +201,7 @@ void CKestovaGame::ShowWalls() {
 
 // The table state and every control, as the ready request and a watcher's round start clear them.
 void CKestovaGame::ClearTable() {
+  queue_.Clear();
   show_.claimButtons = 0;
   view_.HideScorePanel();
   show_.clockSeat = show_.lastDiscardSeat = show_.bankerSeat = show_.highlightSeat = MJ_NO_SEAT;
@@ -218,6 +222,7 @@ void CKestovaGame::ClearTable() {
     seat.wallHead = seat.wallTail = 0;
     seat.wallMark = -1;
     seat.wallShowCi = 0;
+    seat.wallGone = 0;
   }
   show_.ciTile = MJ_NO_CI_TILE;
   show_.ciNumber = 0;
@@ -267,10 +272,19 @@ void CKestovaGame::OfferStart() {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
+// Claims and the round end see the whole table: every queued step lands before they are checked.
+template <class Note>
+constexpr bool SeesWholeTable() {
+  return std::is_same_v<Note, tagClaimPrompt> || std::is_same_v<Note, tagClaimResult> ||
+         std::is_same_v<Note, tagRoundEndNote>;
+}
+
 template <class Note>
 bool CKestovaGame::TakeNotice(const void* data, WORD size) {
   Note note;
-  if (!Decode(data, size, note) || !Fits(note)) return false;
+  if (!Decode(data, size, note)) return false;
+  if constexpr (SeesWholeTable<Note>()) queue_.Flush();
+  if (!Fits(note)) return false;
   view_.AbortDice();
   Apply(note);
   return true;
@@ -386,19 +400,148 @@ void CKestovaGame::OnDiceDone() {
   view_.UpdateView();
 }
 
-// The flights of the deal land at once: what stays is the marked wall, every seat's hand and
-// the walls' counts of the round start.
+// The deal, built by the client from its own hand and the round start's tail end: four rounds
+// of blocks (three of four tiles, one of one) from the banker on against the seats' order, then
+// the banker's last tile. The steps land in order; the last one sets the real table.
 void CKestovaGame::DealOpeningTiles() {
   if (!IsChair(tailChair_) || !IsChair(banker_)) return;
   MarkDealtWall();
   const WORD me = Me();
+  for (tagSeatShow& seat : show_.seats) {
+    seat.hiddenCount = 0;
+    seat.hiddenDrawn = false;
+    seat.wallGone = 0;
+  }
+  show_.handCount = 0;
+  show_.drawnTile = 0;
+  BYTE own[MJ_MAX_HAND] = {};
+  BYTE shown[16] = {};
+  const BYTE n = rules_.CountsToTiles(counts_, own, MJ_MAX_HAND);
+  CGameRules::ShuffleTiles(own, n, shown);
+  int c = tailChair_;
+  int p = int(wall_[tailChair_][1]) - 1;
+  int next = 0;  // the next shown tile
+  auto step = [&](WORD chair, BYTE count, bool last) {
+    tagKestovaStep s = {};
+    s.kind = MJ_STEP_DEAL;
+    s.chair = chair;
+    s.count = count;
+    if (chair == me)
+      for (BYTE i = 0; i < count && next < n; ++i) s.tiles[i] = shown[next++];
+    s.wallChair = WORD(c);
+    s.wallPlace = WORD(p);
+    s.last = last;
+    queue_.Queue(s);
+  };
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) {
+      const WORD chair = WORD((banker_ + 4 - k) % 4);
+      const BYTE count = r < 3 ? 4 : 1;
+      step(chair, count, false);
+      if (count == 4) {
+        if (p <= 3) c = (c + 1) % 4, p += 30;
+        else p -= 4;
+      } else {
+        if (p == 0) c = (c + 1) % 4, p = 33;
+        else p -= 1;
+      }
+    }
+  }
+  step(banker_, 1, true);
+}
+
+void CKestovaGame::MarkGone(WORD chair, int place, int n) {
+  tagSeatShow* seat = SeatOf(chair);
+  if (seat == nullptr || place < 0 || place >= MJ_WALL_PLACES || place + 1 < n) return;
+  for (int i = 0; i < n; ++i) seat->wallGone |= std::uint64_t(1) << (place - i);
+}
+
+bool CKestovaGame::Fly(BYTE fromKind, WORD fromSeat, WORD fromPlace, BYTE toKind, WORD toSeat, BYTE tile, BYTE count) {
+  if (fromSeat >= MJ_CHAIRS || toSeat >= MJ_CHAIRS) return false;
+  const tagFlight flight = {fromKind, fromSeat, fromPlace, toKind, toSeat, tile, count};
+  return view_.StartFlight(flight);
+}
+
+bool CKestovaGame::StartStep(const tagKestovaStep& step) {
+  skipLanding_ = false;
+  switch (step.kind) {
+    case MJ_STEP_DISCARD: return StartDiscard(step);
+    case MJ_STEP_DRAW: return StartDraw(step);
+    case MJ_STEP_DEAL: return StartDeal(step);
+    default: skipLanding_ = true; return false;
+  }
+}
+
+void CKestovaGame::LandStep(const tagKestovaStep& step) {
+  if (skipLanding_) {
+    skipLanding_ = false;
+    return;
+  }
+  switch (step.kind) {
+    case MJ_STEP_DISCARD: LandDiscardStep(step); break;
+    case MJ_STEP_DRAW: {
+      const tagDrawNote note = {step.tile, step.actionMask, step.currentChair, step.chair, step.wallEnd, 0};
+      LandDraw(note);
+      view_.UpdateView();
+      break;
+    }
+    case MJ_STEP_DEAL: LandDeal(step); break;
+    default: break;
+  }
+}
+
+// A block of the deal leaves the wall: across the end of a section it takes the rest of it and
+// the next section's last places; a single tile is the other tile of its stack.
+bool CKestovaGame::StartDeal(const tagKestovaStep& step) {
+  const int c = step.wallChair, p = step.wallPlace, n = step.count;
+  if (!IsChair(WORD(c)) || p >= MJ_WALL_PLACES || SeatOf(step.chair) == nullptr) {
+    skipLanding_ = true;
+    return false;
+  }
+  WORD fromChair = WORD(c);
+  int fromPlace = p;
+  if (n > p + 1) {
+    MarkGone(WORD(c), p, p + 1);
+    fromChair = WORD((c + 1) % 4);
+    fromPlace = p + 29;
+    MarkGone(fromChair, MJ_WALL_PLACES - 1, n - p - 1);
+  } else if (n == 4) {
+    fromPlace = p - 3;
+    MarkGone(WORD(c), p, 4);
+  } else {
+    fromPlace = p % 2 == 1 ? p - 1 : p + 1;
+    if (fromPlace >= MJ_WALL_PLACES) fromPlace = p;
+    MarkGone(WORD(c), fromPlace, 1);
+  }
+  PlayWave("SEND_CARD");
+  const bool flies = Fly(FLY_WALL, Seat(fromChair), WORD(fromPlace), FLY_HAND, Seat(step.chair), 0, BYTE(n));
+  view_.UpdateView();
+  return flies;
+}
+
+void CKestovaGame::LandDeal(const tagKestovaStep& step) {
+  const WORD me = Me();
+  if (tagSeatShow* seat = SeatOf(step.chair)) {
+    if (step.chair == me) {
+      for (BYTE i = 0; i < step.count && i < 4 && show_.handCount < MJ_MAX_HAND; ++i)
+        if (step.tiles[i] != MJ_NO_TILE) show_.hand[show_.handCount++] = step.tiles[i];
+    } else {
+      seat->hiddenCount = BYTE(seat->hiddenCount + step.count > MJ_MAX_HAND ? MJ_MAX_HAND : seat->hiddenCount + step.count);
+    }
+  }
+  PlayWave("SEND_CARD");
+  if (!step.last) {
+    view_.UpdateView();
+    return;
+  }
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
-    if (seat == nullptr || chair == me) continue;
+    if (seat == nullptr) continue;
+    seat->wallGone = 0;
+    if (chair == me) continue;
     seat->hiddenCount = 13;
     seat->hiddenDrawn = chair == banker_;
   }
-  PlayWave("SEND_CARD");
   const bool watching = Watching();
   if (!watching) frame_.ActiveKaldris();
   ShowWalls();
@@ -438,29 +581,59 @@ bool CKestovaGame::Fits(const tagDiscardNote& note) const {
   // The own client has played its discard already.
   if (IsOwnEcho(note)) return true;
   const tagSeatShow* seat = SeatOf(note.wChair);
-  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return false;
+  if (seat == nullptr) return false;
+  // Behind queued steps the table is checked again when the discard starts.
+  if (!queue_.Empty()) return true;
+  if (seat->discardCount >= MJ_MAX_DISCARDS) return false;
   // A watcher plays the watched chair's discard from the hand it shows.
   return note.wChair != Me() || GetHandCount(note.cbTile) > 0;
 }
 
 void CKestovaGame::Apply(const tagDiscardNote& note) {
   if (IsOwnEcho(note)) return;
+  tagKestovaStep step = {};
+  step.kind = MJ_STEP_DISCARD;
+  step.chair = note.wChair;
+  step.tile = note.cbTile;
+  queue_.Queue(step);
+}
+
+// The own discard's start was made by the click; it flies when it reaches the head of the queue.
+bool CKestovaGame::StartDiscard(const tagKestovaStep& step) {
+  const WORD seatNo = Seat(step.chair);
+  tagSeatShow* seat = SeatOf(step.chair);
+  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) {
+    skipLanding_ = true;
+    return false;
+  }
+  if (step.own) return Fly(FLY_HAND, seatNo, 0, FLY_DISCARD, seatNo, step.tile, 1);
+  if (step.chair == Me() && GetHandCount(step.tile) == 0) {
+    skipLanding_ = true;
+    return false;
+  }
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   current_ = MJ_NO_CHAIR;
-  PlayTileVoice(note.wChair, note.cbTile);
+  PlayTileVoice(step.chair, step.tile);
   show_.clockSeat = MJ_NO_SEAT;
   for (tagSeatShow& s : show_.seats) s.operation = 0;
-  show_.highlightSeat = Seat(note.wChair);
-  show_.highlightTile = note.cbTile;
-  tagSeatShow& seat = *SeatOf(note.wChair);
-  if (note.wChair == Me()) {
-    CGameRules::RemoveTileFromCounts(counts_, note.cbTile);
+  show_.highlightSeat = seatNo;
+  show_.highlightTile = step.tile;
+  const bool flies = Fly(FLY_HAND, seatNo, 0, FLY_DISCARD, seatNo, step.tile, 1);
+  if (step.chair == Me()) {
+    CGameRules::RemoveTileFromCounts(counts_, step.tile);
     LayoutOwnHand(MJ_NO_TILE);
   } else {
-    seat.hiddenDrawn = false;
+    seat->hiddenDrawn = false;
   }
-  LandDiscard(seat, note.cbTile);
-  show_.lastDiscardSeat = Seat(note.wChair);
+  view_.UpdateView();
+  return flies;
+}
+
+void CKestovaGame::LandDiscardStep(const tagKestovaStep& step) {
+  tagSeatShow* seat = SeatOf(step.chair);
+  if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return;
+  LandDiscard(*seat, step.tile);
+  show_.lastDiscardSeat = Seat(step.chair);
   PlayWave("OUT_CARD");
   view_.UpdateView();
 }
@@ -475,25 +648,48 @@ void CKestovaGame::LandDiscard(tagSeatShow& seat, BYTE tile) {
 
 bool CKestovaGame::Fits(const tagDrawNote& note) const {
   if (note.wDrawChair != Me()) return SeatOf(note.wDrawChair) != nullptr;
+  if (!IsTile(note.cbTile)) return false;
+  // Behind queued steps the hand is checked again when the draw starts.
+  if (!queue_.Empty()) return true;
   // The shown hand takes the tile.
-  return IsTile(note.cbTile) && GetHandCount(note.cbTile) < 4 && TotalHand() < MJ_MAX_HAND;
+  return GetHandCount(note.cbTile) < 4 && TotalHand() < MJ_MAX_HAND;
 }
 
 void CKestovaGame::Apply(const tagDrawNote& note) {
-  TakeFromWall(note.cbWallEnd);
-  if (tilesLeft_ > 0) --tilesLeft_;
-  PlayWave("SEND_CARD");
-  LandDraw(note);
-  view_.UpdateView();
+  tagKestovaStep step = {};
+  step.kind = MJ_STEP_DRAW;
+  step.chair = note.wDrawChair;
+  step.tile = note.cbTile;
+  step.actionMask = note.cbActionMask;
+  step.currentChair = note.wCurrentChair;
+  step.wallEnd = note.cbWallEnd;
+  queue_.Queue(step);
 }
 
-// The tile leaves the wall at `end`, at the next section when this one's places are used up.
-void CKestovaGame::TakeFromWall(int end) {
+bool CKestovaGame::StartDraw(const tagKestovaStep& step) {
+  if (SeatOf(step.chair) == nullptr ||
+      (step.chair == Me() && (GetHandCount(step.tile) >= 4 || TotalHand() >= MJ_MAX_HAND))) {
+    skipLanding_ = true;
+    return false;
+  }
+  const WORD section = TakeFromWall(step.wallEnd);
+  if (tilesLeft_ > 0) --tilesLeft_;
+  PlayWave("SEND_CARD");
+  const WORD place = step.wallEnd == 0 ? MJ_FLY_HEAD_END : MJ_FLY_TAIL_END;
+  const bool flies = Fly(FLY_WALL, Seat(section), place, FLY_HAND, Seat(step.chair), 0, 1);
+  view_.UpdateView();
+  return flies;
+}
+
+// The tile leaves the wall at `end`, at the next section when this one's places are used up;
+// returns the chair whose section gave it.
+WORD CKestovaGame::TakeFromWall(int end) {
   WORD& chair = end == 0 ? headChair_ : tailChair_;
-  if (!IsChair(chair)) return;
+  if (!IsChair(chair)) return MJ_NO_CHAIR;
   if (wall_[chair][0] + wall_[chair][1] >= MJ_WALL_PLACES) chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
   if (wall_[chair][0] + wall_[chair][1] < MJ_WALL_PLACES) ++wall_[chair][end];
   ShowWalls();
+  return chair;
 }
 
 void CKestovaGame::LandDraw(const tagDrawNote& note) {
@@ -1085,13 +1281,16 @@ void CKestovaGame::DiscardTile(BYTE tile) {
   show_.highlightTile = tile;
   show_.claimButtons = 0;
   LeaveChoiceMode();
-  // The own discard lands in the own discard area.
-  seat->discards[seat->discardCount++] = tile;
-  show_.lastDiscardSeat = Seat(me);
-  PlayWave("OUT_CARD");
+  view_.UpdateView();
+  // The tile flies to the own discard area behind any step still on its way.
+  tagKestovaStep step = {};
+  step.kind = MJ_STEP_DISCARD;
+  step.chair = me;
+  step.tile = tile;
+  step.own = true;
+  queue_.Queue(step);
   frame_.SendData(MJ_REQ_DISCARD, &tile, sizeof(tile));
   PlayTileVoice(me, tile);
-  view_.UpdateView();
 }
 
 void CKestovaGame::ToggleTrustee(bool silent) {

@@ -6,7 +6,10 @@
 // landings are applied at once, as the view does with animations off.
 #pragma once
 
+#include <cstdint>
+
 #include "mahjong/kestova/game/kestova_protocol.h"
+#include "mahjong/shared/action_queue.h"
 #include "mahjong/shared/game_rules.h"
 #include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
@@ -67,6 +70,41 @@ struct tagKestovaOptions {
   bool animations;   // the view's table animations
 };
 
+// Where a flying tile leaves from or lands: a seat's hand (its drawn place), a place of a seat's
+// wall section, or the next place of a seat's discard area.
+enum enFlightEnd : BYTE { FLY_HAND = 0, FLY_WALL = 1, FLY_DISCARD = 2 };
+// A draw flies from the next place of the section's head or tail end.
+constexpr WORD MJ_FLY_HEAD_END = 0xFFFF;
+constexpr WORD MJ_FLY_TAIL_END = 0xFFFE;
+
+struct tagFlight {
+  BYTE fromKind;
+  WORD fromSeat;
+  WORD fromPlace;  // FLY_WALL only
+  BYTE toKind;
+  WORD toSeat;
+  BYTE tile;   // a face for a discard, 0 for backs
+  BYTE count;  // 4 for a block of the deal, else 1
+};
+
+// The table's steps, run one at a time by the action queue.
+enum : BYTE { MJ_STEP_DISCARD = 1, MJ_STEP_DRAW = 2, MJ_STEP_DEAL = 4 };
+
+struct tagKestovaStep {
+  BYTE kind;
+  WORD chair;  // discarder, drawer or receiver
+  BYTE tile;
+  BYTE actionMask;    // draw
+  WORD currentChair;  // draw: the chair that must discard
+  BYTE wallEnd;       // draw: 0 head, 1 tail
+  BYTE count;         // deal: 4 or 1
+  BYTE tiles[4];      // deal: the shown tiles of the own chair
+  WORD wallChair;     // deal
+  WORD wallPlace;     // deal
+  bool last;          // deal: the final step
+  bool own;           // the own discard, whose start the click made
+};
+
 struct IKestovaView {
   virtual ~IKestovaView() = default;
   // The tile image set and the dialog's own three WAVE players, once the window stands.
@@ -97,6 +135,11 @@ struct IKestovaView {
   virtual void ShowSnapshot(bool show) = 0;
   virtual void ShowPicture(WORD viewSeat, DWORD picture) = 0;
   virtual void StartCiFlash() = 0;
+  // A flying tile; true when it flies (animations on) and its end comes later as the model's
+  // OnActionDone, never from inside this call.
+  virtual bool StartFlight(const tagFlight& flight) = 0;
+  // Ends the running flight without reporting it.
+  virtual void EndFlight() = 0;
 };
 
 struct tagShownMeld {
@@ -123,6 +166,7 @@ struct tagSeatShow {
   WORD wallTail;
   int wallMark;  // -1 none
   BYTE wallShowCi;
+  std::uint64_t wallGone;  // places the deal has taken so far (bit = place)
 };
 
 struct tagClaimOption {
@@ -189,7 +233,7 @@ struct tagKestovaVariant {
 };
 constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false, false};
 
-class CKestovaGame : public IKaldrisGame {
+class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKestovaStep> {
  public:
   CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant = kKestovaVariant);
   CKestovaGame(const CKestovaGame&) = delete;
@@ -227,6 +271,9 @@ class CKestovaGame : public IKaldrisGame {
   // 1 request, 2 agree, 3 refuse.
   void ExitVote(int choice);
   void OnDiceDone();
+  // The view's flight has ended (UM_MJ_ACTION_DONE).
+  void OnActionDone() { queue_.OnFlightDone(); }
+  bool QueueIdle() const { return queue_.Empty(); }
 
   const tagKestovaDisplay& Display() const { return show_; }
   BYTE GetActionMask() const { return actionMask_; }
@@ -300,7 +347,7 @@ class CKestovaGame : public IKaldrisGame {
   // Own discards and the echo of them the server sends back.
   bool IsOwnEcho(const tagDiscardNote& note) const { return note.wChair == Me() && !Watching(); }
   void LandDiscard(tagSeatShow& seat, BYTE tile);
-  void TakeFromWall(int end);
+  WORD TakeFromWall(int end);
   void LandDraw(const tagDrawNote& note);
   bool IsIgnoredPrompt(const tagClaimPrompt& note) const { return Watching() || note.cbActionMask == 0; }
   // The exposed pung of `chair` a kong of `tile` upgrades, -1 for none.
@@ -319,6 +366,18 @@ class CKestovaGame : public IKaldrisGame {
   void LayoutSceneHand(const tagPlayScene& scene);
   void RestoreSceneOffer(const tagPlayScene& scene);
   void ShowSeatMarks(const BYTE (&trustee)[4]);
+
+  // ---- the table's steps ----
+  bool StartStep(const tagKestovaStep& step) override;
+  void LandStep(const tagKestovaStep& step) override;
+  void EndFlightNow() override { view_.EndFlight(); }
+  bool StartDiscard(const tagKestovaStep& step);
+  void LandDiscardStep(const tagKestovaStep& step);
+  bool StartDraw(const tagKestovaStep& step);
+  bool StartDeal(const tagKestovaStep& step);
+  void LandDeal(const tagKestovaStep& step);
+  void MarkGone(WORD chair, int place, int n);
+  bool Fly(BYTE fromKind, WORD fromSeat, WORD fromPlace, BYTE toKind, WORD toSeat, BYTE tile, BYTE count);
 
   // ---- clocks ----
   void OnReadyClock(unsigned secondsLeft);
@@ -390,6 +449,9 @@ class CKestovaGame : public IKaldrisGame {
   tagMeldItem melds_[4][4] = {};
 
   tagKestovaDisplay show_ = {};
+  // Set by a step's start that found the table changed under it: the step lands as nothing.
+  bool skipLanding_ = false;
+  mahjong::CActionQueue<tagKestovaStep> queue_{*this};
 };
 
 }  // namespace kestova

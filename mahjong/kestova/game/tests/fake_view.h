@@ -101,6 +101,12 @@ class CFakeView : public IKestovaView {
     pictureNumber = picture;
   }
   void StartCiFlash() override { ++ciFlashes; }
+  // Flights fly only when `fly` is set; the test then reports their ends itself.
+  bool StartFlight(const tagFlight& flight) override {
+    flights.push_back(flight);
+    return fly;
+  }
+  void EndFlight() override { ++flightEnds; }
 
   int resourceLoads = 0;
   int optionDialogs = 0;
@@ -132,6 +138,9 @@ class CFakeView : public IKestovaView {
   WORD pictureSeat = 0xFFFF;
   DWORD pictureNumber = 0;
   int ciFlashes = 0;
+  bool fly = false;
+  std::vector<tagFlight> flights;
+  int flightEnds = 0;
 };
 
 // A message laid out by offsets.

@@ -1,0 +1,71 @@
+// Kestova's game dialog: the frame dialog with Kestova's view and its portable table model
+// wired together. The view's and popups' UM_MJ_* messages go to the model; the model's view
+// requests go to the view, the option dialog and the dialog's own WAVE players.
+#pragma once
+
+#include "common/win/wave_player.h"
+#include "mahjong/kestova/game/kestova_game.h"
+#include "mahjong/kestova/win/table_game_view.h"
+#include "platform/kaldris/win/kaldris_dlg.h"
+
+class CTableGameDlg : public CKaldrisDlg {
+ public:
+  // A program on Kestova's rules passes its own view, variant and title.
+  CTableGameDlg();
+  ~CTableGameDlg() override;
+
+  bool InitGameWindow() override;
+
+  kestova::CKestovaGame& Model() { return m_model; }
+  CTableGameView& GameView() { return m_gameView; }
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // Kestova's title; a program on its rules has its own.
+  virtual const char* Title() const;
+
+ private:
+  class CViewPort : public kestova::IKestovaView {
+   public:
+    CViewPort(CTableGameDlg& dlg) : m_dlg(dlg) {}
+    void LoadResources() override;
+    bool RunOptionDialog(kestova::tagKestovaOptions& options) override;
+    bool AnimationsOn() const override { return m_dlg.m_gameView.AnimationsOn(); }
+    void SetAnimations(bool on) override { m_dlg.m_gameView.SetAnimations(on); }
+    void StopWaves() override;
+    void UpdateView() override { m_dlg.m_gameView.Refresh(); }
+    void PlayWave(const char* name) override;
+    void PlayPhrase(DWORD phraseId) override;
+    void StartDice(BYTE first, BYTE second) override { m_dlg.m_gameView.StartDice(first, second); }
+    void AbortDice() override { m_dlg.m_gameView.AbortDice(); }
+    void OfferStartOptions(bool locked, int status, int limitOption, int timeOption, bool show) override {
+      m_dlg.m_gameView.OfferStartOptions(locked, status, limitOption, timeOption, show);
+    }
+    kestova::tagStartChoice ReadStartOptions() override { return m_dlg.m_gameView.ReadStartOptions(); }
+    void CloseStartOptions() override { m_dlg.m_gameView.CloseStartOptions(); }
+    void ShowExitPanel(bool requestMode, const char* requester, bool show) override {
+      m_dlg.m_gameView.ShowExitPanel(requestMode, requester, show);
+    }
+    void HideTaskPanel() override {}
+    void ShowScorePanel(const kestova::tagKestovaScore& score, bool afterCiFlash) override {
+      m_dlg.m_gameView.ShowScore(score, afterCiFlash);
+    }
+    void HideScorePanel() override { m_dlg.m_gameView.HideScore(); }
+    bool IsScorePanelVisible() const override { return m_dlg.m_gameView.ScoreVisible(); }
+    void ShowSnapshot(bool) override {}
+    void ShowPicture(WORD viewSeat, DWORD picture) override { m_dlg.m_gameView.ShowPicture(viewSeat, picture); }
+    void StartCiFlash() override { m_dlg.m_gameView.StartCiFlash(); }
+    bool StartFlight(const kestova::tagFlight& flight) override { return m_dlg.m_gameView.StartFlight(flight); }
+    void EndFlight() override { m_dlg.m_gameView.EndFlight(); }
+
+   private:
+    CTableGameDlg& m_dlg;
+  };
+
+  CTableGameView m_gameView;
+  CViewPort m_port{*this};
+  kestova::CKestovaGame m_model{*this, m_port};
+  CWavePlayer m_outCard, m_sendCard, m_gameStart, m_phrase;
+  HICON m_bigIcon = nullptr;
+  HICON m_smallIcon = nullptr;
+};

@@ -1,0 +1,509 @@
+// Kestova.exe against a harness lobby side: the lobby's real rendezvous block, process start and
+// copy-data channel, a roster of four players and a recording room link. The test plays the game
+// server: it feeds the frame's option and scenes and Kestova's notices, clicks the start options,
+// the own tiles and the claim buttons, and checks by screenshots that the table shows at the
+// layout's places.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lobby/channel/win/client_process.h"
+#include "mahjong/kestova/game/kestova_layout.h"
+#include "mahjong/kestova/game/kestova_protocol.h"
+#include "mahjong/shared/discard_control.h"
+#include "mahjong/shared/hand_control.h"
+#include "platform/winui/wnd.h"
+#include "tools/drive/png_image.h"
+#include "tools/drive/win/drive.h"
+#include "wire/frame_messages.h"
+
+namespace {
+
+using namespace kestova;
+
+const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
+const char kProgram[] = "Kestova.exe";
+constexpr UINT kViewId = 100;
+
+std::wstring Folder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
+void PumpOnce(DWORD ms) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    PumpOnce(20);
+  }
+  return true;
+}
+
+void PumpFor(DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) PumpOnce(20);
+}
+
+using Bytes = std::vector<BYTE>;
+
+struct tagServerMessage {
+  WORD main;
+  WORD sub;
+  Bytes body;
+};
+
+class CLinkRecorder : public IRoomLinkPort {
+ public:
+  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
+    tagServerMessage m{main, sub, {}};
+    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
+    sent.push_back(m);
+  }
+  void RequestSitDown(WORD, WORD) override {}
+  bool Saw(WORD main, WORD sub, const Bytes* body = nullptr) const {
+    for (const tagServerMessage& m : sent)
+      if (m.main == main && m.sub == sub && (body == nullptr || m.body == *body)) return true;
+    return false;
+  }
+  std::vector<tagServerMessage> sent;
+};
+
+class CRoomWnd : public CWnd {
+ public:
+  CClientChannelSink* sink = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_COPYDATA) {
+      if (sink != nullptr &&
+          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
+        return TRUE;
+      return Default();
+    }
+    return CWnd::WindowProc(msg, wParam, lParam);
+  }
+};
+
+tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
+  tagUserData user = EmptyUserData();
+  user.dwAccountNo = id;
+  user.wAvatar = WORD(id % 10);
+  user.cbSex = 1;
+  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
+  user.wTableNo = table;
+  user.wSeatNo = chair;
+  user.cbState = state;
+  return user;
+}
+
+struct tagShot {
+  drive::tagRgbImage image;
+  bool ok = false;
+  std::uint32_t At(int x, int y) const {
+    if (!ok || x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
+    return image.Pixel(x, y);
+  }
+};
+
+tagShot Shoot(HWND hwnd, const std::wstring& name) {
+  tagShot shot;
+  const std::wstring path = drive::ArtifactFolder() + name + L".png";
+  if (!drive::SaveWindowPng(hwnd, path)) return shot;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return shot;
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  shot.ok = got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), shot.image);
+  return shot;
+}
+
+int Changed(const tagShot& a, const tagShot& b, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (a.At(x, y) != b.At(x, y)) ++n;
+  return n;
+}
+
+// The share of ivory pixels (a tile's face) in a rectangle; the felt and the backs are green.
+double IvoryShare(const tagShot& shot, int left, int top, int right, int bottom) {
+  int ivory = 0, all = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x, ++all) {
+      const std::uint32_t p = shot.At(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (p != 0xFFFFFFFF && r > 200 && g > 195 && b > 170) ++ivory;
+    }
+  return all > 0 ? double(ivory) / all : 0.0;
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A record written at its offsets.
+class CRecord {
+ public:
+  explicit CRecord(std::size_t n) : b_(n, 0) {}
+  CRecord& U8(std::size_t at, BYTE v) { b_.at(at) = v; return *this; }
+  CRecord& U16(std::size_t at, WORD v) { U8(at, BYTE(v)); return U8(at + 1, BYTE(v >> 8)); }
+  CRecord& U32(std::size_t at, DWORD v) { U16(at, WORD(v)); return U16(at + 2, WORD(v >> 16)); }
+  CRecord& Run(std::size_t at, const Bytes& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) U8(at + i, v[i]);
+    return *this;
+  }
+  const Bytes& Get() const { return b_; }
+
+ private:
+  Bytes b_;
+};
+
+// The own chair is 1 and the banker: fourteen tiles.
+const Bytes kBankerHand = {0x01, 0x01, 0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x31};
+
+Bytes IdleScene(WORD banker, DWORD turnSeconds) {
+  return CRecord(28).U32(0, 1).U16(4, banker).U32(24, turnSeconds).Get();
+}
+Bytes RoundStart(WORD banker, const Bytes& hand) {
+  CRecord r(40);
+  r.U8(0, 4).U8(1, 3).U16(2, banker).U16(4, banker).Run(7, hand).U16(22, 2).U16(24, 3);
+  r.U8(26 + 3 * 2 + 1, 12);  // the tail chair has taken 12 places at its tail end
+  return r.U8(34, 0x05).U32(36, 7).Get();
+}
+Bytes Discard(WORD chair, BYTE tile) { return CRecord(4).U16(0, chair).U8(2, tile).Get(); }
+Bytes Draw(BYTE tile, WORD current, WORD drawer) { return CRecord(8).U8(0, tile).U16(2, current).U16(4, drawer).Get(); }
+Bytes Prompt(BYTE mask, BYTE tile) { return CRecord(4).U8(2, mask).U8(3, tile).Get(); }
+Bytes RoundEnd(WORD provider, BYTE winTile, WORD winner) {
+  CRecord r(116);
+  r.U16(12, provider).U8(14, winTile).U32(16 + 4 * winner, 1).U32(32, 0x10);
+  for (int c = 0; c < 4; ++c) r.U32(40 + 4 * c, DWORD(c == winner ? 24 : -8));
+  r.U8(56 + winner, 14);
+  r.Run(60 + 14 * winner, {0x01, 0x01, 0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x23, 0x31, 0x31});
+  return r.Get();
+}
+
+BOOL CALLBACK CollectPopup(HWND w, LPARAM p) {
+  if (IsWindowVisible(w) && (GetWindowLongW(w, GWL_STYLE) & WS_POPUP) != 0)
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+  return TRUE;
+}
+
+// A hand in play: every chair has discarded `thrown`, chair 2 holds a pung of 0x23, chair 3 is
+// on trustee and must discard; the receiver (chair 1) holds `hand`.
+const Bytes kThrown = {0x15, 0x07, 0x31, 0x22, 0x09, 0x19};
+Bytes PlayScene(const Bytes& hand) {
+  CRecord r(472);
+  r.U32(0, 1).U16(4, 0).U16(6, 3).U8(8, 4).U8(9, 3).U8(10, 0x05).U32(12, 7).U32(16, 15).U8(22, 60);
+  r.U8(23 + 3, 1).U8(31, 1).U16(32, 2);
+  for (int c = 0; c < 4; ++c) {
+    r.U8(35 + c, BYTE(kThrown.size()));
+    r.Run(39 + 60 * c, kThrown);
+  }
+  r.U8(279, BYTE(hand.size())).Run(280, hand);
+  r.U8(295 + 2, 1);
+  const std::size_t meld = 300 + 2 * 4 * 10;
+  r.U8(meld, 0x08).U8(meld + 1, 0x23).U8(meld + 2, 1).U16(meld + 4, 0).Run(meld + 6, {0x23, 0x23, 0x23});
+  r.U16(460, 2).U16(462, 3);
+  r.U8(464 + 2 * 2, 14).U8(464 + 3 * 2 + 1, 12);
+  return r.Get();
+}
+
+// The popups of the client: visible top-level windows of its thread.
+std::vector<HWND> ClientPopups(HWND client) {
+  std::vector<HWND> out;
+  EnumThreadWindows(GetWindowThreadProcessId(client, nullptr), CollectPopup, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+HWND PopupOfSize(HWND client, int w, int h) {
+  for (HWND p : ClientPopups(client)) {
+    RECT r{};
+    GetWindowRect(p, &r);
+    if (r.right - r.left == w && r.bottom - r.top == h) return p;
+  }
+  return nullptr;
+}
+
+class KestovaProgramTest : public ::testing::Test {
+ protected:
+  static constexpr DWORD kOwnId = 2001;
+  // The own user watches chair 1 instead of playing in it.
+  virtual bool Watching() const { return false; }
+
+  void SetUp() override {
+    CWnd::tagCreateArgs args;
+    args.style = WS_OVERLAPPEDWINDOW;
+    args.title = "lobby frame";
+    ASSERT_TRUE(m_frame.Create(args));
+    args.title = "room";
+    ASSERT_TRUE(m_room.Create(args));
+    m_room.sink = &m_sink;
+    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
+    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
+    m_channel.SetOwnUserID(kOwnId);
+    tagClientRoomInfo room{};
+    std::strcpy(room.szProgram, kProgram);
+    room.wKindID = 1;
+    room.wServerID = 2;
+    room.wServerType = 2;
+    room.wChairCount = 4;
+    std::strcpy(room.szKindName, "呲牌麻将");
+    std::strcpy(room.szServerName, "测试房间");
+    m_channel.SetRoomInfo(room);
+    std::vector<tagUserData> users = {User(2002, "东家", 3, 0, PLAYER_READY), User(2003, "西家", 3, 2, PLAYER_READY),
+                                      User(2004, "北家", 3, 3, PLAYER_READY)};
+    if (Watching()) {
+      users.insert(users.begin(), User(kOwnId, "看客", 3, 1, PLAYER_WATCHING));
+      users.push_back(User(2005, "牌手", 3, 1, PLAYER_PLAYING));
+    } else {
+      users.insert(users.begin(), User(kOwnId, "自己", 3, 1, PLAYER_SEATED));
+    }
+    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
+  }
+
+  void TearDown() override {
+    m_channel.StopGameClient();
+    m_channel.Detach();
+  }
+
+  void Launch() {
+    m_link.sent.clear();
+    const DWORD start = GetTickCount();
+    ASSERT_EQ(m_channel.LaunchGameClient(), LAUNCH_STARTED);
+    ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_INFO_REQUEST); }, 20000))
+        << "Kestova never finished its start";
+    m_startMs = GetTickCount() - start;
+    m_client = reinterpret_cast<HWND>(static_cast<UINT_PTR>(m_channel.GetClientWindow()));
+    ASSERT_NE(m_client, nullptr);
+    m_view = GetDlgItem(m_client, kViewId);
+    ASSERT_NE(m_view, nullptr);
+    SetWindowPos(m_client, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT client{};
+    GetClientRect(m_view, &client);
+    m_cx = client.right;
+    m_cy = client.bottom;
+    m_layout = LayoutKestova(m_cx, m_cy, tagKestovaMetrics{});
+  }
+
+  void Frame(WORD sub, const void* body, WORD size) {
+    ASSERT_EQ(m_channel.OnGameGroupMessage(frame::GF_MAIN_FRAME, sub, body, size), enRelayResult::Relayed);
+  }
+  void Scene(BYTE status, const Bytes& scene) {
+    frame::tagFrameGameOption option{};
+    option.cbGameStatus = status;
+    Frame(frame::GF_GAME_OPTION, &option, sizeof(option));
+    Frame(frame::GF_SCENE, scene.data(), WORD(scene.size()));
+  }
+  void Game(WORD sub, const Bytes& body) {
+    ASSERT_EQ(m_channel.OnGameGroupMessage(100, sub, body.data(), WORD(body.size())), enRelayResult::Relayed);
+  }
+  void Settle(DWORD ms = 400) { PumpFor(ms); }
+  HWND Child(UINT id) const { return GetDlgItem(m_view, id); }
+  bool Visible(UINT id) const { return IsWindowVisible(Child(id)) != FALSE; }
+  bool SawGame(WORD sub, const Bytes& body) {
+    return PumpUntil([&] { return m_link.Saw(100, sub, &body); }, 5000);
+  }
+  void ClickView(int x, int y) {
+    drive::PostWindowMessage(m_view, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    Settle(100);
+    drive::PostWindowMessage(m_view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    drive::PostWindowMessage(m_view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Settle(200);
+  }
+  // The own hand as the view lays it out: thirteen in the row, the fourteenth apart.
+  mahjong::CHandControl OwnHand(const Bytes& tiles) const {
+    mahjong::CHandControl hand(mahjong::RULES_KESTOVA);
+    hand.SetPosition(m_layout.handAnchor.x, m_layout.handAnchor.y, 1, 2);
+    Bytes sorted = tiles;
+    std::sort(sorted.begin(), sorted.end());
+    const BYTE apart = sorted.size() > 13 ? sorted.back() : 0;
+    hand.SetTiles(sorted.data(), WORD(sorted.size() > 13 ? 13 : sorted.size()), apart);
+    return hand;
+  }
+
+  CWnd m_frame;
+  CRoomWnd m_room;
+  CBridgeMapping m_mapping;
+  CClientHost m_host{Folder()};
+  CUserPool m_pool;
+  CUserRoster m_roster{m_pool};
+  CLinkRecorder m_link;
+  CGameClientChannel m_channel{m_host, m_link, m_roster};
+  CClientChannelSink m_sink{m_channel};
+  HWND m_client = nullptr;
+  HWND m_view = nullptr;
+  int m_cx = 0, m_cy = 0;
+  DWORD m_startMs = 0;
+  tagKestovaLayout m_layout = {};
+};
+
+TEST_F(KestovaProgramTest, StartOptionsDiceDealClaimAndScoreShowAtTheirPlaces) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  std::printf("Kestova start to its table request: %lu ms\n", static_cast<unsigned long>(m_startMs));
+
+  // The idle table: the start options window stands over the table, owned by the frame.
+  Scene(MJ_STATUS_IDLE, IdleScene(0, 15));
+  Settle();
+  const HWND start = PopupOfSize(m_client, 300, 270);
+  ASSERT_NE(start, nullptr) << "no start options window";
+  EXPECT_EQ(GetWindow(start, GW_OWNER), m_client);
+  EXPECT_NE(GetWindowLongW(start, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_TRUE(IsWindowEnabled(Child(104)) != FALSE) << "trustee button";
+  const tagShot idle = Shoot(m_view, L"kestova_idle");
+  ASSERT_TRUE(idle.ok);
+  const HWND startButton = GetDlgItem(start, 100);
+  ASSERT_NE(startButton, nullptr);
+  ASSERT_TRUE(drive::ClickControl(startButton, true));
+  ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_USER_READY); }, 5000));
+  // The default choice: not limited, 15 seconds.
+  EXPECT_TRUE(SawGame(MJ_REQ_ROUND_LIMIT, {0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(SawGame(MJ_REQ_TURN_TIME, {3}));
+
+  // The round: the dice roll at the view's centre.
+  Game(MJ_EVT_ROUND_START, RoundStart(1, kBankerHand));
+  Settle(300);
+  ASSERT_TRUE(Visible(11)) << "dice window";
+  const RECT dice = ChildRect(m_view, Child(11));
+  EXPECT_NEAR((dice.left + dice.right) / 2, m_cx / 2, 1);
+  EXPECT_NEAR((dice.top + dice.bottom) / 2, m_cy / 2, 1);
+  const tagShot rolling = Shoot(m_view, L"kestova_dice");
+  ASSERT_TRUE(rolling.ok);
+  EXPECT_GT(Changed(idle, rolling, dice.left, dice.top, dice.right, dice.bottom), 500) << "the dice are drawn";
+
+  // After the dice, the challenge window of five seconds, then the deal lands.
+  ASSERT_TRUE(PumpUntil([&] { return !Visible(11); }, 6000)) << "the dice never ended";
+  const mahjong::CHandControl hand = OwnHand(kBankerHand);
+  const mahjong::tagTablePoint origin = hand.GetOrigin();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const tagShot s = Shoot(m_view, L"kestova_deal");
+        return IvoryShare(s, origin.x + hand.Metrics().width - 40, origin.y + 30, origin.x + hand.Metrics().width - 4, origin.y + 70) > 0.3;
+      },
+      9000))
+      << "the own hand never showed";
+  Settle(300);
+  const tagShot dealt = Shoot(m_view, L"kestova_deal");
+  ASSERT_TRUE(dealt.ok);
+  // Item rectangles are the control's own; the view's are offset by its origin.
+  const mahjong::tagTableRect first = hand.GetItemRect(0).Offset(origin.x, origin.y);
+  const mahjong::tagTableRect apart = hand.GetItemRect(mahjong::MJ_DRAWN_ITEM).Offset(origin.x, origin.y);
+  std::printf("view %d x %d, first tile %d,%d-%d,%d apart %d,%d-%d,%d\n", m_cx, m_cy, first.left, first.top, first.right,
+              first.bottom, apart.left, apart.top, apart.right, apart.bottom);
+  EXPECT_GT(IvoryShare(dealt, first.left + 4, first.top + 30, first.right - 4, first.bottom - 4), 0.3) << "first tile";
+  EXPECT_GT(IvoryShare(dealt, apart.left + 4, apart.top + 30, apart.right - 4, apart.bottom - 4), 0.3) << "tile apart";
+  EXPECT_LT(IvoryShare(dealt, first.left - 40, first.top + 30, first.left - 6, first.bottom - 4), 0.05) << "left of the row";
+  // The other seats' hidden hands and the walls changed where the layout puts them.
+  const tagLayoutPoint top = m_layout.hiddenHand[0];
+  EXPECT_GT(Changed(idle, dealt, top.x, top.y, top.x + 300, top.y + 40), 2000) << "top hidden hand";
+  const tagLayoutPoint left = m_layout.hiddenHand[3];
+  EXPECT_GT(Changed(idle, dealt, left.x - 40, left.y - 300, left.x + 40, left.y), 1000) << "left hidden hand";
+  EXPECT_LT(IvoryShare(dealt, top.x + 10, top.y + 5, top.x + 290, top.y + 30), 0.2) << "the top hand shows backs";
+
+  // The own turn: a click on the first tile discards it.
+  ClickView((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  EXPECT_TRUE(SawGame(MJ_REQ_DISCARD, {0x01}));
+  Settle();
+  const tagShot discarded = Shoot(m_view, L"kestova_discard");
+  const tagLayoutPoint area = m_layout.discard[2];
+  EXPECT_GT(Changed(dealt, discarded, area.x - 10, area.y - 10, area.x + 60, area.y + 60), 300) << "own discard area";
+
+  // Chair 2 draws and discards; the own chair may pung it.
+  Game(MJ_EVT_DRAW, Draw(0x15, 2, 2));
+  Game(MJ_EVT_DISCARD, Discard(2, 0x31));
+  Game(MJ_EVT_CLAIM_PROMPT, Prompt(0x08, 0x31));
+  Settle();
+  ASSERT_TRUE(IsWindowVisible(Child(1207))) << "pung button";
+  ASSERT_TRUE(IsWindowVisible(Child(1211))) << "pass button";
+  EXPECT_FALSE(IsWindowVisible(Child(1209)));
+  const RECT pung = ChildRect(m_view, Child(1207));
+  const tagClaimRow row = ClaimRowFor(0x08, m_cx, m_layout.handAnchor.y, pung.right - pung.left, pung.bottom - pung.top);
+  EXPECT_EQ(pung.left, row.x[0]);
+  EXPECT_EQ(pung.top, row.y);
+  EXPECT_EQ(ChildRect(m_view, Child(1211)).left, row.x[1]);
+  const tagShot claim = Shoot(m_view, L"kestova_claim");
+  ASSERT_TRUE(claim.ok);
+  EXPECT_GT(Changed(discarded, claim, pung.left, pung.top, pung.right, pung.bottom), 200) << "the pung button is drawn";
+  ASSERT_TRUE(drive::ClickControl(Child(1211), true));
+  EXPECT_TRUE(SawGame(MJ_REQ_CLAIM, {0, 0, 0, 0}));
+  Settle();
+  EXPECT_FALSE(IsWindowVisible(Child(1207)));
+
+  // Chair 3 wins on it: the end-score panel, a layered popup over the table.
+  Game(MJ_EVT_ROUND_END, RoundEnd(2, 0x31, 3));
+  Settle(600);
+  HWND score = nullptr;
+  for (HWND p : ClientPopups(m_client))
+    if ((GetWindowLongW(p, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 && p != start) score = p;
+  ASSERT_NE(score, nullptr) << "no end-score panel";
+  RECT panel{};
+  GetWindowRect(score, &panel);
+  POINT viewOrigin = {0, 0};
+  ClientToScreen(m_view, &viewOrigin);
+  EXPECT_NEAR(panel.left - viewOrigin.x, m_cx / 2 - (panel.right - panel.left) / 2, 1);
+  EXPECT_EQ(panel.top - viewOrigin.y, ScorePanelTop(m_cy, panel.bottom - panel.top));
+  const tagShot scoreShot = Shoot(score, L"kestova_score");
+  EXPECT_TRUE(scoreShot.ok);
+}
+
+class KestovaWatcherTest : public KestovaProgramTest {
+ protected:
+  bool Watching() const override { return true; }
+};
+
+TEST_F(KestovaWatcherTest, AWatcherEnteringMidHandSeesTheTableAsItStands) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  const Bytes hand = {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33};
+  Scene(MJ_STATUS_PLAYING, PlayScene(hand));
+  Settle(600);
+  const tagShot shot = Shoot(m_view, L"kestova_watch");
+  ASSERT_TRUE(shot.ok);
+  // Every seat's discards stand in its area: its first tile where the area puts a first tile.
+  for (int seat = 0; seat < 4; ++seat) {
+    mahjong::CDiscardControl area(mahjong::RULES_KESTOVA);
+    area.SetDirection(seat);
+    area.SetPosition(m_layout.discard[seat].x, m_layout.discard[seat].y);
+    area.SetDiscards(kThrown.data(), 1);
+    const mahjong::tagTablePoint p = area.GetLastPoint();
+    EXPECT_GT(IvoryShare(shot, p.x + 3, p.y + 3, p.x + 20, p.y + 20), 0.15) << "discards of seat " << seat;
+  }
+  // The watched hand is not shown to a watcher the player has not allowed; the trustee mark of
+  // chair 3 shows at its seat (the watched chair 1 sits at the bottom, so chair 3 at the top).
+  const mahjong::CHandControl own = OwnHand(hand);
+  const mahjong::tagTableRect first = own.GetItemRect(0).Offset(own.GetOrigin().x, own.GetOrigin().y);
+  EXPECT_LT(IvoryShare(shot, first.left + 4, first.top + 30, first.right - 4, first.bottom - 4), 0.3) << "own hand faces";
+  const tagLayoutPoint mark = m_layout.trusteeMark[(3 - 1 + 2) % 4];
+  bool trusteeDrawn = false;
+  for (int y = mark.y; y < mark.y + 32 && !trusteeDrawn; ++y)
+    for (int x = mark.x; x < mark.x + 32 && !trusteeDrawn; ++x) {
+      const std::uint32_t px = shot.At(x, y);
+      // The trustee badge is a green disc ringed in gold.
+      trusteeDrawn = ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) > 170 && (px & 0xFF) < 120;
+    }
+  EXPECT_TRUE(trusteeDrawn) << "trustee mark of chair 3";
+  EXPECT_FALSE(IsWindowVisible(Child(1211))) << "a watcher gets no claim buttons";
+  EXPECT_FALSE(IsWindowVisible(Child(124))) << "nor the exit button";
+}
+
+}  // namespace
