@@ -1,6 +1,6 @@
 #include "cards/shared/win/card_table_draw.h"
 
-#include <cstdio>
+#include <string>
 
 #include "cards/shared/card_table.h"
 #include "platform/vastrel/win/skin_manager.h"
@@ -80,9 +80,8 @@ void DrawResultRows(HDC dc, int x, int y, const tagResultRowsLayout& layout, con
     char name[33] = {};
     CopyGbkText(name, sizeof(name), names[k], 32);
     DrawTextIn(dc, name, RECT{x + layout.nameLeft, top, x + layout.nameRight, bottom}, layout.nameFlags);
-    char score[32];
-    std::snprintf(score, sizeof(score), "%lld", scores[k]);
-    DrawTextIn(dc, score, RECT{x + layout.scoreLeft, top, x + layout.scoreRight, bottom}, layout.scoreFlags);
+    // The C runtime's printf need not know the long long length: the standard library's digits.
+    DrawTextIn(dc, std::to_string(scores[k]), RECT{x + layout.scoreLeft, top, x + layout.scoreRight, bottom}, layout.scoreFlags);
     if (!cells.IsNull()) {
       const int cw = cells.GetWidth() / RESULT_CELLS, ch = cells.GetHeight();
       cells.AlphaDrawImage(dc, x + layout.iconX, y + layout.iconTop + k * layout.iconStep, cw, ch,
