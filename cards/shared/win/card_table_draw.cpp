@@ -71,7 +71,10 @@ void DrawResultRows(HDC dc, int x, int y, const tagResultRowsLayout& layout, con
                     const long long* scores, int rows, const CSkinImage& cells, COLORREF colour) {
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, colour);
-  HFONT font = CCaskelManager::GetDefaultFont();
+  // 14 pixels, not the skin's 12: the CJK font's own 12-pixel strike draws no minus sign, and a
+  // lost score shows no sign without it.
+  static CFont rowsFont = CreateFontByName("宋体", -14);
+  HFONT font = rowsFont ? rowsFont.Get() : CCaskelManager::GetDefaultFont();
   if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   CSelectObject selected(dc, font);
   for (int k = 0; k < rows; ++k) {
