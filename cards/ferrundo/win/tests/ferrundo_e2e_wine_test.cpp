@@ -27,6 +27,7 @@ constexpr WORD kSort = 103;
 constexpr WORD kPlay = 120;
 constexpr WORD kPass = 121;
 constexpr UINT kHintMessage = 0x4CB;  // the dialog's hint, which no button carries
+constexpr UINT kOptionCommand = 0x0110;  // the system menu's settings item
 
 // A real mouse click at a point of the screen.
 void ClickAt(POINT screen) {
@@ -328,6 +329,76 @@ TEST_F(FerrundoEndToEnd, AWatcherEntersMidGameAndSeesTheTableAsItStands) {
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kPlay)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(view, kTrustee))) << "a watcher has no trustee";
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(view, kSort)));
+}
+
+// The settings written by the dialog are read back when the program starts again: the player
+// sets the spacing and the watchers' permission, closes the game, takes the chair again, and the
+// new Ferrundo opens its dialog on them and lays the dealt hand out at the saved spacing.
+TEST_F(FerrundoEndToEnd, SettingsSurviveClosingAndStartingTheGameAgain) {
+  LogOnAndEnter();
+  ASSERT_FALSE(HasFatalFailure());
+  Sleep(800);
+  ClickChair2(grid_, 0);
+  HWND ferrundo = WaitForFerrundo(40000);
+  ASSERT_NE(ferrundo, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  SetWindowPos(ferrundo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  auto openSettings = [&](HWND game) {
+    drive::PostWindowMessage(game, WM_SYSCOMMAND, kOptionCommand, 0);
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = drive::FindTopWindow({L"", L"游戏配置"})) != nullptr; }, 10000);
+    Sleep(300);
+    return dialog;
+  };
+  HWND dialog = openSettings(ferrundo);
+  ASSERT_NE(dialog, nullptr);
+  LRESULT value = 0;
+  ASSERT_TRUE(drive::SendWindowMessage(GetDlgItem(dialog, 1007), CB_GETCURSEL, 0, 0, value));
+  EXPECT_EQ(value, 7) << "17 at first";
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, 1004), false));
+  ASSERT_TRUE(drive::SendWindowMessage(GetDlgItem(dialog, 1007), CB_SETCURSEL, 3, 0, value));
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDOK), true));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  // The player closes the game; the lobby stands the chair up.
+  const DWORD pid = ProcessIdByName(L"Ferrundo.exe");
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  drive::PostWindowMessage(ferrundo, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0) << "Ferrundo did not close";
+  CloseHandle(process);
+
+  Sleep(1500);
+  ferrundo = WaitForFerrundo(40000, [&] {
+    ClickChair2(grid_, 0);
+    Sleep(2000);
+  });
+  ASSERT_NE(ferrundo, nullptr) << "the chair did not start Ferrundo again\n" << drive::ReadUnixFile(base_ + ".record");
+  SetWindowPos(ferrundo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  dialog = openSettings(ferrundo);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(drive::SendWindowMessage(GetDlgItem(dialog, 1007), CB_GETCURSEL, 0, 0, value));
+  EXPECT_EQ(value, 3) << "13 read back";
+  ASSERT_TRUE(drive::SendWindowMessage(GetDlgItem(dialog, 1004), BM_GETCHECK, 0, 0, value));
+  EXPECT_EQ(value, BST_CHECKED) << "the permission read back";
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDCANCEL), true));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+
+  // The dealt hand of 27 at spacing 13: 408 wide, centred; at 17 it would be 512.
+  HWND view = GetDlgItem(ferrundo, kViewId);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(view, kStart)) != FALSE; }, 20000));
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(view, kStart), true));
+  drive::tagRgbImage image;
+  const bool dealt = WaitFor(
+      [&] {
+        return IsWindowEnabled(GetDlgItem(view, kSort)) && Shoot(view, L"ferrundo_e2e_restart_deal.png", image) &&
+               WhiteShare(image, image.width / 2 + 204 - 30, image.height - 60 - 80, image.width / 2 + 204 - 6,
+                          image.height - 70) > 0.5;
+      },
+      30000);
+  EXPECT_TRUE(dealt) << "no hand ending at the spacing-13 place";
+  EXPECT_LT(WhiteShare(image, image.width / 2 + 204 + 6, image.height - 60 - 80, image.width / 2 + 204 + 40,
+                       image.height - 70),
+            0.2)
+      << "the row goes on past its spacing-13 end";
 }
 
 }  // namespace
