@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cards/shared/card_table.h"
+
 namespace dove {
 namespace {
 
@@ -20,21 +22,7 @@ const char* const kTrusteeOnText = "使用托管功能, 程序进入自动代打
 const char* const kTrusteeOffText = "取消托管功能. ";
 const char* const kTimeOutTrusteeText = "由于您多次超时，切换为“系统托管”模式";
 
-void CopyName(char (&to)[32], const tagUserData* user) {
-  std::memset(to, 0, sizeof(to));
-  if (user == nullptr) return;
-  std::size_t n = strnlen(user->szUserName, sizeof(user->szUserName));
-  if (n > sizeof(to) - 1) n = sizeof(to) - 1;
-  // Never cut a double-byte character in half.
-  std::size_t keep = 0;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t width = (static_cast<unsigned char>(user->szUserName[i]) >= 0x81) ? 2 : 1;
-    if (i + width > n) break;
-    i += width;
-    keep = i;
-  }
-  std::memcpy(to, user->szUserName, keep);
-}
+void CopyName(char (&to)[32], const tagUserData* user) { cards::CopyPlayerName(to, user); }
 
 }  // namespace
 
@@ -59,7 +47,7 @@ CTableGameModel::CTableGameModel(IKaldrisFrame& frame, IDoveViewPort& view)
 
 namespace {
 const char* const kOptionSection = "GameOption";
-DWORD ClampSpacing(long spacing) { return (spacing < 10 || spacing > 25) ? 20 : static_cast<DWORD>(spacing); }
+DWORD ClampSpacing(long spacing) { return cards::ClampCardSpacing(spacing, 20); }
 }  // namespace
 
 void CTableGameModel::SetOptions(DWORD cardSpacing, bool deasilOrder) {

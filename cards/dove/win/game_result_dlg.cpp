@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cards/dove/win/dove_win_res.h"
+#include "cards/shared/card_table.h"
+#include "cards/shared/win/card_table_draw.h"
 #include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/text.h"
 
@@ -14,7 +16,6 @@ constexpr int kRowTop = 87;
 constexpr int kRowHeight = 28;
 constexpr int kCellTop = 79;
 constexpr int kCellStep = 29;
-constexpr int kCells = 3;  // win, lose, draw
 
 }  // namespace
 
@@ -22,18 +23,7 @@ CGameResultDlg::CGameResultDlg() : CDialog(IDD_DDZ_RESULT) {}
 
 void CGameResultDlg::SetScore(WORD chair, const char* name, LONG score) {
   if (chair >= kChairs) return;
-  std::memset(m_szNames[chair], 0, sizeof(m_szNames[chair]));
-  if (name != nullptr) {
-    const std::size_t n = strnlen(name, sizeof(m_szNames[chair]) - 1);
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < n;) {
-      const std::size_t width = static_cast<unsigned char>(name[i]) >= 0x81 ? 2 : 1;
-      if (i + width > n) break;
-      i += width;
-      keep = i;
-    }
-    std::memcpy(m_szNames[chair], name, keep);
-  }
+  cards::CopyGbkText(m_szNames[chair], sizeof(m_szNames[chair]), name, sizeof(m_szNames[chair]));
   m_lScores[chair] = score;
   if (IsWindow()) Invalidate(false);
 }
@@ -88,27 +78,16 @@ void CGameResultDlg::Draw(HDC dc) {
     CBrush fill(::CreateSolidBrush(RGB(60, 40, 20)));
     ::FillRect(dc, &client, fill.Get());
   }
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, kTextColour);
-  HFONT font = CCaskelManager::GetDefaultFont();
-  if (font == nullptr) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  CSelectObject selected(dc, font);
-  for (int chair = 0; chair < kChairs; ++chair) {
-    const int top = kRowTop + chair * kRowHeight;
-    RECT name{26, top, 117, top + kRowHeight};
-    const std::wstring wideName = winui::GbkToWide(m_szNames[chair]);
-    ::DrawTextW(dc, wideName.c_str(), int(wideName.size()), &name,
-                DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    char score[16];
-    std::snprintf(score, sizeof(score), "%ld", long(m_lScores[chair]));
-    const std::wstring wideScore = winui::GbkToWide(score);
-    RECT scoreRect{117, top, 206, top + kRowHeight};
-    ::DrawTextW(dc, wideScore.c_str(), int(wideScore.size()), &scoreRect, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (!m_cells.IsNull()) {
-      const int cell = m_lScores[chair] > 0 ? 0 : m_lScores[chair] < 0 ? 1 : 2;
-      const int cw = m_cells.GetWidth() / kCells, ch = m_cells.GetHeight();
-      m_cells.AlphaDrawImage(dc, 200 + (90 - cw) / 2, kCellTop + chair * kCellStep, cw, ch, cell * cw, 0,
-                             kSkinKeyColour);
-    }
-  }
+  cards::tagResultRowsLayout rows;
+  rows.nameLeft = 26, rows.nameRight = 117;
+  rows.scoreLeft = 117, rows.scoreRight = 206;
+  rows.top = kRowTop, rows.topStep = kRowHeight;
+  rows.bottom = kRowTop + kRowHeight, rows.bottomStep = kRowHeight;
+  rows.nameFlags = DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
+  rows.scoreFlags = DT_CENTER | DT_SINGLELINE | DT_NOPREFIX;
+  rows.iconX = 200 + (90 - (m_cells.IsNull() ? 0 : m_cells.GetWidth() / cards::RESULT_CELLS)) / 2;
+  rows.iconTop = kCellTop, rows.iconStep = kCellStep;
+  long long scores[kChairs];
+  for (int chair = 0; chair < kChairs; ++chair) scores[chair] = m_lScores[chair];
+  cards::DrawResultRows(dc, 0, 0, rows, m_szNames, scores, kChairs, m_cells, kTextColour);
 }

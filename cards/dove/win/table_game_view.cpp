@@ -6,6 +6,7 @@
 
 #include "cards/dove/win/dove_win_res.h"
 #include "cards/dove/win/settings_dlg.h"
+#include "cards/shared/win/card_table_draw.h"
 #include "platform/winui/text.h"
 
 using namespace dove;
@@ -57,26 +58,12 @@ HINSTANCE Module() { return ::GetModuleHandleW(nullptr); }
 dove::tagDoveSize SizeOf(const CPngImage& image) { return {image.GetWidth(), image.GetHeight()}; }
 
 dove::tagDoveSize WindowSize(HWND hwnd) {
-  RECT r{};
-  if (hwnd != nullptr) ::GetWindowRect(hwnd, &r);
-  return {r.right - r.left, r.bottom - r.top};
+  const cards::tagCardSize size = cards::WindowSize(hwnd);
+  return {size.cx, size.cy};
 }
 
-void DrawTextAt(HDC dc, const std::string& gbk, int x, int y, UINT align) {
-  const std::wstring text = winui::GbkToWide(gbk);
-  ::SetTextAlign(dc, align | TA_TOP);
-  ::TextOutW(dc, x, y, text.c_str(), int(text.size()));
-}
-
-// White-on-black outlined text: the outline first, one pixel around, then the face.
-void DrawOutlined(HDC dc, const std::string& gbk, int x, int y, UINT align, COLORREF face) {
-  ::SetTextColor(dc, RGB(0, 0, 0));
-  for (int dx = -1; dx <= 1; ++dx)
-    for (int dy = -1; dy <= 1; ++dy)
-      if (dx != 0 || dy != 0) DrawTextAt(dc, gbk, x + dx, y + dy, align);
-  ::SetTextColor(dc, face);
-  DrawTextAt(dc, gbk, x, y, align);
-}
+using cards::DrawOutlined;
+using cards::DrawTextAt;
 
 std::string Format(const char* format, long value) {
   char text[64];
@@ -84,13 +71,8 @@ std::string Format(const char* format, long value) {
   return text;
 }
 
-// The row of the model copied into the drawn row: the drawn row keeps its card size and takes
-// the anchor of the layout.
 void CopyRow(cards::CCardStripCtrl& to, const cards::CCardStrip& from, const tagDoveAnchor& anchor) {
-  const int w = to.GetCardWidth(), h = to.GetCardHeight();
-  static_cast<cards::CCardStrip&>(to) = from;
-  to.SetCardSize(w, h);
-  to.SetAnchor(anchor.x, anchor.y, anchor.xMode, anchor.yMode);
+  cards::CopyRow(to, from, anchor.x, anchor.y, anchor.xMode, anchor.yMode);
 }
 
 }  // namespace
@@ -134,15 +116,7 @@ bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   m_noImage = IDB_DDZ_NO_CALL;
   m_sortImage = IDB_DDZ_SORT_BY_COUNT;
   // The seats' video windows: the video component fills them; empty until then.
-  for (int s = 0; s < DDZ_SEATS; ++s) {
-    tagCreateArgs args;
-    args.parent = m_hWnd;
-    args.style = WS_CHILD | WS_VISIBLE;
-    args.x = args.y = 0;
-    args.width = args.height = 0;
-    args.controlId = UINT(IDC_DDZ_VIDEO_FIRST + s);
-    if (!m_videos[s].Create(args)) return false;
-  }
+  if (!cards::CreateSeatVideos(m_hWnd, m_videos, DDZ_SEATS, IDC_DDZ_VIDEO_FIRST)) return false;
   if (m_result.Create(m_hWnd)) m_result.ShowWindow(SW_HIDE);
   return true;
 }
@@ -187,9 +161,7 @@ void CTableGameView::SyncButtons() {
   for (WORD i = 0; i < DDZ_BUTTON_COUNT; ++i) {
     const HWND button = m_buttons[i];
     if (button == nullptr) continue;
-    const tagDoveButton& want = state.buttons[i];
-    if ((::IsWindowEnabled(button) != FALSE) != want.enabled) ::EnableWindow(button, want.enabled);
-    if ((::IsWindowVisible(button) != FALSE) != want.visible) ::ShowWindow(button, want.visible ? SW_SHOW : SW_HIDE);
+    cards::SyncButton(button, state.buttons[i].visible, state.buttons[i].enabled);
   }
 }
 
@@ -433,9 +405,7 @@ void CTableGameView::AfterGesture(const cards::tagGestureResult& result) {
   cards::CCardStripCtrl& own = *m_handRows[DDZ_OWN_SEAT];
   if (result.redraw || result.notify) {
     // The gesture changed the drawn row: the model's row takes its order and selection.
-    const int w = m_model->OwnHandRow().GetCardWidth(), h = m_model->OwnHandRow().GetCardHeight();
-    m_model->OwnHandRow() = static_cast<const cards::CCardStrip&>(own);
-    m_model->OwnHandRow().SetCardSize(w, h);
+    cards::CopyRowBack(m_model->OwnHandRow(), own);
   }
   if (result.notify) SendToDialog(UM_DDZ_CARD_CLICKED);
   if (result.redraw) UpdateGameView();

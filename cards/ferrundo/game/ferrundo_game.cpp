@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cards/shared/card_ops.h"
+#include "cards/shared/card_table.h"
 
 namespace ferrundo {
 namespace {
@@ -15,23 +16,9 @@ constexpr unsigned kWarnAt = 5;
 constexpr unsigned kTrusteeBelow = 30;
 constexpr WORD kTimeOutsBeforeTrustee = 3;
 
-void CopyName(char (&to)[32], const tagUserData* user) {
-  std::memset(to, 0, sizeof(to));
-  if (user == nullptr) return;
-  std::size_t n = strnlen(user->szUserName, sizeof(user->szUserName));
-  if (n > sizeof(to) - 1) n = sizeof(to) - 1;
-  // Never cut a double-byte character in half.
-  std::size_t keep = 0;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t width = (static_cast<unsigned char>(user->szUserName[i]) >= 0x81) ? 2 : 1;
-    if (i + width > n) break;
-    i += width;
-    keep = i;
-  }
-  std::memcpy(to, user->szUserName, keep);
-}
+void CopyName(char (&to)[32], const tagUserData* user) { cards::CopyPlayerName(to, user); }
 
-DWORD ClampSpacing(long spacing) { return (spacing < 10 || spacing > 25) ? 17 : static_cast<DWORD>(spacing); }
+DWORD ClampSpacing(long spacing) { return cards::ClampCardSpacing(spacing, 17); }
 
 // The same cards, whatever their order (two decks: a byte may be there twice).
 bool SameCards(const BYTE* a, BYTE an, const BYTE* b, BYTE bn) {

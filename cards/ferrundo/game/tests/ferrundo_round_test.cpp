@@ -25,7 +25,9 @@ Bytes SortedCopy(Bytes b) {
 class CGameRun {
  public:
   CGameRun(unsigned seed, WORD me, WORD first, Policy policy, BYTE level = 2)
-      : frame(4, me), server(seed, level, first, me), policy(policy) {
+      : CGameRun(CTableServer::ShuffledDeck(seed), me, first, policy, level) {}
+  CGameRun(const CTableServer::Deck& deck, WORD me, WORD first, Policy policy, BYTE level = 2)
+      : frame(4, me), server(deck, level, first, me), policy(policy) {
     frame.lookon = policy == Policy::Watch;
     frame.allowLookon = true;
     model = std::make_unique<CTableGameModel>(frame, view);
@@ -177,6 +179,69 @@ TEST(FerrundoRound, WholeGamesPlayedByHintAndPlay) {
   EXPECT_GT(ownPasses, 0);
   EXPECT_GT(outright, 0);  // rounds that nobody could answer, won after the pause
   EXPECT_GT(ownPlays, 12);
+}
+
+// Every play type, led by the player's own selection and the play button in a game whose deal
+// gives the own chair those cards; the server's rules take each one, and the game is then played
+// to its end by hint and play.
+TEST(FerrundoRound, EachPlayTypeIsPlayedAgainstTheServer) {
+  struct tagCase {
+    BYTE type;
+    Bytes cards;
+  };
+  const tagCase cases[] = {
+      {FER_PLAY_SINGLE, {0x03}},
+      {FER_PLAY_PAIR, {0x13, 0x03}},
+      {FER_PLAY_STRAIGHT, {0x05, 0x03, 0x14}},
+      {FER_PLAY_TRIPLE, {0x03, 0x13, 0x23}},
+      {FER_PLAY_TRIPLE_WITH_PAIR, {0x04, 0x03, 0x13, 0x23, 0x14}},
+      {FER_PLAY_PAIR_STRAIGHT, {0x03, 0x13, 0x04, 0x14}},
+      {FER_PLAY_TRIPLE_STRAIGHT, {0x03, 0x13, 0x23, 0x04, 0x14, 0x24}},
+      {FER_PLAY_PLANE_WITH_PAIRS, {0x03, 0x13, 0x23, 0x04, 0x14, 0x24, 0x06, 0x16, 0x07, 0x17}},
+      {FER_PLAY_FOUR, {0x03, 0x13, 0x23, 0x33}},
+      {FER_PLAY_POINT_TRIO_MIXED, {0x05, 0x1A, 0x2D}},
+      {FER_PLAY_POINT_TRIO_SUITED, {0x35, 0x3A, 0x3D}},
+      {FER_PLAY_FIVE_OF_A_KIND, {0x03, 0x13, 0x23, 0x33, 0x03}},
+      {FER_PLAY_STRAIGHT_FLUSH, {0x33, 0x34, 0x35, 0x36, 0x37}},
+      {FER_PLAY_SIX_OF_A_KIND, {0x03, 0x13, 0x23, 0x33, 0x03, 0x13}},
+      {FER_PLAY_SEVEN_OF_A_KIND, {0x03, 0x13, 0x23, 0x33, 0x03, 0x13, 0x23}},
+      {FER_PLAY_EIGHT_OF_A_KIND, {0x03, 0x13, 0x23, 0x33, 0x03, 0x13, 0x23, 0x33}},
+      {FER_PLAY_FOUR_JOKERS, {0x4E, 0x4F, 0x4E, 0x4F}},
+  };
+  std::array<unsigned, 18> played = {};
+  for (const tagCase& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    const WORD me = WORD(c.type % 4);
+    CGameRun run(CTableServer::StackedDeck(100 + c.type, me, c.cards), me, me, Policy::Hint);
+    run.Deliver();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(run.model->View().play.visible) << "the own chair leads";
+    run.model->OwnHandRow().SetShootCards(c.cards.data(), WORD(c.cards.size()));
+    run.model->OnCardClicked();
+    ASSERT_TRUE(run.model->View().play.enabled);
+    run.frame.sent.clear();
+    run.model->OnPlay();
+    ASSERT_EQ(1u, run.frame.sent.size());
+    const Bytes body = run.frame.sent[0].body;
+    ASSERT_TRUE(run.server.Play(me, Bytes(body.begin() + 1, body.end()))) << "the server refused the lead";
+    run.Deliver();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_EQ(1u, run.server.round.TypesPlayed()[c.type]);
+    // A play nobody can answer has already won the round: the table is clear on both sides.
+    if (!run.server.pausing) {
+      EXPECT_EQ(c.type, run.model->TableType());
+      EXPECT_EQ(c.type, run.server.round.TableType());
+    } else {
+      EXPECT_EQ(0, run.model->TableCount());
+      EXPECT_EQ(me, run.model->PendingLeader());
+    }
+    EXPECT_EQ(SortedCopy(c.cards), SortedCopy(RowCards(run.model->View().playedRows[FER_OWN_SEAT])));
+    run.PlayToEnd();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    run.CheckEnd();
+    for (std::size_t t = 0; t < played.size(); ++t) played[t] += run.server.round.TypesPlayed()[t];
+  }
+  for (const tagCase& c : cases) EXPECT_GT(played[c.type], 0u) << "type " << int(c.type);
 }
 
 TEST(FerrundoRound, TrusteePlaysAWholeGameAndOnlySendsWhatTheRulesAccept) {

@@ -4,6 +4,7 @@
 // receives written byte by byte as the fixtures build them. The engine plays the other chairs.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 
@@ -19,10 +20,35 @@ struct tagMessage {
 
 class CTableServer {
  public:
-  CTableServer(unsigned seed, BYTE level, WORD first, WORD viewer) : m_viewer(viewer) {
-    std::array<BYTE, peer::kFerDeckCards> deck = peer::CFerRound::FreshDeck();
+  CTableServer(unsigned seed, BYTE level, WORD first, WORD viewer)
+      : CTableServer(ShuffledDeck(seed), level, first, viewer) {}
+
+  using Deck = std::array<BYTE, peer::kFerDeckCards>;
+  static Deck ShuffledDeck(unsigned seed) {
+    Deck deck = peer::CFerRound::FreshDeck();
     std::uint32_t rng = seed;
     peer::CFerRound::Shuffle(rng, deck);
+    return deck;
+  }
+  // A shuffled deck whose deal gives `chair` the given cards (and others to fill its hand);
+  // aborts when the two decks do not hold them.
+  static Deck StackedDeck(unsigned seed, WORD chair, const Bytes& cards) {
+    Deck shuffled = ShuffledDeck(seed);
+    std::vector<BYTE> rest(shuffled.begin(), shuffled.end());
+    for (BYTE card : cards) {
+      auto at = std::find(rest.begin(), rest.end(), card);
+      if (at == rest.end() || cards.size() > FER_MAX_HAND) std::abort();
+      rest.erase(at);
+    }
+    Deck deck{};
+    std::size_t next = 0;
+    for (WORD c = 0; c < 4; ++c)
+      for (std::size_t i = 0; i < FER_MAX_HAND; ++i)
+        deck[FER_MAX_HAND * c + i] = c == chair && i < cards.size() ? cards[i] : rest[next++];
+    return deck;
+  }
+
+  CTableServer(const Deck& deck, BYTE level, WORD first, WORD viewer) : m_viewer(viewer) {
     round.Deal(deck, level, first);
     m_level = level;
     Sync();
