@@ -23,7 +23,8 @@
 //   roomhostile <port> <mode>
 //   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS]
 //             the room's tables play a game (ddz: Doudizhu, three chairs; fer: Ferrundo, four
-//             chairs, where deal= is not used) with the peer's own
+//             chairs, where deal= is not used; halvista and ravedor: the two Shengji editions,
+//             four chairs, think= only) with the peer's own
 //             game server instead of the scenario; see README.md
 #pragma once
 
