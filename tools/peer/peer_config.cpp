@@ -151,7 +151,8 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     std::istringstream in(tail);
     std::string game;
     in >> game;
-    if (game != "ddz" && game != "fer" && game != "kmj" && game != "dmj" && game != "bmj") {
+    if (game != "ddz" && game != "fer" && game != "kmj" && game != "dmj" && game != "bmj" && game != "halvista" &&
+        game != "ravedor") {
       *why = "roomgame: unknown game " + game;
       return false;
     }

@@ -25,8 +25,8 @@
 //             the room's tables play a game (ddz: Doudizhu, three chairs; fer: Ferrundo, four
 //             chairs, where deal= is not used; kmj Kestova, dmj Dremasol, bmj Bortelan: mahjong,
 //             four chairs, open= the clients' opening before the banker's turn, turn= Kestova's
-//             fixed turn clock in seconds) with the peer's own game server instead of the
-//             scenario; see README.md
+//             fixed turn clock in seconds; halvista and ravedor: the two Shengji editions, four
+//             chairs) with the peer's own game server instead of the scenario; see README.md
 #pragma once
 
 #include <cstdint>

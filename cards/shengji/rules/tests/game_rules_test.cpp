@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -462,3 +464,41 @@ TEST(ShjSuggest, RefusesBadLists) {
   EXPECT_FALSE(rules.SuggestPlay(hand + 2, 1, badLead, 1, &out));
   EXPECT_EQ(out.count, 0);
 }
+
+namespace {
+
+// Every suggestion is a play the rules accept: a lead of a valid type, or a legal follow (the
+// automatic play on trustee sends nothing else). Random deals of two decks under every trump.
+TEST(ShjSuggest, EverySuggestionIsPlayable) {
+  std::mt19937 rng(20261227);
+  List deck;
+  for (int d = 0; d < 2; ++d) {
+    for (BYTE s = 0; s <= 0x30; s = BYTE(s + 0x10))
+      for (BYTE f = 1; f <= 13; ++f) deck.push_back(BYTE(s | f));
+    deck.push_back(0x4E);
+    deck.push_back(0x4F);
+  }
+  const BYTE suits[] = {0x00, 0x10, 0x20, 0x30, 0x40};
+  int follows = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::shuffle(deck.begin(), deck.end(), rng);
+    const CGameRules rules = Rules(suits[trial % 5], BYTE(1 + trial % 13));
+    const BYTE n = BYTE(1 + rng() % 25);
+    List leader(deck.begin(), deck.begin() + 25), hand(deck.begin() + 25, deck.begin() + 25 + n);
+    shengji::tagShjSuggestion lead{};
+    ASSERT_TRUE(rules.SuggestPlay(leader.data(), 25, nullptr, 0, &lead));
+    ASSERT_GT(lead.count, 0);
+    ASSERT_NE(shengji::SHJ_PLAY_INVALID, rules.ClassifyPlay(lead.cards, lead.count)) << Text(List(lead.cards, lead.cards + lead.count));
+    if (lead.count > n) continue;
+    shengji::tagShjSuggestion follow{};
+    ASSERT_TRUE(rules.SuggestPlay(hand.data(), n, lead.cards, lead.count, &follow));
+    ASSERT_EQ(lead.count, follow.count);
+    EXPECT_TRUE(rules.IsLegalFollow(follow.cards, follow.count, lead.cards, lead.count, hand.data(), n))
+        << "hand " << Text(hand) << " lead " << Text(List(lead.cards, lead.cards + lead.count)) << " follow "
+        << Text(List(follow.cards, follow.cards + follow.count));
+    ++follows;
+  }
+  EXPECT_GT(follows, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+// The peer's Shengji server and the Shengji programs' real game model in one process, in both
+// editions: the model runs on the frame's fake, its sends go to the peer's table, the table's
+// messages come back to it as the frame would hand them over, and time (the table's timers, the
+// frame's clocks, the model's window timers) is the test's own. Whole games on trustee and by
+// the buttons, players and watchers entering at every status, a leave request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "cards/shengji/game/shengji_game.h"
+#include "cards/shengji/game/tests/shengji_script.h"
+#include "platform/kaldris/testing/fake_frame.h"
+#include "tools/peer/tests/sj_table_harness.h"
+
+namespace {
+
+using namespace peer_testing;
+using namespace shengji;
+using kaldris_testing::CFakeFrame;
+using Cards = std::vector<BYTE>;
+
+DWORD UserOf(WORD chair) { return 1000u + chair; }
+
+Cards Sorted(Cards b) {
+  std::sort(b.begin(), b.end());
+  return b;
+}
+
+struct CClient {
+  CClient(EShjEdition edition, WORD chair, bool lookon, const std::vector<bool>& held)
+      : frame(4, chair), model(edition, frame, view) {
+    frame.lookon = lookon;
+    for (WORD c = 0; c < 4; ++c)
+      if (!held[c]) frame.SetPlayer(c, nullptr);
+    EXPECT_TRUE(model.InitGameWindow());
+  }
+  CFakeFrame frame;
+  shengji::testing::CQuietView view;
+  CShengjiGame model;
+  std::deque<tagHostMessage> inbox;
+  std::map<unsigned, std::uint64_t> timerDue;
+  std::uint64_t nextSecond = 0;
+  int refused = 0;
+  std::vector<WORD> sentSubs;
+  std::vector<std::string> notices;
+};
+
+class CWiredTable {
+ public:
+  CWiredTable(EShjEdition edition, std::uint32_t seed) : edition(edition), t(SjFastOptions(edition, seed)) {
+    t.host.forward = [this](DWORD user, const tagHostMessage& m) {
+      if (m.main == 100 && !SjSoundEvent(this->edition, m.sub, m.body)) ADD_FAILURE() << "unsound event " << m.sub;
+      auto it = clients.find(user);
+      if (it != clients.end()) it->second->inbox.push_back(m);
+    };
+  }
+
+  CClient& Attach(DWORD user, WORD chair, bool lookon) {
+    auto client = std::make_unique<CClient>(edition, chair, lookon, held);
+    client->nextSecond = t.now + 1000;
+    CClient& ref = *client;
+    clients[user] = std::move(client);
+    return ref;
+  }
+  CClient& Sit(WORD chair) {
+    held[chair] = true;
+    EXPECT_TRUE(t.table.SitDown(UserOf(chair), chair));
+    CClient& client = Attach(UserOf(chair), chair, false);
+    EXPECT_TRUE(t.AskScene(UserOf(chair)));
+    Pump();
+    return client;
+  }
+  CClient& Watch(DWORD user, WORD chair, BYTE sees = 0) {
+    EXPECT_TRUE(t.table.LookOn(user, chair));
+    CClient& client = Attach(user, chair, true);
+    EXPECT_TRUE(t.AskScene(user, sees));
+    Pump();
+    return client;
+  }
+  CClient& Reenter(DWORD user) {
+    const peer::tagTableViewer* v = t.table.ViewerOf(user);
+    EXPECT_NE(v, nullptr);
+    CClient& client = Attach(user, v->chair, v->watcher);
+    EXPECT_TRUE(t.AskScene(user));
+    Pump();
+    return client;
+  }
+
+  void Pump() {
+    for (int round = 0; round < 1000; ++round) {
+      bool moved = false;
+      for (auto& [user, c] : clients) {
+        while (!c->inbox.empty()) {
+          const tagHostMessage m = c->inbox.front();
+          c->inbox.pop_front();
+          Deliver(*c, m);
+          moved = true;
+        }
+        for (const kaldris_testing::tagSentMessage& s : c->frame.TakeSent()) {
+          moved = true;
+          c->sentSubs.push_back(s.sub);
+          if (s.sub == CFakeFrame::kReadySub)
+            t.table.OnFrameMessage(user, frame::GF_USER_READY, s.body.data(), WORD(s.body.size()));
+          else if (!t.table.OnGameMessage(user, s.sub, s.body.data(), WORD(s.body.size())))
+            ++refusedRequests;
+        }
+      }
+      if (!moved) return;
+    }
+    ADD_FAILURE() << "messages never settle";
+  }
+
+  void Step(unsigned ms = 50) {
+    t.Advance(ms);
+    Pump();
+    for (auto& [user, c] : clients) {
+      for (auto it = c->timerDue.begin(); it != c->timerDue.end();)
+        it = c->frame.HasWindowTimer(it->first) ? std::next(it) : c->timerDue.erase(it);
+      for (const auto& [id, every] : c->frame.windowTimers)
+        if (!c->timerDue.count(id)) c->timerDue[id] = t.now + every;
+      for (auto& [id, due] : c->timerDue) {
+        if (due > t.now || !c->frame.HasWindowTimer(id)) continue;
+        c->frame.FireWindowTimer(c->model, id);
+        due = t.now + (c->frame.HasWindowTimer(id) ? c->frame.windowTimers[id] : 0);
+      }
+      if (t.now >= c->nextSecond) {
+        c->nextSecond += 1000;
+        c->frame.TickClocks(c->model);
+      }
+    }
+    Pump();
+  }
+  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000) {
+    for (unsigned spent = 0; spent <= limitMs; spent += 50) {
+      if (done()) return true;
+      Step();
+      CheckClients();
+      if (::testing::Test::HasFailure()) return false;
+    }
+    return done();
+  }
+
+  // Every client's table is the server's: the own (or watched) hand card for card once the deal
+  // is shown, and the cards of the trick.
+  void CheckClients() {
+    const peer::CSjRound& r = t.game->Round();
+    if (!t.game->Playing() || r.Phase() != peer::enSjPhase::Playing) return;
+    for (auto& [user, c] : clients) {
+      if (c->frame.gameStatus != SHJ_STATUS_PLAYING || c->model.ShowingLastTrick() || c->model.ThrowPending()) continue;
+      const WORD own = c->frame.meChair;
+      const Cards known(c->model.Hand(), c->model.Hand() + c->model.HandCount());
+      EXPECT_EQ(Sorted(known), Sorted(Cards(r.Hand(own), r.Hand(own) + r.Count(own)))) << "user " << user;
+      // A finished trick stays on the clients' table until the next lead.
+      bool open = false;
+      for (WORD ch = 0; ch < 4; ++ch) open = open || r.TrickCount(ch) != 0;
+      for (WORD ch = 0; ch < 4; ++ch) {
+        const BYTE shown = c->model.TrickCount(ch);
+        if (open || shown != 0) EXPECT_EQ(open ? r.TrickCount(ch) : r.LastCount(ch), shown) << "user " << user << " chair " << ch;
+      }
+    }
+  }
+
+  EShjEdition edition;
+  CSjTestTable t;
+  std::vector<bool> held = {false, false, false, false};
+  std::map<DWORD, std::unique_ptr<CClient>> clients;
+  int refusedRequests = 0;
+
+ private:
+  void Deliver(CClient& c, const tagHostMessage& m) {
+    if (m.main == 100) {
+      if (!c.model.OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
+        ++c.refused;
+        ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
+      }
+      return;
+    }
+    switch (m.sub) {
+      case frame::GF_GAME_OPTION:
+        ASSERT_EQ(m.body.size(), 4u);
+        c.frame.gameStatus = m.body[0];
+        c.frame.allowLookon = m.body[1] != 0;
+        break;
+      case frame::GF_SCENE:
+        if (!c.model.OnSceneMessage(c.frame.gameStatus, c.frame.lookon, m.body.data(), WORD(m.body.size()))) {
+          ++c.refused;
+          ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
+        }
+        break;
+      case frame::GF_LOOKON_CONTROL:
+        c.frame.allowLookon = !m.body.empty() && m.body[0] != 0;
+        c.model.OnLookonToggled();
+        break;
+      case frame::GF_NOTICE:
+        c.notices.emplace_back(reinterpret_cast<const char*>(m.body.data() + 4));
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+void ExpectResult(const CClient& c, const CWiredTable& w) {
+  const tagShjViewState& v = c.model.View();
+  EXPECT_TRUE(v.scoreVisible);
+  const peer::tagSjResult& r = w.t.game->LastResult();
+  EXPECT_EQ(r.gamePoints, v.scoreGamePoints);
+  EXPECT_EQ(r.bottomMultiple, v.scoreMultiple);
+  EXPECT_EQ(r.bottomPoints, v.scoreBottomPoints);
+  for (WORD ch = 0; ch < 4; ++ch)
+    if (c.frame.GetUserData(ch) != nullptr) {
+      EXPECT_EQ(w.t.game->LastScores()[ch], v.scores[ch]) << ch;
+    }
+}
+
+class SjClient : public ::testing::TestWithParam<EShjEdition> {};
+
+INSTANTIATE_TEST_SUITE_P(Editions, SjClient, ::testing::Values(EShjEdition::Halvista, EShjEdition::RaVedor),
+                         [](const auto& info) { return info.param == EShjEdition::Halvista ? "Halvista" : "RaVedor"; });
+
+TEST_P(SjClient, OnTrusteeTheClientPlaysWholeGamesAgainstTheAutomaticPlayers) {
+  CWiredTable w(GetParam(), 21);
+  CClient& me = w.Sit(0);
+  EXPECT_TRUE(me.model.View().Button(SHJ_BTN_START).visible) << "the free scene offers start";
+  for (unsigned game = 1; game <= 3; ++game) {
+    SCOPED_TRACE(game);
+    me.model.OnStart();
+    w.Pump();
+    ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }, 60000));
+    me.model.OnTrustee(false);
+    w.Pump();
+    ASSERT_TRUE(me.model.Trustee());
+    ASSERT_TRUE(w.t.game->Trustee(0));
+    ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GamesPlayed() == game; }, 1200000)) << "the game never ended";
+    ASSERT_TRUE(w.RunUntil([&] { return me.model.View().scoreVisible; }, 10000));
+    EXPECT_EQ(0, me.refused);
+    EXPECT_EQ(0, w.refusedRequests);
+    EXPECT_TRUE(me.notices.empty()) << "trustee only sends what the server accepts: " << me.notices.front();
+    EXPECT_EQ(0u, w.t.game->Round().ForcedPlays()) << "the engine found a legal play every time";
+    ExpectResult(me, w);
+    EXPECT_FALSE(me.model.Trustee()) << "trustee ends with the game";
+    EXPECT_TRUE(me.model.View().Button(SHJ_BTN_START).visible);
+  }
+  // The client played its part: the server told plays of chair 0 that the client had sent.
+  std::size_t own = 0;
+  for (const auto& p : w.t.host.Game(UserOf(0), SHJ_EVT_PLAY)) own += p[2] == 0 && p[3] == 0;
+  EXPECT_GT(own, 0u);
+  EXPECT_GE(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), SHJ_REQ_PLAY)), own);
+  EXPECT_GT(w.t.game->Calls(), 0u);
+  // Each game's level change reached the next game's start.
+  const auto starts = w.t.host.Game(UserOf(0), SHJ_EVT_GAME_START);
+  ASSERT_EQ(3u, starts.size());
+  EXPECT_EQ(w.t.game->TeamRanks()[0], me.model.View().ranks[1]);
+}
+
+TEST_P(SjClient, APlayerPlaysAWholeGameByTheButtons) {
+  CWiredTable w(GetParam(), 64);
+  CClient& me = w.Sit(1);
+  me.model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  int plays = 0, buries = 0, calls = 0;
+  ASSERT_TRUE(w.RunUntil([&] {
+    const tagShjViewState& v = me.model.View();
+    if (v.callBarVisible && v.callBarMask != 0 && me.frame.gameStatus == SHJ_STATUS_CALLING) {
+      for (BYTE suit : {BYTE(0x30), BYTE(0x20), BYTE(0x10), BYTE(0x00), BYTE(0x40)}) {
+        const BYTE bit = suit == 0x40 ? BYTE(SHJ_CALL_JOKERS) : BYTE(1u << (3 - (suit >> 4)));
+        if (v.callBarMask & bit) {
+          me.model.OnCall(suit);
+          ++calls;
+          break;
+        }
+      }
+      if (v.chooserVisible) me.model.OnCounterPick(v.chooserCards[0]);
+      w.Pump();
+    }
+    if (v.Button(SHJ_BTN_BURY).visible && v.Button(SHJ_BTN_BURY).enabled) {
+      me.model.OnBury();
+      ++buries;
+      w.Pump();
+    }
+    if (v.Button(SHJ_BTN_PLAY).visible && me.model.Current() == 1) {
+      me.model.OnPrompt();
+      if (v.Button(SHJ_BTN_PLAY).enabled) {
+        me.model.OnPlay();
+        ++plays;
+      }
+      w.Pump();
+    }
+    return w.t.game->GamesPlayed() == 1;
+  }));
+  ASSERT_TRUE(w.RunUntil([&] { return me.model.View().scoreVisible; }, 10000));
+  EXPECT_GT(plays, 5);
+  EXPECT_EQ(0, w.refusedRequests) << "the peer takes every play the prompt offers";
+  EXPECT_TRUE(me.notices.empty()) << me.notices.front();
+  EXPECT_EQ(0, me.refused);
+  EXPECT_EQ(0u, w.t.game->Round().ForcedPlays());
+  if (w.t.game->Round().Banker() == 1) {
+    EXPECT_EQ(1, buries) << "the banker buried by the button";
+  }
+  ExpectResult(me, w);
+}
+
+// A player who comes back, and a watcher who comes in, at each status of the game.
+TEST_P(SjClient, EveryStatusHasAScenePlayersAndWatchersComeBackTo) {
+  CWiredTable w(GetParam(), 33);
+  CClient* me = &w.Sit(2);
+  me->model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->Playing(); }));
+  DWORD watcher = 500;
+  const BYTE statuses[] = {SHJ_STATUS_CALLING, SHJ_STATUS_CALLING, SHJ_STATUS_BURYING, SHJ_STATUS_PLAYING,
+                           SHJ_STATUS_PLAYING};
+  for (int i = 0; i < 5; ++i) {
+    const BYTE status = statuses[i];
+    SCOPED_TRACE(int(status));
+    // Mid-deal, after the deal, at the bottom, early in play and late in play.
+    ASSERT_TRUE(w.RunUntil([&] {
+      if (w.t.game->GameStatus() != status) return false;
+      if (i == 0) return w.t.game->DealtCount() >= 8;
+      if (i == 1) return w.t.game->DealDone();
+      if (i == 4) return w.t.game->Round().Tricks() >= 12;
+      return true;
+    }));
+    me = &w.Reenter(UserOf(2));
+    EXPECT_EQ(status, me->frame.gameStatus);
+    CClient& seen = w.Watch(watcher++, WORD(i % 4));
+    EXPECT_EQ(status, seen.frame.gameStatus);
+    EXPECT_EQ(0, me->refused);
+    EXPECT_EQ(0, seen.refused);
+    const peer::CSjRound& r = w.t.game->Round();
+    if (status == SHJ_STATUS_PLAYING) {
+      w.CheckClients();
+      EXPECT_EQ(r.Current(), me->model.Current());
+      EXPECT_EQ(r.PointCards().size(), me->model.PointCount());
+    }
+    if (status != SHJ_STATUS_CALLING) {
+      EXPECT_EQ(r.TrumpSuit(), me->model.TrumpSuit());
+      EXPECT_EQ(r.Banker(), me->model.Banker());
+    }
+    if (i == 0) {
+      EXPECT_TRUE(me->model.Dealing()) << "the deal goes on from the scene";
+    }
+  }
+  // Whoever comes in plays on to the end: the player on trustee.
+  me->model.OnTrustee(false);
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GamesPlayed() == 1; }));
+  ASSERT_TRUE(w.RunUntil([&] { return me->model.View().scoreVisible; }, 10000));
+  EXPECT_EQ(0, w.refusedRequests);
+  for (auto& [user, c] : w.clients) {
+    if (!c->frame.lookon) continue;
+    EXPECT_TRUE(c->sentSubs.empty()) << "a watcher sends nothing";
+  }
+  ExpectResult(*me, w);
+}
+
+TEST_P(SjClient, AReturningTrusteePlayerIsTakenOffTrustee) {
+  CWiredTable w(GetParam(), 12);
+  CClient* me = &w.Sit(3);
+  me->model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GameStatus() == SHJ_STATUS_PLAYING; }));
+  me->model.OnTrustee(false);
+  w.Pump();
+  ASSERT_TRUE(w.t.game->Trustee(3));
+  me = &w.Reenter(UserOf(3));
+  w.Pump();
+  EXPECT_FALSE(me->model.Trustee());
+  EXPECT_FALSE(w.t.game->Trustee(3)) << "the returning client said trustee off";
+}
+
+TEST_P(SjClient, ALeaveRequestTheOthersGrantEndsTheGame) {
+  CWiredTable w(GetParam(), 5);
+  CClient& me = w.Sit(0);
+  CClient& other = w.Sit(1);
+  me.model.OnStart();
+  other.model.OnStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game->GameStatus() == SHJ_STATUS_PLAYING; }));
+  me.model.OnLeaveText("家里有事");
+  w.Pump();
+  EXPECT_EQ(1u, w.t.host.Game(UserOf(1), SHJ_EVT_LEAVE_REQUEST).size());
+  EXPECT_EQ(0u, w.t.host.Game(UserOf(0), SHJ_EVT_LEAVE_REQUEST).size());
+  ASSERT_EQ(1u, other.model.OpenLeaveReplies());
+  ASSERT_EQ(1u, other.view.replies.size());
+  EXPECT_EQ("家里有事", other.view.replies[0].reason);
+  EXPECT_TRUE(w.t.game->Playing()) << "one answer still missing";
+  other.model.OnLeaveReply(other.view.replies[0].id, true);
+  // A second answer of the same dialog is not sent again.
+  other.model.OnLeaveReply(other.view.replies[0].id, false);
+  w.Pump();
+  EXPECT_EQ(1, std::count(other.sentSubs.begin(), other.sentSubs.end(), SHJ_REQ_LEAVE_REPLY));
+  EXPECT_FALSE(w.t.game->Playing());
+  EXPECT_EQ(1u, w.t.game->LeavesGranted());
+  EXPECT_EQ(std::vector<LONG>(4, 0), w.t.game->LastScores());
+  EXPECT_EQ(0, w.refusedRequests);
+}
+
+}  // namespace
