@@ -151,12 +151,12 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     std::istringstream in(tail);
     std::string game;
     in >> game;
-    if (game != "ddz" && game != "fer") {
+    if (game != "ddz" && game != "fer" && game != "tile") {
       *why = "roomgame: unknown game " + game;
       return false;
     }
     if (room->chairs != (game == "ddz" ? 3 : 4)) {
-      *why = game == "ddz" ? "roomgame: ddz needs 3 chairs a table" : "roomgame: fer needs 4 chairs a table";
+      *why = "roomgame: " + game + (game == "ddz" ? " needs 3 chairs a table" : " needs 4 chairs a table");
       return false;
     }
     room->game = game;
@@ -173,6 +173,8 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
         room->seedSet = true;
       } else if (name == "base" && value > 0) {
         room->baseScore = LONG(value);
+      } else if (name == "pairs" && value <= 105) {
+        room->pairs = unsigned(value);
       } else if ((name == "think" || name == "deal" || name == "pause") && value <= 600000) {
         (name == "think" ? room->thinkMs : name == "deal" ? room->dealMs : room->pauseMs) = unsigned(value);
       } else {

@@ -21,9 +21,10 @@
 //   roomstep  <port> <step>             one step of the room's game scenario
 //   roomscript <port> <file>            the steps of a file, one a line
 //   roomhostile <port> <mode>
-//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS]
+//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS] [pairs=N]
 //             the room's tables play a game (ddz: Doudizhu, three chairs; fer: Ferrundo, four
-//             chairs, where deal= is not used) with the peer's own
+//             chairs, where deal= is not used; tile: Quivane, four chairs, think= and pairs=
+//             only) with the peer's own
 //             game server instead of the scenario; see README.md
 #pragma once
 
@@ -91,6 +92,7 @@ struct tagPeerRoom {
   unsigned thinkMs = 800;
   unsigned dealMs = 2200;
   unsigned pauseMs = 3000;
+  unsigned pairs = 0;  // tile: pairs a board holds, 0 for the whole layout
 };
 
 struct tagPeerConfig {

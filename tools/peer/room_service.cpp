@@ -8,6 +8,7 @@
 #include "common/md5.h"
 #include "tools/peer/ddz_game.h"
 #include "tools/peer/fer_game.h"
+#include "tools/peer/tile_match_game.h"
 #include "lobby/rooms/room_records.h"
 #include "common/arrival.h"
 
@@ -101,6 +102,19 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
       options.pauseMs = room_.pauseMs;
       options.hostile = room_.hostile;
       tables_.back()->SetModule(std::make_unique<peer::CFerGame>(*tables_.back(), options));
+    }
+  }
+  if (room_.game == "tile") {
+    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
+    for (WORD t = 0; t < room_.tables; ++t) {
+      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
+      peer::tagTileOptions options;
+      options.seed = seed + 7919u * t;
+      options.baseScore = room_.baseScore;
+      options.thinkMs = room_.thinkMs;
+      options.pairs = room_.pairs;
+      options.hostile = room_.hostile;
+      tables_.back()->SetModule(std::make_unique<peer::CTileMatchGame>(*tables_.back(), options));
     }
   }
   if (!tables_.empty()) {
