@@ -44,8 +44,9 @@ bool CMidiSequence::Load(const BYTE* image, std::size_t size) {
   tracks_ = std::move(tracks);
   tempo_ = 0;
   span_ = SpanForTempo(division_, MIDI_DEFAULT_TEMPO);
-  Rewind();
-  lastTick_ = loopBase_ = endTick_ = 0;
+  RewindTracks();
+  lastTick_ = endTick_ = 0;
+  loopBase_ = 0;
   return true;
 }
 
@@ -89,10 +90,18 @@ void CMidiSequence::StartTrack(tagTrack& track) {
   }
 }
 
-void CMidiSequence::Rewind() {
+void CMidiSequence::RewindTracks() {
   readError_ = false;
   error_ = "";
+  atStart_ = true;
   for (tagTrack& track : tracks_) StartTrack(track);
+}
+
+void CMidiSequence::Rewind() {
+  RewindTracks();
+  // What was read ahead belongs to the old place.
+  pending_ = false;
+  loopBase_ = std::int64_t(lastTick_);
 }
 
 bool CMidiSequence::AllEnded() const {
@@ -204,9 +213,16 @@ enMidiFill CMidiSequence::FillBuffer(BYTE* buffer, std::size_t capacity, std::si
   bufferStarted_ = false;
   fullByTime_ = false;
   if (first) {
-    lastTick_ = loopBase_ = endTick_ = 0;
+    // A new stream counts from 0: from the start of the tracks, or from their next event when
+    // it starts where an earlier one stopped.
     pending_ = false;
-    if (readError_) Rewind();
+    if (readError_) RewindTracks();
+    lastTick_ = endTick_ = 0;
+    std::uint64_t next = 0;
+    bool any = false;
+    for (const tagTrack& track : tracks_)
+      if (!track.ended && (!any || track.nextTick < next)) next = track.nextTick, any = true;
+    loopBase_ = atStart_ ? 0 : -std::int64_t(next);
   }
   if (readError_) return enMidiFill::Error;
   if (pending_) {
@@ -216,8 +232,8 @@ enMidiFill CMidiSequence::FillBuffer(BYTE* buffer, std::size_t capacity, std::si
   bool rewound = false;
   if (AllEnded()) {
     if (!loop) return used > 0 ? enMidiFill::Filled : enMidiFill::End;
-    loopBase_ = endTick_;
-    Rewind();
+    loopBase_ = std::int64_t(endTick_);
+    RewindTracks();
     rewound = true;
     if (AllEnded()) return used > 0 ? enMidiFill::Filled : enMidiFill::End;
   }
@@ -229,15 +245,17 @@ enMidiFill CMidiSequence::FillBuffer(BYTE* buffer, std::size_t capacity, std::si
       // Every track has ended: with a loop the music goes on from the start (once a buffer, so
       // a file without notes cannot spin here).
       if (!loop || rewound) return used > 0 ? enMidiFill::Filled : enMidiFill::End;
-      loopBase_ = endTick_;
-      Rewind();
+      loopBase_ = std::int64_t(endTick_);
+      RewindTracks();
       rewound = true;
       if (AllEnded()) return used > 0 ? enMidiFill::Filled : enMidiFill::End;
       continue;
     }
     tagEvent event;
     if (!ReadEvent(*next, event)) return enMidiFill::Error;
-    event.tick += loopBase_;  // the stream's own ticks, which a loop carries on
+    atStart_ = false;
+    const std::int64_t tick = std::int64_t(event.tick) + loopBase_;  // the stream's own ticks
+    event.tick = tick > 0 ? std::uint64_t(tick) : 0;
     if (event.tick > endTick_) endTick_ = event.tick;
     if (event.status == 0xFF && event.metaType == 0x2F) continue;
     if (Put(event, buffer, capacity, used) == enPut::Full) {

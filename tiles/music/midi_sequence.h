@@ -54,7 +54,7 @@ class CMidiSequence {
   // The longest time a buffer covers, in ticks.
   DWORD LongestSpan() const { return span_; }
 
-  // Every track back to its start.
+  // Every track back to its start; the stream's clock goes on, so the start plays next.
   void Rewind();
   // Fills `buffer` (at most `capacity` bytes, a multiple of 12 is used) with the next events;
   // `used` gets the bytes written. `first` starts a stream: the ticks count from 0 again. With
@@ -101,10 +101,14 @@ class CMidiSequence {
   DWORD tempoPercent_ = 100;
   bool tempoFirst_ = false;
   DWORD span_ = 0;
-  // Ticks of the stream: the last event written, the base a loop adds, the end reached so far.
+  void RewindTracks();
+
+  // Ticks of the stream: the last event written, what is added to a track's ticks (a loop, a
+  // rewind or a stream started mid-way moves it), the end reached so far.
   std::uint64_t lastTick_ = 0;
-  std::uint64_t loopBase_ = 0;
+  std::int64_t loopBase_ = 0;
   std::uint64_t endTick_ = 0;
+  bool atStart_ = true;  // no event read since the last rewind
   bool readError_ = false;
   bool pending_ = false;
   tagEvent pendingEvent_;

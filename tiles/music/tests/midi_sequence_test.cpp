@@ -385,3 +385,47 @@ TEST(MidiSequence, TheProgramsTuneIsTheOneWrittenHere) {
 
 }  // namespace
 }  // namespace tiles
+
+namespace tiles {
+namespace {
+
+TEST(MidiSequence, ARewindMidWayPlaysTheStartNextWithoutABurst) {
+  const std::vector<BYTE> file = Ticking(8, 48);
+  CMidiSequence seq;
+  ASSERT_TRUE(seq.Load(file.data(), file.size()));
+  std::vector<BYTE> buffer(1024);
+  std::size_t used = 0;
+  std::uint64_t tick = 0;
+  std::vector<tagAbsEvent> heard;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(enMidiFill::Filled, seq.FillBuffer(buffer.data(), buffer.size(), used, i == 0, true));
+    const auto e = Events(buffer, used, tick);
+    heard.insert(heard.end(), e.begin(), e.end());
+  }
+  const std::uint64_t before = heard.back().tick;
+  seq.Rewind();
+  ASSERT_EQ(enMidiFill::Filled, seq.FillBuffer(buffer.data(), buffer.size(), used, false, true));
+  const auto after = Events(buffer, used, tick);
+  ASSERT_FALSE(after.empty());
+  // The tempo and the first note come at once, the second note its 48 ticks later.
+  EXPECT_EQ(before, after.front().tick);
+  std::vector<tagAbsEvent> all = after;
+  ASSERT_EQ(enMidiFill::Filled, seq.FillBuffer(buffer.data(), buffer.size(), used, false, true));
+  const auto more = Events(buffer, used, tick);
+  all.insert(all.end(), more.begin(), more.end());
+  const std::vector<tagAbsEvent> ons = NoteOns(all);
+  ASSERT_GE(ons.size(), 2u);
+  EXPECT_EQ(60u, ons[0].word >> 8 & 0xFF);
+  EXPECT_EQ(before + 48, ons[1].tick);
+
+  // A new stream where the last one stopped: its first event comes at once.
+  seq.FillBuffer(buffer.data(), buffer.size(), used, false, true);
+  ASSERT_EQ(enMidiFill::Filled, seq.FillBuffer(buffer.data(), buffer.size(), used, true, true));
+  std::uint64_t fresh = 0;
+  const auto restarted = Events(buffer, used, fresh);
+  ASSERT_FALSE(restarted.empty());
+  EXPECT_EQ(0u, restarted.front().tick);
+}
+
+}  // namespace
+}  // namespace tiles
