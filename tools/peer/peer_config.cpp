@@ -152,7 +152,7 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     std::string game;
     in >> game;
     if (game != "ddz" && game != "fer" && game != "kmj" && game != "dmj" && game != "bmj" && game != "halvista" &&
-        game != "ravedor") {
+        game != "ravedor" && game != "tile") {
       *why = "roomgame: unknown game " + game;
       return false;
     }
@@ -174,6 +174,8 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
         room->seedSet = true;
       } else if (name == "base" && value > 0) {
         room->baseScore = LONG(value);
+      } else if (name == "pairs" && value <= 105) {
+        room->pairs = unsigned(value);
       } else if ((name == "think" || name == "deal" || name == "pause") && value <= 600000) {
         (name == "think" ? room->thinkMs : name == "deal" ? room->dealMs : room->pauseMs) = unsigned(value);
       } else if (name == "open" && value <= 600000) {

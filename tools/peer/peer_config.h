@@ -21,12 +21,12 @@
 //   roomstep  <port> <step>             one step of the room's game scenario
 //   roomscript <port> <file>            the steps of a file, one a line
 //   roomhostile <port> <mode>
-//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS] [open=MS] [turn=S]
+//   roomgame  <port> <game> [seed=N] [base=N] [think=MS] [deal=MS] [pause=MS] [open=MS] [turn=S] [pairs=N]
 //             the room's tables play a game (ddz: Doudizhu, three chairs; fer: Ferrundo, four
 //             chairs, where deal= is not used; kmj Kestova, dmj Dremasol, bmj Bortelan: mahjong,
 //             four chairs, open= the clients' opening before the banker's turn, turn= Kestova's
 //             fixed turn clock in seconds; halvista and ravedor: the two Shengji editions, four
-//             chairs) with the peer's own game server instead of the scenario; see README.md
+//             chairs; tile: Quivane, four chairs, pairs= the pairs a board holds) with the peer's own game server instead of the scenario; see README.md
 #pragma once
 
 #include <cstdint>
@@ -95,6 +95,7 @@ struct tagPeerRoom {
   unsigned pauseMs = 3000;
   unsigned openMs = 0;       // mahjong: 0 takes the program's own opening
   unsigned turnSeconds = 0;  // Kestova: 0 lets the players choose
+  unsigned pairs = 0;  // tile: pairs a board holds, 0 for the whole layout
 };
 
 struct tagPeerConfig {

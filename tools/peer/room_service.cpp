@@ -10,6 +10,7 @@
 #include "tools/peer/fer_game.h"
 #include "tools/peer/mj_game.h"
 #include "tools/peer/sj_game.h"
+#include "tools/peer/tile_match_game.h"
 #include "lobby/rooms/room_records.h"
 #include "common/arrival.h"
 
@@ -130,6 +131,19 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
       options.thinkMs = room_.thinkMs;
       options.hostile = room_.hostile;
       tables_.back()->SetModule(std::make_unique<peer::CSjGame>(*tables_.back(), options));
+    }
+  }
+  if (room_.game == "tile") {
+    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
+    for (WORD t = 0; t < room_.tables; ++t) {
+      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
+      peer::tagTileOptions options;
+      options.seed = seed + 7919u * t;
+      options.baseScore = room_.baseScore;
+      options.thinkMs = room_.thinkMs;
+      options.pairs = room_.pairs;
+      options.hostile = room_.hostile;
+      tables_.back()->SetModule(std::make_unique<peer::CTileMatchGame>(*tables_.back(), options));
     }
   }
   if (!tables_.empty()) {
