@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lobby/rooms/game_client_port.h"
+#include "lobby/rooms/room_gifts.h"
 #include "lobby/rooms/room_records.h"
 #include "lobby/rooms/seat_rules.h"
 #include "lobby/rooms/user_menu.h"
@@ -45,6 +46,9 @@ struct IRoomChatPort {
   virtual void ChatLine(const char* sender, const char* text, COLORREF color) = 0;
   virtual void DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color,
                                 IUserEntry* targetUser) = 0;
+  // A picture of the skin inside the current line (ROOM_PICTURE_BUGLE, RoomGiftPicture); one
+  // that cannot be loaded is left out.
+  virtual void InsertPicture(int picture) = 0;
 };
 
 // The room window, the main frame and the services the room calls.
@@ -91,6 +95,12 @@ struct IRoomViewPort {
   virtual void OpenUserMenu(DWORD userId) = 0;
   // A friend or detest choice for the friends directory (add or update).
   virtual void StoreRelation(const tagRelationRecord& record) = 0;
+  // A record of the room's gift or prop table for the prop bar (its index from outside: the bar
+  // keeps only what fits).
+  virtual void OnGiftRecord(const tagFlowerInfo& record) = 0;
+  virtual void OnPropRecord(const tagPropertyInfo& record) = 0;
+  // The bugle's sound, played without waiting; nothing without it.
+  virtual void PlayBugleSound() = 0;
 };
 
 // Time and chance.
@@ -118,11 +128,16 @@ struct tagRoomOptions {
   BYTE cbShowInOutMessage;
   BYTE cbInviteMode;  // 2 friends only, 3 nobody
   COLORREF crChat;    // own chat colour
+  COLORREF crName;    // names in chat lines
+  COLORREF crSysHead; // the head of system lines
+  COLORREF crSysText; // the text of system lines
   tagSeatRuleSettings rules;
 };
 
 enum class enChatSend { Sent, Empty, TooSoon, NotServing };
 enum class enWhisperSend { Sent, Empty, NotServing, PeerGone, Illegal };
+enum class enGiftSend { Sent, NotServing, PeerGone, Self, Invalid };
+enum class enBugleSend { Sent, Empty, NotServing, Illegal };
 // What the room window does after a user menu command the model has handled.
 enum class enUserMenuAction {
   None,
@@ -210,6 +225,11 @@ class CRoomModel {
   // A whisper to `peerId` in the own chat colour; the window shows the line when the server echoes
   // it, and the text of a refusal (RS_TEXT_WHISPER_*) otherwise.
   enWhisperSend SendWhisper(DWORD peerId, const char* text);
+  // A gift of the prop bar to another user of the room; the server announces it to the room.
+  enGiftSend SendGift(DWORD receiverId, WORD giftIndex, WORD count);
+  // A bugle line in the own chat colour, heard in every room of the service.
+  enBugleSend SendBugle(const char* text);
+  LONG GetGiftCharm(WORD giftIndex) const { return charms_.CharmOf(giftIndex); }
 
   // ---- The user menu ----
   // The entries for a user of the room, who becomes the menu target; empty (and a notice shown)
@@ -269,6 +289,9 @@ class CRoomModel {
   bool OnSystemMessage(WORD sub, const BYTE* body, WORD size);
   bool OnOnlineMessage(WORD sub, const BYTE* body, WORD size);
   bool OnGameGroupMessage(WORD main, WORD sub, const BYTE* body, WORD size);
+  bool OnPropertyMessage(WORD sub, const BYTE* body, WORD size);
+  bool OnGiftSent(const BYTE* body, WORD size);
+  bool OnBugleLine(const BYTE* body, WORD size);
 
   // Sitting down and looking on: one road, apart from the request and the chair shown at once.
   bool RequestSeat(WORD table, WORD chair, bool lookOn);
@@ -318,4 +341,5 @@ class CRoomModel {
   char entryPassword_[RS_PASSWORD_LEN] = {};
   WORD columnCount_ = 0;
   tagListColumn columns_[RS_COLUMNS_KEPT] = {};
+  CGiftCharms charms_;
 };

@@ -114,6 +114,9 @@ class CRoomPage final : public CDialog,
     ShowUserMenu(userId, at);
   }
   void StoreRelation(const tagRelationRecord& record) override;
+  void OnGiftRecord(const tagFlowerInfo& record) override;
+  void OnPropRecord(const tagPropertyInfo& record) override;
+  void PlayBugleSound() override;
 
   // IRoomChatPort: every text is inserted as plain text.
   void SystemLine(const char* text) override;
@@ -121,6 +124,7 @@ class CRoomPage final : public CDialog,
   void ChatLine(const char* sender, const char* text, COLORREF color) override;
   void DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color,
                         IUserEntry* targetUser) override;
+  void InsertPicture(int picture) override;
 
   // IRoomClockPort.
   DWORD GetTickCount() override { return ::GetTickCount(); }
@@ -165,6 +169,8 @@ class CRoomPage final : public CDialog,
   void AppendChat(const char* text, COLORREF color, bool endLine);
   void SendChatInput();
   void OnUserMenuCommand(WORD command);
+  void GiveGift(WORD giftIndex);
+  void SendBugle();
   void LayoutControls(int cx, int cy);
   // Changes reach the windows once a batch: the first change of a batch posts
   // WM_ROOM_SHOW_CHANGES, which shows them all.
@@ -203,6 +209,12 @@ class CRoomPage final : public CDialog,
   bool titleChanged_ = false;
   bool closing_ = false;
   bool closeAsked_ = false;
+  // The prop bar's tables, kept as the server gives them (at most one record per index the bar
+  // knows), and the gift buttons the gift table named.
+  tagFlowerInfo gifts_[RS_GIFT_COUNT] = {};
+  bool giftShown_[RS_GIFT_COUNT] = {};
+  static constexpr std::size_t kPropsKept = 256;
+  std::vector<tagPropertyInfo> props_;
   CWinRecordFiles recordFiles_;
   std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };

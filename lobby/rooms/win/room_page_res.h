@@ -19,6 +19,15 @@
 #define IDC_ROOM_SPLITTER_V 1039
 #define IDC_ROOM_SPLITTER_H 1086
 
+// The prop bar's gift buttons, one per gift index, shown once the room's gift table names them.
+#define IDC_ROOM_GIFT_FIRST 1200
+#define IDC_ROOM_GIFT_LAST 1210
+
+// Dialog 187: the bugle line to send.
+#define IDD_BUGLE 187
+#define IDC_BUGLE_TEXT 1089
+#define IDC_BUGLE_LABEL 1090
+
 // Dialog 182: the password of a locked table.
 #define IDD_TABLE_PASSWORD 182
 #define IDC_TABLE_PASSWORD_EDIT 1087
