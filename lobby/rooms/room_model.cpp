@@ -896,6 +896,60 @@ enUserMenuAction CRoomModel::OnUserMenuCommand(WORD command) {
   }
 }
 
+// ---- Administration ---------------------------------------------------------------------------
+
+DWORD CRoomModel::OwnMasterBits() const { return own_ != nullptr ? own_->GetUserRecord()->dwAdminBits : 0; }
+
+bool CRoomModel::FindRoomUser(DWORD userId, tagUserData* out) {
+  IUserEntry* user = roster_.SearchUserByUserID(userId);
+  if (user == nullptr) return false;
+  if (out != nullptr) *out = *user->GetUserRecord();
+  return true;
+}
+
+enAdminSend CRoomModel::SendWarning(DWORD target, const char* text) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  if ((OwnMasterBits() & MASTER_WARNING) == 0) return enAdminSend::NoRight;
+  if (roster_.SearchUserByUserID(target) == nullptr) return enAdminSend::TargetGone;
+  tagWarningSend warning;
+  const WORD size = BuildWarningSend(target, text, &warning);
+  if (size == 0) return enAdminSend::EmptyText;
+  ports_.server->Send(RS_GROUP_MANAGE, RS_SEND_WARNING, &warning, size);
+  return enAdminSend::Sent;
+}
+
+enAdminSend CRoomModel::SendSystemMessage(bool toGame, bool toRoom, const char* text) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  if ((OwnMasterBits() & MASTER_SYSTEM_MESSAGE) == 0) return enAdminSend::NoRight;
+  tagSystemMessageSend message;
+  const WORD size = BuildSystemMessageSend(toGame, toRoom, text, &message);
+  if (size == 0) return enAdminSend::EmptyText;
+  if (!toGame && !toRoom) return enAdminSend::NoType;
+  ports_.server->Send(RS_GROUP_MANAGE, RS_SEND_SYSTEM_MESSAGE, &message, size);
+  return enAdminSend::Sent;
+}
+
+enAdminSend CRoomModel::SendUserRights(DWORD target, const tagRightBoxes& checked) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  const DWORD bits = OwnMasterBits();
+  if (!MayChangeRights(bits)) return enAdminSend::NoRight;
+  IUserEntry* user = roster_.SearchUserByUserID(target);
+  if (user == nullptr) return enAdminSend::TargetGone;
+  const tagUserRightSet set = BuildUserRightSet(target, checked, bits, user->GetUserRecord()->dwRestrictBits);
+  ports_.server->Send(RS_GROUP_MANAGE, RS_SET_USER_RIGHT, &set, sizeof(set));
+  return enAdminSend::Sent;
+}
+
+enAdminSend CRoomModel::SendRoomOption(WORD button) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  if ((OwnMasterBits() & MASTER_ROOM_OPTIONS) == 0) return enAdminSend::NoRight;
+  const tagRoomOptionButton* found = FindRoomOptionButton(button);
+  if (found == nullptr) return enAdminSend::NoType;
+  const tagRoomOption option{found->cbOption, found->cbValue};
+  ports_.server->Send(RS_GROUP_MANAGE, RS_ROOM_OPTION, &option, sizeof(option));
+  return enAdminSend::Sent;
+}
+
 void CRoomModel::SetChatTarget(IUserEntry* user) {
   if (user == nullptr) {
     chatTarget_ = 0;

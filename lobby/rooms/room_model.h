@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lobby/rooms/game_client_port.h"
+#include "lobby/rooms/room_admin.h"
 #include "lobby/rooms/room_gifts.h"
 #include "lobby/rooms/room_records.h"
 #include "lobby/rooms/seat_rules.h"
@@ -168,7 +169,7 @@ extern const char* const RS_TEXT_WHISPER_FAILED;
 extern const char* const RS_TEXT_MENU_USER_GONE;
 extern const char* const RS_TEXT_INVITE_SENT;
 
-class CRoomModel {
+class CRoomModel : public IRoomAdminPort {
  public:
   static constexpr DWORD kChatInterval = 1200;
 
@@ -185,7 +186,7 @@ class CRoomModel {
              CUserPool& pool = CUserPool::Shared());
   CRoomModel(const CRoomModel&) = delete;
   CRoomModel& operator=(const CRoomModel&) = delete;
-  ~CRoomModel();
+  ~CRoomModel() override;
 
   // ---- Link and messages ----
   bool ConnectGameServer();
@@ -238,6 +239,14 @@ class CRoomModel {
   // A chosen entry, on the menu target as it is now: nothing when the target has left.
   enUserMenuAction OnUserMenuCommand(WORD command);
   DWORD GetMenuTarget() const { return menuTarget_; }
+
+  // ---- Administration (IRoomAdminPort) ----
+  DWORD OwnMasterBits() const override;
+  bool FindRoomUser(DWORD userId, tagUserData* out) override;
+  enAdminSend SendWarning(DWORD target, const char* text) override;
+  enAdminSend SendSystemMessage(bool toGame, bool toRoom, const char* text) override;
+  enAdminSend SendUserRights(DWORD target, const tagRightBoxes& checked) override;
+  enAdminSend SendRoomOption(WORD button) override;
   bool ConfirmLeaveRoom();
   // "[ kind ] - [ server ] （n 人）"
   void FormatTitle(char* out, std::size_t size) const;

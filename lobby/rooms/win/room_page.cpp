@@ -750,7 +750,28 @@ void CRoomPage::OnUserMenuCommand(WORD command) {
       return;
     }
     case enUserMenuAction::FocusChatInput: ::SetFocus(input); return;
-    default: return;  // the administration dialogs are not part of this page yet
+    case enUserMenuAction::OpenWarningDialog:
+      if (user == nullptr) return;
+      if (!warningDlg_) warningDlg_ = std::make_unique<CSendWarningDlg>(model_);
+      warningDlg_->SetTarget(user->GetUserID(), user->GetUserName());
+      warningDlg_->ShowAdmin(m_hWnd);
+      return;
+    case enUserMenuAction::OpenRightsDialog:
+      if (user == nullptr) return;
+      if (!rightsDlg_) rightsDlg_ = std::make_unique<CUserRightDlg>(model_);
+      rightsDlg_->SetTarget(user->GetUserID(), user->GetUserName());
+      rightsDlg_->ShowAdmin(m_hWnd);
+      rightsDlg_->Refresh();
+      return;
+    case enUserMenuAction::OpenSystemMessageDialog:
+      if (!systemDlg_) systemDlg_ = std::make_unique<CSystemMessageDlg>(model_);
+      systemDlg_->ShowAdmin(m_hWnd);
+      return;
+    case enUserMenuAction::OpenRoomOptionsDialog:
+      if (!manageDlg_) manageDlg_ = std::make_unique<CRoomManageDlg>(model_);
+      manageDlg_->ShowAdmin(m_hWnd);
+      return;
+    default: return;
   }
 }
 

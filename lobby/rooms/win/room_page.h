@@ -18,6 +18,7 @@
 #include "lobby/rooms/room_model.h"
 #include "lobby/rooms/table_repaint_batch.h"
 #include "lobby/rooms/user_list_rows.h"
+#include "lobby/rooms/win/admin_dialogs.h"
 #include "lobby/tables/win/table_grid_wnd.h"
 #include "platform/sonteral/sonteral.h"
 #include "platform/winui/dialog.h"
@@ -215,6 +216,11 @@ class CRoomPage final : public CDialog,
   bool giftShown_[RS_GIFT_COUNT] = {};
   static constexpr std::size_t kPropsKept = 256;
   std::vector<tagPropertyInfo> props_;
+  // The administration dialogs, made on first use.
+  std::unique_ptr<CSendWarningDlg> warningDlg_;
+  std::unique_ptr<CUserRightDlg> rightsDlg_;
+  std::unique_ptr<CSystemMessageDlg> systemDlg_;
+  std::unique_ptr<CRoomManageDlg> manageDlg_;
   CWinRecordFiles recordFiles_;
   std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };
