@@ -70,6 +70,23 @@ class CBugleDialog final : public CSkinDialog {
 
 }  // namespace
 
+HIMAGELIST CRoomPage::StatusIcons() {
+  // One for the process: every room's list shares it. Bitmap 144 of the lobby: 27-pixel pictures
+  // of its height, magenta the see-through colour.
+  static HIMAGELIST icons = [] {
+    HBITMAP strip = static_cast<HBITMAP>(
+        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_USER_STATUS), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (strip == nullptr) return HIMAGELIST(nullptr);
+    BITMAP info{};
+    ::GetObjectW(strip, sizeof(info), &info);
+    HIMAGELIST list = ImageList_Create(27, info.bmHeight, ILC_COLOR16 | ILC_MASK, USER_ICON_ROWS * USER_ICONS_PER_ROW, 0);
+    if (list != nullptr) ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    ::DeleteObject(strip);
+    return list;
+  }();
+  return icons;
+}
+
 tagRoomIdentity CRoomPage::IdentityOf(const tagRoomPageSetup& setup) {
   tagRoomIdentity identity = {};
   identity.dwUserID = setup.dwUserID;
@@ -145,6 +162,10 @@ void CRoomPage::UpdateClientInfo() {
 bool CRoomPage::OnInitDialog() {
   HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  ListView_SetTextColor(list, RGB(0x0A, 0x0A, 0x0A));
+  ListView_SetBkColor(list, RGB(255, 255, 255));
+  ListView_SetTextBkColor(list, RGB(255, 255, 255));
+  if (HIMAGELIST icons = StatusIcons()) ListView_SetImageList(list, icons, LVSIL_SMALL);
   SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
   // Received text is only ever shown as text.
   SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
@@ -582,6 +603,10 @@ void CRoomPage::OnUserDeleted(IUserEntry* user) {
 
 void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
+  if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
+    IUserEntry* pictured = rows_.RowAt(item.iItem);
+    item.iImage = pictured != nullptr ? UserIconIndex(*pictured->GetUserRecord()) : 0;
+  }
   if (!(item.mask & LVIF_TEXT) || item.pszText == nullptr || item.cchTextMax <= 0) return;
   item.pszText[0] = L'\0';
   // Rows the list asks for before a batch is shown may lie beyond the rows left.
@@ -592,6 +617,25 @@ void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
   const std::size_t n = text.size() < std::size_t(item.cchTextMax) ? text.size() : std::size_t(item.cchTextMax) - 1;
   std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
   item.pszText[n] = L'\0';
+}
+
+LRESULT CRoomPage::UserRowColours(NMLVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      IUserEntry* user = rows_.RowAt(int(draw->nmcd.dwItemSpec));
+      const int column = draw->iSubItem;
+      if (user == nullptr || column < 0 || column >= model_.GetColumnCount()) return CDRF_DODEFAULT;
+      const bool focused = user == selected_;
+      // The row's own colours, not the system's selection.
+      if (focused) draw->nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
+      draw->clrText = UserListTextColour(column, model_.GetColumns()[column].wColumnID, *user->GetUserRecord(), focused);
+      draw->clrTextBk = focused ? USER_LIST_FOCUS_BACK : RGB(255, 255, 255);
+      return CDRF_NEWFONT;
+    }
+    default: return CDRF_DODEFAULT;
+  }
 }
 
 int CRoomPage::FindUserRowByText(const NMLVFINDITEMW* find) const {
@@ -619,6 +663,9 @@ bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
     case LVN_GETDISPINFOW:
       UserCellText(reinterpret_cast<NMLVDISPINFOW*>(header));
       result = 0;
+      return true;
+    case NM_CUSTOMDRAW:
+      result = UserRowColours(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
       return true;
     case LVN_ODFINDITEMW:
       result = FindUserRowByText(reinterpret_cast<NMLVFINDITEMW*>(header));
@@ -800,7 +847,8 @@ void CRoomPage::SystemLine(const char* text) {
 }
 
 void CRoomPage::InsertPicture(int) {
-  // The skin carries no gift or bugle pictures yet: the line goes on without them.
+  // The skin carries no gift or bugle pictures yet, and a picture that cannot be loaded is left
+  // out: the line goes on without it.
 }
 
 void CRoomPage::NoticeLine(const char* text, COLORREF color, bool endLine) { AppendChat(text, color, endLine); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -180,6 +181,8 @@ class CRoomPage final : public CDialog,
   // After the rows moved: the list's count, the selected user's row, a redraw.
   void ShowUserRows();
   void UserCellText(NMLVDISPINFOW* info);
+  LRESULT UserRowColours(NMLVCUSTOMDRAW* draw);
+  static HIMAGELIST StatusIcons();
   int FindUserRowByText(const NMLVFINDITEMW* find) const;
 
   tagRoomPageSetup setup_;

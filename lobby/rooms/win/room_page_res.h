@@ -2,6 +2,8 @@
 #pragma once
 
 #define IDD_ROOM_PAGE 130
+// The user list's status pictures (in the lobby's resources).
+#define IDB_USER_STATUS 144
 #define IDC_ROOM_AUTO_SEAT 1045
 #define IDC_ROOM_SEND 1046
 #define IDC_ROOM_EMOTICON 1047
