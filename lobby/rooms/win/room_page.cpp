@@ -351,6 +351,7 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
       return true;
     case IDC_ROOM_LEAVE: CloseRoom(); return true;
     case IDC_ROOM_BUGLE: SendBugle(); return true;
+    case IDC_ROOM_EMOTICON: ShowExpressions(); return true;
     case IDC_ROOM_CLEAR: SetDlgItemText(IDC_ROOM_CHAT_OUTPUT, ""); return true;
     case IDC_ROOM_COLOUR: {
       // The own chat colour for the lines this room sends.
@@ -397,6 +398,22 @@ void CRoomPage::GiveGift(WORD giftIndex) {
     case enGiftSend::PeerGone: ShowMessage(RS_TEXT_MENU_USER_GONE); return;
     default: return;
   }
+}
+
+void CRoomPage::ShowExpressions() {
+  if (!expressions_.CreateExpression(m_hWnd)) return;
+  // Right-aligned with the button, its bottom on the button's top.
+  RECT button;
+  ::GetWindowRect(GetDlgItem(IDC_ROOM_EMOTICON), &button);
+  expressions_.ShowAt(POINT{button.right, button.top}, true);
+}
+
+void CRoomPage::OnExpressionPicked(int index) {
+  HWND input = GetDlgItem(IDC_ROOM_CHAT_INPUT);
+  const std::string text = AppendExpression(GetDlgItemText(IDC_ROOM_CHAT_INPUT), index, 127);
+  SetDlgItemText(IDC_ROOM_CHAT_INPUT, text.c_str());
+  ::SetFocus(input);
+  ::SendMessageW(input, CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0xFFFF));
 }
 
 void CRoomPage::SendBugle() {
@@ -451,6 +468,7 @@ LRESULT CRoomPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: return FALSE;
     case WM_ROOM_SHOW_CHANGES: ShowChanges(); return TRUE;
+    case WM_EXPRESSION_PICK: OnExpressionPicked(int(wParam)); return TRUE;
     case WM_TIMER:
       if (wParam != kShowTimer) break;
       ShowChanges();

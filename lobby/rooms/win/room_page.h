@@ -172,6 +172,8 @@ class CRoomPage final : public CDialog,
   void SendChatInput();
   void OnUserMenuCommand(WORD command);
   void GiveGift(WORD giftIndex);
+  void ShowExpressions();
+  void OnExpressionPicked(int index);
   void SendBugle();
   void LayoutControls(int cx, int cy);
   // Changes reach the windows once a batch: the first change of a batch posts
@@ -224,6 +226,7 @@ class CRoomPage final : public CDialog,
   std::unique_ptr<CUserRightDlg> rightsDlg_;
   std::unique_ptr<CSystemMessageDlg> systemDlg_;
   std::unique_ptr<CRoomManageDlg> manageDlg_;
+  CExpressionPanel expressions_;
   CWinRecordFiles recordFiles_;
   std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };
