@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/gbk_field.h"
 #include "common/arrival.h"
@@ -516,7 +517,62 @@ bool CRoomModel::OnGameGroupMessage(WORD main, WORD sub, const BYTE* body, WORD 
   if (size > wire::kMaxBody) return false;
   // The channel relays, holds for a starting client or drops (before the own user arrives, or
   // without a seat: normal traffic, not a broken stream).
-  return ports_.client->OnGameMessage(main, sub, body, size);
+  if (!ports_.client->OnGameMessage(main, sub, body, size)) return false;
+  // Then the room's own part. Only the property group's: a game's own sub of the same number is
+  // the game's.
+  return main == RS_GROUP_PROPERTY ? OnPropertyMessage(sub, body, size) : true;
+}
+
+bool CRoomModel::OnPropertyMessage(WORD sub, const BYTE* body, WORD size) {
+  switch (sub) {
+    case RS_FLOWER_TABLE:
+      // A table that is not whole records is ignored; the bar may be missing, which is no fault of
+      // the stream.
+      if (!charms_.TakeTable(body, size)) return true;
+      for (WORD at = 0; at < size; at = WORD(at + sizeof(tagFlowerInfo)))
+        ports_.view->OnGiftRecord(Read<tagFlowerInfo>(body + at));
+      return true;
+    case RS_PROP_TABLE:
+      if (size == 0 || size % sizeof(tagPropertyInfo) != 0) return true;
+      for (WORD at = 0; at < size; at = WORD(at + sizeof(tagPropertyInfo)))
+        ports_.view->OnPropRecord(Read<tagPropertyInfo>(body + at));
+      return true;
+    case RS_GIFT_SENT: return OnGiftSent(body, size);
+    case RS_PROP_HOLDINGS: {
+      if (size != sizeof(tagPropHoldings)) return false;
+      const tagPropHoldings holdings = Read<tagPropHoldings>(body);
+      if (own_ != nullptr) std::memcpy(own_->GetUserRecord()->dwOwnedProps, holdings.dwCount, sizeof(holdings.dwCount));
+      return true;
+    }
+    case RS_BUGLE_LINE: return OnBugleLine(body, size);
+    default: return true;
+  }
+}
+
+bool CRoomModel::OnGiftSent(const BYTE* body, WORD size) {
+  if (size != sizeof(tagGiftSent)) return false;
+  const tagGiftSent gift = Read<tagGiftSent>(body);
+  if (gift.cbKind != RS_GIFT_KIND || gift.wGiftIndex >= RS_GIFT_COUNT) return true;
+  IUserEntry* sender = roster_.SearchUserByUserID(gift.dwSenderID);
+  IUserEntry* receiver = roster_.SearchUserByUserID(gift.dwReceiverID);
+  if (sender == nullptr || receiver == nullptr) return true;
+  const std::vector<tagChatPiece> line = GiftLine(sender->GetUserName(), receiver->GetUserName(), gift.wGiftIndex,
+                                                  gift.wCount, charms_.CharmOf(gift.wGiftIndex));
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i].picture >= 0) ports_.chat->InsertPicture(line[i].picture);
+    else ports_.chat->NoticeLine(line[i].text.c_str(), line[i].color, i + 1 == line.size());
+  }
+  return true;
+}
+
+bool CRoomModel::OnBugleLine(const BYTE* body, WORD size) {
+  if (size != sizeof(tagBugleLine)) return false;
+  std::string sender, text;
+  ReadBugleLine(Read<tagBugleLine>(body), &sender, &text);
+  ports_.chat->InsertPicture(ROOM_PICTURE_BUGLE);
+  ports_.chat->ChatLine(sender.c_str(), text.c_str(), Read<tagBugleLine>(body).crColor & 0x00FFFFFF);
+  ports_.view->PlayBugleSound();
+  return true;
 }
 
 // ---- Seats ------------------------------------------------------------------------------------
@@ -721,6 +777,25 @@ enWhisperSend CRoomModel::SendWhisper(DWORD peerId, const char* text) {
   return enWhisperSend::Sent;
 }
 
+enGiftSend CRoomModel::SendGift(DWORD receiverId, WORD giftIndex, WORD count) {
+  if (status_ != ROOM_STATUS_SERVING || own_ == nullptr) return enGiftSend::NotServing;
+  if (receiverId == identity_.dwUserID) return enGiftSend::Self;
+  if (roster_.SearchUserByUserID(receiverId) == nullptr) return enGiftSend::PeerGone;
+  tagGiftSent gift;
+  if (!BuildGiftSent(identity_.dwUserID, receiverId, giftIndex, count, &gift)) return enGiftSend::Invalid;
+  ports_.server->Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, &gift, sizeof(gift));
+  return enGiftSend::Sent;
+}
+
+enBugleSend CRoomModel::SendBugle(const char* text) {
+  if (text == nullptr || text[0] == '\0') return enBugleSend::Empty;
+  if (status_ != ROOM_STATUS_SERVING || own_ == nullptr) return enBugleSend::NotServing;
+  tagBugleLine line;
+  if (!BuildBugleLine(own_->GetUserName(), options_.crChat, text, &line)) return enBugleSend::Illegal;
+  ports_.server->Send(RS_GROUP_PROPERTY, RS_BUGLE_LINE, &line, sizeof(line));
+  return enBugleSend::Sent;
+}
+
 // ---- The user menu ----------------------------------------------------------------------------
 
 std::vector<tagUserMenuItem> CRoomModel::BuildMenuFor(DWORD userId) {
@@ -819,6 +894,60 @@ enUserMenuAction CRoomModel::OnUserMenuCommand(WORD command) {
     }
     default: return enUserMenuAction::None;
   }
+}
+
+// ---- Administration ---------------------------------------------------------------------------
+
+DWORD CRoomModel::OwnMasterBits() const { return own_ != nullptr ? own_->GetUserRecord()->dwAdminBits : 0; }
+
+bool CRoomModel::FindRoomUser(DWORD userId, tagUserData* out) {
+  IUserEntry* user = roster_.SearchUserByUserID(userId);
+  if (user == nullptr) return false;
+  if (out != nullptr) *out = *user->GetUserRecord();
+  return true;
+}
+
+enAdminSend CRoomModel::SendWarning(DWORD target, const char* text) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  if ((OwnMasterBits() & MASTER_WARNING) == 0) return enAdminSend::NoRight;
+  if (roster_.SearchUserByUserID(target) == nullptr) return enAdminSend::TargetGone;
+  tagWarningSend warning;
+  const WORD size = BuildWarningSend(target, text, &warning);
+  if (size == 0) return enAdminSend::EmptyText;
+  ports_.server->Send(RS_GROUP_MANAGE, RS_SEND_WARNING, &warning, size);
+  return enAdminSend::Sent;
+}
+
+enAdminSend CRoomModel::SendSystemMessage(bool toGame, bool toRoom, const char* text) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  if ((OwnMasterBits() & MASTER_SYSTEM_MESSAGE) == 0) return enAdminSend::NoRight;
+  tagSystemMessageSend message;
+  const WORD size = BuildSystemMessageSend(toGame, toRoom, text, &message);
+  if (size == 0) return enAdminSend::EmptyText;
+  if (!toGame && !toRoom) return enAdminSend::NoType;
+  ports_.server->Send(RS_GROUP_MANAGE, RS_SEND_SYSTEM_MESSAGE, &message, size);
+  return enAdminSend::Sent;
+}
+
+enAdminSend CRoomModel::SendUserRights(DWORD target, const tagRightBoxes& checked) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  const DWORD bits = OwnMasterBits();
+  if (!MayChangeRights(bits)) return enAdminSend::NoRight;
+  IUserEntry* user = roster_.SearchUserByUserID(target);
+  if (user == nullptr) return enAdminSend::TargetGone;
+  const tagUserRightSet set = BuildUserRightSet(target, checked, bits, user->GetUserRecord()->dwRestrictBits);
+  ports_.server->Send(RS_GROUP_MANAGE, RS_SET_USER_RIGHT, &set, sizeof(set));
+  return enAdminSend::Sent;
+}
+
+enAdminSend CRoomModel::SendRoomOption(WORD button) {
+  if (status_ != ROOM_STATUS_SERVING) return enAdminSend::NotServing;
+  if ((OwnMasterBits() & MASTER_ROOM_OPTIONS) == 0) return enAdminSend::NoRight;
+  const tagRoomOptionButton* found = FindRoomOptionButton(button);
+  if (found == nullptr) return enAdminSend::NoType;
+  const tagRoomOption option{found->cbOption, found->cbValue};
+  ports_.server->Send(RS_GROUP_MANAGE, RS_ROOM_OPTION, &option, sizeof(option));
+  return enAdminSend::Sent;
 }
 
 void CRoomModel::SetChatTarget(IUserEntry* user) {

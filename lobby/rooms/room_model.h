@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lobby/rooms/game_client_port.h"
+#include "lobby/rooms/room_admin.h"
+#include "lobby/rooms/room_gifts.h"
 #include "lobby/rooms/room_records.h"
 #include "lobby/rooms/seat_rules.h"
 #include "lobby/rooms/user_menu.h"
@@ -45,6 +47,9 @@ struct IRoomChatPort {
   virtual void ChatLine(const char* sender, const char* text, COLORREF color) = 0;
   virtual void DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color,
                                 IUserEntry* targetUser) = 0;
+  // A picture of the skin inside the current line (ROOM_PICTURE_BUGLE, RoomGiftPicture); one
+  // that cannot be loaded is left out.
+  virtual void InsertPicture(int picture) = 0;
 };
 
 // The room window, the main frame and the services the room calls.
@@ -91,6 +96,12 @@ struct IRoomViewPort {
   virtual void OpenUserMenu(DWORD userId) = 0;
   // A friend or detest choice for the friends directory (add or update).
   virtual void StoreRelation(const tagRelationRecord& record) = 0;
+  // A record of the room's gift or prop table for the prop bar (its index from outside: the bar
+  // keeps only what fits).
+  virtual void OnGiftRecord(const tagFlowerInfo& record) = 0;
+  virtual void OnPropRecord(const tagPropertyInfo& record) = 0;
+  // The bugle's sound, played without waiting; nothing without it.
+  virtual void PlayBugleSound() = 0;
 };
 
 // Time and chance.
@@ -118,11 +129,16 @@ struct tagRoomOptions {
   BYTE cbShowInOutMessage;
   BYTE cbInviteMode;  // 2 friends only, 3 nobody
   COLORREF crChat;    // own chat colour
+  COLORREF crName;    // names in chat lines
+  COLORREF crSysHead; // the head of system lines
+  COLORREF crSysText; // the text of system lines
   tagSeatRuleSettings rules;
 };
 
 enum class enChatSend { Sent, Empty, TooSoon, NotServing };
 enum class enWhisperSend { Sent, Empty, NotServing, PeerGone, Illegal };
+enum class enGiftSend { Sent, NotServing, PeerGone, Self, Invalid };
+enum class enBugleSend { Sent, Empty, NotServing, Illegal };
 // What the room window does after a user menu command the model has handled.
 enum class enUserMenuAction {
   None,
@@ -153,7 +169,7 @@ extern const char* const RS_TEXT_WHISPER_FAILED;
 extern const char* const RS_TEXT_MENU_USER_GONE;
 extern const char* const RS_TEXT_INVITE_SENT;
 
-class CRoomModel {
+class CRoomModel : public IRoomAdminPort {
  public:
   static constexpr DWORD kChatInterval = 1200;
 
@@ -170,7 +186,7 @@ class CRoomModel {
              CUserPool& pool = CUserPool::Shared());
   CRoomModel(const CRoomModel&) = delete;
   CRoomModel& operator=(const CRoomModel&) = delete;
-  ~CRoomModel();
+  ~CRoomModel() override;
 
   // ---- Link and messages ----
   bool ConnectGameServer();
@@ -210,6 +226,11 @@ class CRoomModel {
   // A whisper to `peerId` in the own chat colour; the window shows the line when the server echoes
   // it, and the text of a refusal (RS_TEXT_WHISPER_*) otherwise.
   enWhisperSend SendWhisper(DWORD peerId, const char* text);
+  // A gift of the prop bar to another user of the room; the server announces it to the room.
+  enGiftSend SendGift(DWORD receiverId, WORD giftIndex, WORD count);
+  // A bugle line in the own chat colour, heard in every room of the service.
+  enBugleSend SendBugle(const char* text);
+  LONG GetGiftCharm(WORD giftIndex) const { return charms_.CharmOf(giftIndex); }
 
   // ---- The user menu ----
   // The entries for a user of the room, who becomes the menu target; empty (and a notice shown)
@@ -218,6 +239,14 @@ class CRoomModel {
   // A chosen entry, on the menu target as it is now: nothing when the target has left.
   enUserMenuAction OnUserMenuCommand(WORD command);
   DWORD GetMenuTarget() const { return menuTarget_; }
+
+  // ---- Administration (IRoomAdminPort) ----
+  DWORD OwnMasterBits() const override;
+  bool FindRoomUser(DWORD userId, tagUserData* out) override;
+  enAdminSend SendWarning(DWORD target, const char* text) override;
+  enAdminSend SendSystemMessage(bool toGame, bool toRoom, const char* text) override;
+  enAdminSend SendUserRights(DWORD target, const tagRightBoxes& checked) override;
+  enAdminSend SendRoomOption(WORD button) override;
   bool ConfirmLeaveRoom();
   // "[ kind ] - [ server ] （n 人）"
   void FormatTitle(char* out, std::size_t size) const;
@@ -269,6 +298,9 @@ class CRoomModel {
   bool OnSystemMessage(WORD sub, const BYTE* body, WORD size);
   bool OnOnlineMessage(WORD sub, const BYTE* body, WORD size);
   bool OnGameGroupMessage(WORD main, WORD sub, const BYTE* body, WORD size);
+  bool OnPropertyMessage(WORD sub, const BYTE* body, WORD size);
+  bool OnGiftSent(const BYTE* body, WORD size);
+  bool OnBugleLine(const BYTE* body, WORD size);
 
   // Sitting down and looking on: one road, apart from the request and the chair shown at once.
   bool RequestSeat(WORD table, WORD chair, bool lookOn);
@@ -318,4 +350,5 @@ class CRoomModel {
   char entryPassword_[RS_PASSWORD_LEN] = {};
   WORD columnCount_ = 0;
   tagListColumn columns_[RS_COLUMNS_KEPT] = {};
+  CGiftCharms charms_;
 };

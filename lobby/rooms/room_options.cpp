@@ -10,6 +10,9 @@ tagRoomOptions RoomOptionsFrom(const CGlobalSettings& settings, const CKindRuleS
   options.cbInviteMode =
       BYTE(invite == INVITE_FROM_FRIENDS || invite == INVITE_FROM_NOBODY ? invite : INVITE_FROM_ALL);
   options.crChat = settings.m_crChatTX;
+  options.crName = settings.m_crMsgName;
+  options.crSysHead = settings.m_crMsgSysHead;
+  options.crSysText = settings.m_crMsgSysString;
 
   tagSeatRuleSettings& rules = options.rules;
   const CKindRuleSettings defaults(0, "");

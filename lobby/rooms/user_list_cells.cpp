@@ -101,3 +101,24 @@ int CompareUserRows(const tagUserData& a, bool aOwn, const tagUserData& b, bool 
   }
   return direction == 1 ? result : -result;
 }
+
+int UserIconIndex(const tagUserData& user) {
+  int row = 0;
+  if (user.dwRestrictBits & USER_RIGHT_ICON_ROW9) row = 9;
+  else if (user.cbRelation == RELATION_FRIEND) row = 1;
+  else if (user.cbRelation == RELATION_DETESTED) row = 2;
+  else if (user.cbAdminLevel != 0) row = user.cbAdminLevel + 7;
+  else if (user.cbVipLevel != 0) row = user.cbVipLevel + 2;
+  // Orders and statuses come from outside: past the pictures they take the last one.
+  if (row >= USER_ICON_ROWS) row = USER_ICON_ROWS - 1;
+  int column = user.cbState == 0 ? 0 : user.cbState - 1;
+  if (column >= USER_ICONS_PER_ROW) column = USER_ICONS_PER_ROW - 1;
+  return row * USER_ICONS_PER_ROW + column;
+}
+
+COLORREF UserListTextColour(int columnIndex, WORD columnId, const tagUserData& user, bool focused) {
+  if (focused) return USER_LIST_FOCUS_TEXT;
+  if (user.cbVipLevel != 0 && ((columnIndex == 0 && columnId == 3) || (columnIndex != 0 && columnId == 2)))
+    return USER_LIST_MEMBER_TEXT;
+  return USER_LIST_TEXT;
+}

@@ -125,6 +125,15 @@ bool ParseRoomLine(const std::string& key, const std::string& rest, tagPeerConfi
     room->users.push_back(u);
     return true;
   }
+  if (key == "roomgifts") {
+    room->gifts = tail == "1";
+    return tail == "0" || tail == "1";
+  }
+  if (key == "roommaster") {
+    if (!Fields(tail, 2, &f) || !nums(0, 2, 0xFFFFFFFF)) return false;
+    room->masters.push_back({DWORD(v[0]), DWORD(v[1])});
+    return true;
+  }
   if (key == "roomlock") {
     if (!Fields(tail, 2, &f) || !nums(0, 1, 0xFFFF) || f[1].size() > 32) return false;
     room->locks.push_back({WORD(v[0]), f[1]});

@@ -18,6 +18,8 @@
 //             <status> <points> <wins> <losses> <draws> <escapes> <name>
 //             a user present without a connection; table and chair 65535 for none
 //   roomlock  <port> <table> <password> a locked table
+//   roommaster <port> <user id> <master bits>  the master rights of an account in the room
+//   roomgifts <port> <0|1>              1: the gift and prop tables follow the logon
 //   roomstep  <port> <step>             one step of the room's game scenario
 //   roomscript <port> <file>            the steps of a file, one a line
 //   roomhostile <port> <mode>
@@ -32,6 +34,7 @@
 #include <cstdint>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lobby/logon/logon_records.h"
@@ -83,6 +86,8 @@ struct tagPeerRoom {
   DWORD configValue = 0;
   std::vector<tagPeerRoomUser> users;
   std::vector<tagPeerRoomLock> locks;
+  std::vector<std::pair<DWORD, DWORD>> masters;  // account user id, master bits
+  bool gifts = false;                             // roomgifts
   std::vector<std::string> script;
   std::string hostile;
   // roomgame: the game the tables play, empty for the scenario.

@@ -11,8 +11,10 @@
 #include "tools/peer/mj_game.h"
 #include "tools/peer/sj_game.h"
 #include "tools/peer/tile_match_game.h"
+#include "lobby/rooms/room_gifts.h"
 #include "lobby/rooms/room_records.h"
 #include "common/arrival.h"
+#include "common/gbk_field.h"
 
 namespace {
 
@@ -151,6 +153,21 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
       if (u.data.table < tables_.size() && u.data.status != PLAYER_WATCHING)
         tables_[u.data.table]->SetOccupied(u.data.chair, true);
   }
+  AllRooms().push_back(this);
+}
+
+CRoomService::~CRoomService() {
+  auto& rooms = AllRooms();
+  for (auto it = rooms.begin(); it != rooms.end(); ++it)
+    if (*it == this) {
+      rooms.erase(it);
+      break;
+    }
+}
+
+std::vector<CRoomService*>& CRoomService::AllRooms() {
+  static std::vector<CRoomService*> rooms;
+  return rooms;
 }
 
 peer::CGameTable* CRoomService::TableOf(const tagUser& user) {
@@ -269,11 +286,9 @@ void CRoomService::OnMessage(CPeerConnection& connection, WORD main, WORD sub, c
     }
     return;  // seat rules and the rest are only recorded
   }
-  if (main == RS_GROUP_MANAGE) {
-    // Administration needs master rights; a user without them hears so.
-    if (user->data.adminBits == 0) Notice(connection, "没有管理权限");
-    return;
-  }
+  if (main == RS_GROUP_MANAGE) return OnManage(connection, *user, sub, body, size);
+  if (main == RS_GROUP_PROPERTY && (sub == RS_GIFT_SENT || sub == RS_BUGLE_LINE))
+    return OnProperty(connection, *user, sub, body, size);
   if (main == RS_GROUP_FORWARD_100 || main == RS_GROUP_FORWARD_101 || main == RS_GROUP_FORWARD_200)
     OnGame(*user, main, sub, body, size);
 }
@@ -331,6 +346,8 @@ void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD s
   own.data.face = account->face;
   own.data.memberOrder = account->memberOrder;
   own.data.name = account->name;
+  for (const auto& master : room_.masters)
+    if (master.first == own.data.userId) own.data.adminBits = master.second;
   if (Hostile("own-not-first") && !users_.empty()) SendArrival(connection, users_.front());
   SendArrival(connection, own);
   for (const tagUser& u : users_) SendArrival(connection, u);
@@ -359,6 +376,163 @@ void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD s
     connection.Send(RS_GROUP_USER, RS_MEMBER_ORDER, &order, sizeof(order));
   }
   if (Hostile("bad-status")) connection.Send(RS_GROUP_USER, RS_USER_STATUS, "01234567890", 11);
+
+  // The room's gift table (charm 1 to 8 for the kind gifts, -1 to -3 for the others) and a small
+  // prop table.
+  if (room_.gifts) {
+  std::vector<BYTE> gifts(RS_GIFT_COUNT * sizeof(tagFlowerInfo), 0);
+  for (WORD i = 0; i < RS_GIFT_COUNT; ++i) {
+    tagFlowerInfo info{};
+    info.dwIndex = i;
+    info.lCharm = i < 8 ? LONG(i + 1) : -LONG(i - 7);
+    std::memcpy(gifts.data() + i * sizeof(info), &info, sizeof(info));
+  }
+  connection.Send(RS_GROUP_PROPERTY, RS_FLOWER_TABLE, gifts.data(), WORD(gifts.size()));
+  std::vector<BYTE> props(3 * sizeof(tagPropertyInfo), 0);
+  for (DWORD i = 0; i < 3; ++i) std::memcpy(props.data() + i * sizeof(tagPropertyInfo), &i, sizeof(i));
+  connection.Send(RS_GROUP_PROPERTY, RS_PROP_TABLE, props.data(), WORD(props.size()));
+  }
+  SendHostileWhispers(connection, own.data.userId);
+  if (Hostile("gift-bad")) connection.Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, "012345678901234", 15);
+}
+
+void CRoomService::SendHostileWhispers(CPeerConnection& connection, DWORD ownId) {
+  const DWORD from = room_.users.empty() ? ownId + 1 : room_.users.front().userId;
+  tagChatLine line{};
+  line.dwSenderID = from;
+  line.dwTargetID = ownId;
+  if (Hostile("whisper-oversized")) {
+    std::vector<BYTE> b(RS_CHAT_HEAD + 129, 'x');
+    line.wTextLen = 129;
+    std::memcpy(b.data(), &line, RS_CHAT_HEAD);
+    connection.Send(RS_GROUP_USER, RS_WHISPER, b.data(), WORD(b.size()));
+  }
+  if (Hostile("whisper-bad-id")) {
+    line.dwSenderID = 0xFFFFFFF0u;
+    line.wTextLen = 3;
+    std::memcpy(line.szText, "hi", 3);
+    connection.Send(RS_GROUP_USER, RS_WHISPER, &line, WORD(RS_CHAT_HEAD + 3));
+  }
+  if (Hostile("whisper-no-end")) {
+    line.wTextLen = 4;
+    std::memcpy(line.szText, "abcd", 4);
+    connection.Send(RS_GROUP_USER, RS_WHISPER, &line, WORD(RS_CHAT_HEAD + 4));
+  }
+}
+
+void CRoomService::OnProperty(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size) {
+  if (sub == RS_GIFT_SENT) {
+    tagGiftSent gift;
+    if (size != sizeof(gift)) return Notice(connection, "赠送失败：请求格式错误");
+    std::memcpy(&gift, body, sizeof(gift));
+    const tagUser* receiver = UserById(gift.dwReceiverID);
+    if (gift.cbKind != RS_GIFT_KIND || gift.wGiftIndex >= RS_GIFT_COUNT || gift.wCount == 0 ||
+        gift.wCount > RS_GIFT_COUNT_MAX || receiver == nullptr || receiver == &user)
+      return Notice(connection, "赠送失败");
+    gift.dwSenderID = user.data.userId;  // the server names the giver
+    Broadcast(RS_GROUP_PROPERTY, RS_GIFT_SENT, &gift, sizeof(gift));
+    return;
+  }
+  tagBugleLine line;
+  if (size != sizeof(line)) return Notice(connection, "喇叭发送失败：请求格式错误");
+  std::memcpy(&line, body, sizeof(line));
+  line.cbUnread = 0;
+  gbk::CopyToField(line.szSender, user.data.name.c_str());
+  gbk::EndField(line.szText);
+  // Heard across the service: every user of every room.
+  for (CRoomService* room : AllRooms()) room->Broadcast(RS_GROUP_PROPERTY, RS_BUGLE_LINE, &line, sizeof(line));
+}
+
+void CRoomService::RemoveUser(DWORD userId) {
+  for (auto it = users_.begin(); it != users_.end(); ++it) {
+    if (it->data.userId != userId) continue;
+    if (peer::CGameTable* game = TableOf(*it)) game->Leave(it->data.userId);
+    tagUser gone = *it;
+    users_.erase(it);
+    gone.data.status = PLAYER_GONE;
+    BroadcastStatus(gone);
+    if (gone.connection != nullptr) gone.connection->CloseAfterSend();
+    return;
+  }
+}
+
+void CRoomService::OnManage(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size) {
+  // The bit each request needs; the server decides, whatever the client offered.
+  DWORD need = 0;
+  switch (sub) {
+    case RS_SEND_WARNING: need = 0x200; break;
+    case RS_SEND_SYSTEM_MESSAGE: need = 0x400; break;
+    case RS_LOOKUP_IP: need = 0x100; break;
+    case RS_KICK_USER: need = 0x20; break;
+    case RS_FREEZE_USER: need = 0x40; break;
+    case RS_SET_USER_RIGHT: need = 0x1F | 0x800 | 0x1000; break;
+    case RS_ROOM_OPTION: need = 0x2000; break;
+    default: return;
+  }
+  if ((user.data.adminBits & need) == 0) return Notice(connection, "没有管理权限");
+  auto text = [&](std::size_t at, WORD length) {
+    std::string t(reinterpret_cast<const char*>(body + at), length);
+    return t.substr(0, t.find('\0'));
+  };
+  if (sub == RS_LOOKUP_IP || sub == RS_KICK_USER || sub == RS_FREEZE_USER) {
+    DWORD id;
+    if (size != sizeof(id)) return Notice(connection, "请求格式错误");
+    std::memcpy(&id, body, sizeof(id));
+    tagUser* target = UserById(id);
+    if (target == nullptr || target == &user) return Notice(connection, "目标用户不在房间");
+    const std::string name = target->data.name;
+    if (sub == RS_LOOKUP_IP) return Notice(connection, "[ " + name + " ] 的 IP 地址：127.0.0.1");
+    if (target->connection != nullptr)
+      Notice(*target->connection, sub == RS_KICK_USER ? "你已被管理员请出房间" : "你的帐号已被管理员冻结");
+    RemoveUser(id);
+    return Notice(connection, (sub == RS_KICK_USER ? "已踢出 [ " : "已冻结 [ ") + name + " ]");
+  }
+  if (sub == RS_SEND_WARNING) {
+    WORD length;
+    DWORD id;
+    if (size < 8) return Notice(connection, "请求格式错误");
+    std::memcpy(&length, body, 2);
+    std::memcpy(&id, body + 4, 4);
+    if (length == 0 || length > RS_CHAT_TEXT_MAX || size != 8 + length) return Notice(connection, "请求格式错误");
+    tagUser* target = UserById(id);
+    if (target == nullptr) return Notice(connection, "目标用户不在房间");
+    if (target->connection != nullptr) Notice(*target->connection, "管理员警告：" + text(8, length));
+    return Notice(connection, "警告已发送给 [ " + target->data.name + " ]");
+  }
+  if (sub == RS_SEND_SYSTEM_MESSAGE) {
+    WORD length;
+    if (size < 4) return Notice(connection, "请求格式错误");
+    std::memcpy(&length, body + 2, 2);
+    if (length == 0 || length > RS_CHAT_TEXT_MAX || size != 4 + length || (body[0] == 0 && body[1] == 0))
+      return Notice(connection, "请求格式错误");
+    for (CPeerConnection* c : server_.ConnectionsOf(this))
+      if (UserOf(*c) != nullptr) Notice(*c, text(4, length));
+    return;
+  }
+  if (sub == RS_SET_USER_RIGHT) {
+    BYTE set[12];
+    if (size != sizeof(set)) return Notice(connection, "请求格式错误");
+    std::memcpy(set, body, sizeof(set));
+    DWORD id;
+    std::memcpy(&id, set, 4);
+    tagUser* target = UserById(id);
+    if (target == nullptr) return Notice(connection, "目标用户不在房间");
+    // Only the rights the master holds change.
+    const struct { int at; DWORD bit; } boxes[] = {{8, 0x01}, {10, 0x02}, {9, 0x04}, {6, 0x08}, {7, 0x10}};
+    DWORD bits = target->restrictBits;
+    for (const auto& box : boxes) {
+      if ((user.data.adminBits & box.bit) == 0) continue;
+      bits = set[box.at] != 0 ? (bits | box.bit) : (bits & ~box.bit);
+    }
+    target->restrictBits = bits;
+    const tagUserRight right{id, bits};
+    Broadcast(RS_GROUP_USER, RS_USER_RIGHT, &right, sizeof(right));
+    return;
+  }
+  if (size != 2) return Notice(connection, "请求格式错误");
+  char line[64];
+  std::snprintf(line, sizeof(line), "房间配置已修改：选项 %u 设为 %u", unsigned(body[0]), unsigned(body[1]));
+  Notice(connection, line);
 }
 
 void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size) {
@@ -436,6 +610,17 @@ void CRoomService::OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size) 
   if (target != nullptr && target->connection != nullptr && target != &user)
     target->connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
   user.connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
+  if (target != nullptr && target->connection == nullptr) {
+    // A configured user answers, so a whisper window opens on the other side too.
+    tagChatLine answer{};
+    answer.crColor = 0x00800000;
+    answer.dwSenderID = target->data.userId;
+    answer.dwTargetID = user.data.userId;
+    const std::string text = std::string("收到：") + line.szText;
+    const std::size_t n = gbk::CopyToField(answer.szText, text.c_str());
+    answer.wTextLen = WORD(n + 1);
+    user.connection->Send(RS_GROUP_USER, RS_WHISPER, &answer, WORD(RS_CHAT_HEAD + n + 1));
+  }
 }
 
 void CRoomService::OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, WORD size) {

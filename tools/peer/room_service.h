@@ -11,6 +11,18 @@
 //   long-chat           after the logon, a chat line of 129 text bytes
 //   member-order-other  after the logon, 2/105 for another user (order 2)
 //   bad-status          after the logon, 2/101 of 11 bytes
+//   whisper-oversized   after the logon, a whisper of 16 + 129 bytes from the first configured user
+//   whisper-bad-id      after the logon, a whisper from a user id nobody has
+//   whisper-no-end      after the logon, a whisper whose text has no NUL
+//   gift-bad            after the logon, 102/501 of 15 bytes
+//
+// Social side: a whisper to a configured user is answered by that user ("收到：" and the text);
+// gifts (102/501) are checked and announced to the room; a bugle line (102/554) is heard in
+// every room of the peer; the administration group (5) is answered only with the master bit
+// each request needs (roommaster gives an account its bits): a warning reaches its target, a
+// system message the room, an IP lookup is answered, kick and freeze take the user out of the
+// room, rights are set and announced (2/104), room options are acknowledged. With roomgifts the
+// gift and prop tables (102/500 and 102/553) follow the logon.
 //
 // Scenario steps (roomstep / roomscript), run for a connection once its user sits down:
 //   send <main> <sub> [hex body]    a message to the client
@@ -38,6 +50,7 @@
 class CRoomService : public IPeerService, public peer::ITableHost {
  public:
   CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server);
+  ~CRoomService() override;
 
   void OnAccept(CPeerConnection& connection) override;
   void OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) override;
@@ -50,12 +63,19 @@ class CRoomService : public IPeerService, public peer::ITableHost {
     CPeerConnection* connection = nullptr;  // null: a configured user without a link
     std::size_t step = 0;                   // scenario position
     bool scriptRunning = false;
+    DWORD restrictBits = 0;
   };
 
   void OnLogon(CPeerConnection& connection, const BYTE* body, WORD size);
   void OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size);
   void OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size);
   void OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, WORD size);
+  void OnProperty(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size);
+  void OnManage(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size);
+  void RemoveUser(DWORD userId);
+  // Every room of the peer, for the bugle.
+  static std::vector<CRoomService*>& AllRooms();
+  void SendHostileWhispers(CPeerConnection& connection, DWORD ownId);
   void RunScript(tagUser& user);
   void SetTablePlaying(WORD table, bool playing);
 

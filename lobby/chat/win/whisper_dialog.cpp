@@ -194,6 +194,7 @@ bool CWhisperDialog::OnCommand(WORD id, WORD code, HWND control) {
   switch (id) {
     case IDC_WHISPER_SEND: SendInput(); return true;
     case IDC_WHISPER_CLOSE: ::DestroyWindow(m_hWnd); return true;
+    case IDC_WHISPER_EMOTICONS: ShowExpressions(); return true;
     case IDC_WHISPER_RECORD: {
       // The path is made from the two ids alone.
       const std::string path = session_.RecordPath();
@@ -204,7 +205,27 @@ bool CWhisperDialog::OnCommand(WORD id, WORD code, HWND control) {
   }
 }
 
+void CWhisperDialog::ShowExpressions() {
+  if (!expressions_.CreateExpression(m_hWnd)) return;
+  // Left-aligned with the button, its bottom on the button's top.
+  RECT button;
+  ::GetWindowRect(GetDlgItem(IDC_WHISPER_EMOTICONS), &button);
+  expressions_.ShowAt(POINT{button.left, button.top}, false);
+}
+
+void CWhisperDialog::OnExpressionPicked(int index) {
+  HWND input = GetDlgItem(IDC_WHISPER_INPUT);
+  const std::string text = AppendExpression(GetDlgItemText(IDC_WHISPER_INPUT), index, kInputLimit);
+  SetDlgItemText(IDC_WHISPER_INPUT, text.c_str());
+  ::SetFocus(input);
+  ::SendMessageW(input, EM_SETSEL, WPARAM(-1), LPARAM(-1));
+}
+
 LRESULT CWhisperDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_EXPRESSION_PICK) {
+    OnExpressionPicked(int(wParam));
+    return 0;
+  }
   if (msg == WM_GETMINMAXINFO) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     info->ptMinTrackSize.x = kMinWidth;

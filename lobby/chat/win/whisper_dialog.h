@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lobby/chat/whisper_session.h"
+#include "lobby/chat/win/expression_panel.h"
 #include "platform/winui/dialog.h"
 
 namespace lobby {
@@ -54,8 +55,12 @@ class CWhisperDialog final : public CDialog, public chat::IWhisperOutput {
  private:
   void SystemLine(const char* text);
 
+  void ShowExpressions();
+  void OnExpressionPicked(int index);
+
   chat::CWhisperSession session_;
   IWhisperSendPort* sender_;
+  CExpressionPanel expressions_;
 };
 
 }  // namespace lobby

@@ -51,6 +51,7 @@ struct CFakeChat : IRoomChatPort {
   void DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF, IUserEntry*) override {
     lines.push_back("to:" + std::string(sender) + ">" + target + ":" + text);
   }
+  void InsertPicture(int picture) override { lines.push_back("picture:" + std::to_string(picture)); }
   std::vector<std::string> lines;
 };
 
@@ -111,6 +112,11 @@ struct CFakeView : IRoomViewPort {
   std::vector<DWORD> menus;
   void StoreRelation(const tagRelationRecord& record) override { stored.push_back(record); }
   std::vector<tagRelationRecord> stored;
+  void OnGiftRecord(const tagFlowerInfo& r) override { giftRecords.push_back(r.dwIndex); }
+  void OnPropRecord(const tagPropertyInfo& r) override { propRecords.push_back(r.dwIndex); }
+  void PlayBugleSound() override { ++bugleSounds; }
+  std::vector<DWORD> giftRecords, propRecords;
+  int bugleSounds = 0;
 
   bool answer = true;
   std::function<void()> whileAsking;  // what happens while a question is open

@@ -21,6 +21,9 @@ TEST_F(RoomOptionsTest, StoredOptionsReachTheRoom) {
   profile.WriteInt(kGlobalOptionSection, "ShowInOutMessage", 1);
   profile.WriteInt(kGlobalOptionSection, "InviteMode", INVITE_FROM_FRIENDS);
   profile.WriteInt(kGlobalOptionSection, "ChatTX", 0x123456);
+  profile.WriteInt(kGlobalOptionSection, "MsgName", 0x00AA01);
+  profile.WriteInt(kGlobalOptionSection, "MsgSysHead", 0x0000BB);
+  profile.WriteInt(kGlobalOptionSection, "MsgSysString", 0xCC0000);
   profile.WriteInt(kGlobalOptionSection, "LimitDetest", 0);
   profile.WriteInt(kGlobalOptionSection, "AutoHideServerList", 1);
   profile.WriteInt("斗地主", "LimitWin", 1);
@@ -34,6 +37,10 @@ TEST_F(RoomOptionsTest, StoredOptionsReachTheRoom) {
   EXPECT_EQ(options.cbShowInOutMessage, 1);
   EXPECT_EQ(options.cbInviteMode, INVITE_FROM_FRIENDS);
   EXPECT_EQ(options.crChat, COLORREF(0x123456));
+  // The four chat colours: the own text, names, and the head and text of system lines.
+  EXPECT_EQ(options.crName, COLORREF(0x00AA01));
+  EXPECT_EQ(options.crSysHead, COLORREF(0x0000BB));
+  EXPECT_EQ(options.crSysText, COLORREF(0xCC0000));
   EXPECT_EQ(options.rules.cbLimitDetest, 0);
   EXPECT_EQ(options.rules.cbLimitSameIP, 1);
   EXPECT_EQ(options.rules.cbLimitWin, 1);

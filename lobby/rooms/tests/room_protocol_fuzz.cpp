@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const WORD kMains[] = {1, 2, 3, 4, 10, 11, 100, 101, 102, 200};
-  static const WORD kSubs[] = {2, 100, 101, 102, 103, 104, 105, 200, 201, 300, 1, 3};
+  static const WORD kSubs[] = {2, 100, 101, 102, 103, 104, 105, 200, 201, 300, 1, 3, 500, 501, 552, 553, 554};
   CRoomHarness h;
   h.Serve(4, 4);
   h.Arrive(User(kOwnId, "me", 0, 0, PLAYER_SEATED));
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   while (at + 3 <= size) {
     const WORD main = kMains[data[at] % 10];
-    const WORD sub = kSubs[data[at + 1] % 12];
+    const WORD sub = kSubs[data[at + 1] % (sizeof(kSubs) / sizeof(kSubs[0]))];
     const std::size_t n = data[at + 2] == 255 ? std::min<std::size_t>(size - at - 3, 8200) : data[at + 2];
     at += 3;
     const std::size_t take = std::min(n, size - at);

@@ -122,4 +122,45 @@ TEST(UserListOrder, RatesCompareWithoutDividingByZeroAndUnorderedColumnsTie) {
     EXPECT_EQ(CompareUserRows(none, false, all, false, column, 1), 0) << column;
 }
 
+TEST(UserListIcons, RowByWhoTheUserIsAndPictureByStatus) {
+  struct {
+    const char* what;
+    DWORD rights;
+    BYTE relation, master, member, status;
+    int icon;
+  } cases[] = {
+      {"plain, in the room", 0, RELATION_NONE, 0, 0, PLAYER_IN_ROOM, 0},
+      {"plain, gone", 0, RELATION_NONE, 0, 0, PLAYER_GONE, 0},
+      {"plain, playing", 0, RELATION_NONE, 0, 0, PLAYER_PLAYING, 4},
+      {"friend", 0, RELATION_FRIEND, 2, 3, PLAYER_SEATED, 6 + 1},
+      {"detested", 0, RELATION_DETESTED, 0, 0, PLAYER_READY, 12 + 2},
+      {"master order 1", 0, RELATION_NONE, 1, 4, PLAYER_IN_ROOM, 48},
+      {"member order 3", 0, RELATION_NONE, 0, 3, PLAYER_WATCHING, 30 + 3},
+      {"right bit row 9", 0x10000000, RELATION_FRIEND, 0, 0, PLAYER_DROPPED, 54 + 5},
+      {"master order 200 stays in the pictures", 0, RELATION_NONE, 200, 0, PLAYER_IN_ROOM, 54},
+      {"status 9 stays in the row", 0, RELATION_NONE, 0, 0, 9, 5},
+  };
+  for (const auto& c : cases) {
+    tagUserData u = Named("u");
+    u.dwRestrictBits = c.rights;
+    u.cbRelation = c.relation;
+    u.cbAdminLevel = c.master;
+    u.cbVipLevel = c.member;
+    u.cbState = c.status;
+    EXPECT_EQ(UserIconIndex(u), c.icon) << c.what;
+    EXPECT_LT(UserIconIndex(u), USER_ICON_ROWS * USER_ICONS_PER_ROW) << c.what;
+  }
+}
+
+TEST(UserListColours, MembersNamesAreRedAndTheFocusedRowWhite) {
+  tagUserData member = Named("m"), plain = Named("p");
+  member.cbVipLevel = 1;
+  EXPECT_EQ(UserListTextColour(0, 3, member, false), USER_LIST_MEMBER_TEXT);
+  EXPECT_EQ(UserListTextColour(2, 2, member, false), USER_LIST_MEMBER_TEXT);
+  EXPECT_EQ(UserListTextColour(1, 3, member, false), USER_LIST_TEXT) << "the name in another column";
+  EXPECT_EQ(UserListTextColour(0, 2, member, false), USER_LIST_TEXT) << "the game number as first column";
+  EXPECT_EQ(UserListTextColour(0, 3, plain, false), USER_LIST_TEXT);
+  EXPECT_EQ(UserListTextColour(0, 3, member, true), USER_LIST_FOCUS_TEXT);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <mmsystem.h>
 #include <richedit.h>
 
 #include <cstdio>
@@ -9,12 +10,15 @@
 #include <memory>
 
 #include "common/gbk_field.h"
+#include "common/win/window_utils.h"
 #include "lobby/app/win/lobby_context.h"
 #include "lobby/hall/win/status_window.h"
 #include "lobby/rooms/room_options.h"
 #include "lobby/rooms/user_list_cells.h"
 #include "lobby/rooms/win/room_page_res.h"
 #include "lobby/rooms/win/table_password_dialog.h"
+#include "platform/vastrel/win/skin_button.h"
+#include "platform/vastrel/win/skin_dialog.h"
 #include "platform/winui/message_box.h"
 #include "platform/winui/text.h"
 
@@ -25,7 +29,7 @@ namespace {
 constexpr int kTitleHeight = 26;
 constexpr int kRightWidth = 300;
 constexpr COLORREF kTitleColour = RGB(0x40, 0x40, 0x40);
-constexpr COLORREF kSystemColour = RGB(0xC0, 0, 0);
+constexpr int kGiftBarHeight = 24;
 
 const char* const kPhrases[] = {
     "快点吧我等的花儿也谢了", "大家好，很高兴见到各位！", "怎么又断线了，网络太差了...", "不要走，决战到天亮。",
@@ -33,7 +37,55 @@ const char* const kPhrases[] = {
     "痛快，痛快，来十斤牛肉，八碗好酒！", "不要吵了，有什么好吵的...", "再见了，我会想念大家的！BYE",
 };
 
+// The bugle line to send: a modal dialog with one edit.
+class CBugleDialog final : public CSkinDialog {
+ public:
+  CBugleDialog() : CSkinDialog(IDD_BUGLE) {}
+  const std::string& Text() const { return text_; }
+
+ protected:
+  bool OnInitDialog() override {
+    CSkinDialog::OnInitDialog();
+    SetWindowText("小喇叭");
+    // The line's text field holds 119 bytes and its NUL.
+    SendDlgItemMessageW(m_hWnd, IDC_BUGLE_TEXT, EM_LIMITTEXT, 119, 0);
+    BindOkCancelButtons(m_hWnd, ok_, cancel_);
+    SetFocus(GetDlgItem(IDC_BUGLE_TEXT));
+    return false;
+  }
+  void OnOK() override {
+    text_ = GetDlgItemText(IDC_BUGLE_TEXT);
+    if (text_.empty()) {
+      SetFocus(GetDlgItem(IDC_BUGLE_TEXT));
+      return;
+    }
+    EndDialog(IDOK);
+  }
+
+ private:
+  std::string text_;
+  CSkinButton ok_;
+  CSkinButton cancel_;
+};
+
 }  // namespace
+
+HIMAGELIST CRoomPage::StatusIcons() {
+  // One for the process: every room's list shares it. Bitmap 144 of the lobby: 27-pixel pictures
+  // of its height, magenta the see-through colour.
+  static HIMAGELIST icons = [] {
+    HBITMAP strip = static_cast<HBITMAP>(
+        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_USER_STATUS), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (strip == nullptr) return HIMAGELIST(nullptr);
+    BITMAP info{};
+    ::GetObjectW(strip, sizeof(info), &info);
+    HIMAGELIST list = ImageList_Create(27, info.bmHeight, ILC_COLOR16 | ILC_MASK, USER_ICON_ROWS * USER_ICONS_PER_ROW, 0);
+    if (list != nullptr) ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    ::DeleteObject(strip);
+    return list;
+  }();
+  return icons;
+}
 
 tagRoomIdentity CRoomPage::IdentityOf(const tagRoomPageSetup& setup) {
   tagRoomIdentity identity = {};
@@ -110,6 +162,10 @@ void CRoomPage::UpdateClientInfo() {
 bool CRoomPage::OnInitDialog() {
   HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  ListView_SetTextColor(list, RGB(0x0A, 0x0A, 0x0A));
+  ListView_SetBkColor(list, RGB(255, 255, 255));
+  ListView_SetTextBkColor(list, RGB(255, 255, 255));
+  if (HIMAGELIST icons = StatusIcons()) ListView_SetImageList(list, icons, LVSIL_SMALL);
   SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
   // Received text is only ever shown as text.
   SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
@@ -140,6 +196,14 @@ bool CRoomPage::OnInitDialog() {
     info.lpszText = text.data();
     if (tooltip != nullptr) ::SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
+  // The prop bar: a button per gift, hidden until the room's gift table names the gift.
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+  for (WORD i = 0; i < RS_GIFT_COUNT; ++i) {
+    HWND button = CreateWindowExW(0, L"BUTTON", winui::GbkToWide(GiftShortName(i)).c_str(),
+                                  WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 10, 10, m_hWnd,
+                                  reinterpret_cast<HMENU>(INT_PTR(IDC_ROOM_GIFT_FIRST + i)), nullptr, nullptr);
+    if (button != nullptr) ::SendMessageW(button, WM_SETFONT, WPARAM(font), FALSE);
+  }
   gridWnd_.CreateTableGrid(m_hWnd);
   RECT client;
   GetClientRect(m_hWnd, &client);
@@ -162,7 +226,11 @@ void CRoomPage::LayoutControls(int cx, int cy) {
   const int listHeight = cy * 2 / 5;
   place(IDC_ROOM_USER_LIST, split, 0, right, listHeight);
   place(IDC_ROOM_SPLITTER_H, split, listHeight, right, 4);
-  place(IDC_ROOM_CHAT_OUTPUT, split, listHeight + 4, right, cy - listHeight - 4 - 58);
+  const int giftWidth = right / RS_GIFT_COUNT;
+  for (WORD i = 0; i < RS_GIFT_COUNT; ++i)
+    place(IDC_ROOM_GIFT_FIRST + i, split + i * giftWidth, listHeight + 4, giftWidth, kGiftBarHeight);
+  const int chatTop = listHeight + 4 + kGiftBarHeight;
+  place(IDC_ROOM_CHAT_OUTPUT, split, chatTop, right, cy - chatTop - 58);
   const int smallY = cy - 54;
   place(IDC_ROOM_EMOTICON, split, smallY, 40, 20);
   place(IDC_ROOM_COLOUR, split + 42, smallY, 40, 20);
@@ -282,6 +350,8 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
       OnUserMenuCommand(id);
       return true;
     case IDC_ROOM_LEAVE: CloseRoom(); return true;
+    case IDC_ROOM_BUGLE: SendBugle(); return true;
+    case IDC_ROOM_EMOTICON: ShowExpressions(); return true;
     case IDC_ROOM_CLEAR: SetDlgItemText(IDC_ROOM_CHAT_OUTPUT, ""); return true;
     case IDC_ROOM_COLOUR: {
       // The own chat colour for the lines this room sends.
@@ -309,8 +379,77 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
       }
       return true;
     case IDCANCEL: return true;  // a child page: Escape closes nothing
-    default: return CDialog::OnCommand(id, code, control);
+    default:
+      if (id >= IDC_ROOM_GIFT_FIRST && id <= IDC_ROOM_GIFT_LAST) {
+        GiveGift(WORD(id - IDC_ROOM_GIFT_FIRST));
+        return true;
+      }
+      return CDialog::OnCommand(id, code, control);
   }
+}
+
+void CRoomPage::GiveGift(WORD giftIndex) {
+  if (selected_ == nullptr) {
+    ShowMessage("请先在用户列表中选择赠送对象！");
+    return;
+  }
+  switch (model_.SendGift(selected_->GetUserID(), giftIndex, 1)) {
+    case enGiftSend::Self: ShowMessage("不能给自己赠送礼物！"); return;
+    case enGiftSend::PeerGone: ShowMessage(RS_TEXT_MENU_USER_GONE); return;
+    default: return;
+  }
+}
+
+void CRoomPage::ShowExpressions() {
+  if (!expressions_.CreateExpression(m_hWnd)) return;
+  // Right-aligned with the button, its bottom on the button's top.
+  RECT button;
+  ::GetWindowRect(GetDlgItem(IDC_ROOM_EMOTICON), &button);
+  expressions_.ShowAt(POINT{button.right, button.top}, true);
+}
+
+void CRoomPage::OnExpressionPicked(int index) {
+  HWND input = GetDlgItem(IDC_ROOM_CHAT_INPUT);
+  const std::string text = AppendExpression(GetDlgItemText(IDC_ROOM_CHAT_INPUT), index, 127);
+  SetDlgItemText(IDC_ROOM_CHAT_INPUT, text.c_str());
+  ::SetFocus(input);
+  ::SendMessageW(input, CB_SETEDITSEL, 0, MAKELPARAM(0xFFFF, 0xFFFF));
+}
+
+void CRoomPage::SendBugle() {
+  // Only with a connection: the line goes through it.
+  if (connection_ == nullptr || model_.GetStatus() != ROOM_STATUS_SERVING) return;
+  CBugleDialog dialog;
+  if (dialog.DoModal(m_hWnd) != IDOK) return;
+  if (model_.SendBugle(dialog.Text().c_str()) == enBugleSend::Illegal) SystemLine(RS_TEXT_WHISPER_ILLEGAL);
+}
+
+void CRoomPage::OnGiftRecord(const tagFlowerInfo& record) {
+  // The bar knows the eleven gifts; an index beyond them is not kept.
+  if (record.dwIndex >= RS_GIFT_COUNT) return;
+  gifts_[record.dwIndex] = record;
+  if (!giftShown_[record.dwIndex]) {
+    giftShown_[record.dwIndex] = true;
+    if (HWND button = GetDlgItem(IDC_ROOM_GIFT_FIRST + int(record.dwIndex))) ::ShowWindow(button, SW_SHOW);
+  }
+}
+
+void CRoomPage::OnPropRecord(const tagPropertyInfo& record) {
+  for (tagPropertyInfo& kept : props_)
+    if (kept.dwIndex == record.dwIndex) {
+      kept = record;
+      return;
+    }
+  if (props_.size() < kPropsKept) props_.push_back(record);
+}
+
+void CRoomPage::PlayBugleSound() {
+  HMODULE module = ::GetModuleHandleW(nullptr);
+  HRSRC found = ::FindResourceW(module, L"BUGLE", L"WAVE");
+  HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+  const void* wave = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+  // The resource stays mapped for the program's life, as an asynchronous play from memory needs.
+  if (wave != nullptr) ::PlaySoundW(static_cast<LPCWSTR>(wave), nullptr, SND_MEMORY | SND_NODEFAULT | SND_ASYNC);
 }
 
 void CRoomPage::SendChatInput() {
@@ -329,6 +468,7 @@ LRESULT CRoomPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: return FALSE;
     case WM_ROOM_SHOW_CHANGES: ShowChanges(); return TRUE;
+    case WM_EXPRESSION_PICK: OnExpressionPicked(int(wParam)); return TRUE;
     case WM_TIMER:
       if (wParam != kShowTimer) break;
       ShowChanges();
@@ -481,6 +621,10 @@ void CRoomPage::OnUserDeleted(IUserEntry* user) {
 
 void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
   LVITEMW& item = info->item;
+  if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
+    IUserEntry* pictured = rows_.RowAt(item.iItem);
+    item.iImage = pictured != nullptr ? UserIconIndex(*pictured->GetUserRecord()) : 0;
+  }
   if (!(item.mask & LVIF_TEXT) || item.pszText == nullptr || item.cchTextMax <= 0) return;
   item.pszText[0] = L'\0';
   // Rows the list asks for before a batch is shown may lie beyond the rows left.
@@ -491,6 +635,25 @@ void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
   const std::size_t n = text.size() < std::size_t(item.cchTextMax) ? text.size() : std::size_t(item.cchTextMax) - 1;
   std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
   item.pszText[n] = L'\0';
+}
+
+LRESULT CRoomPage::UserRowColours(NMLVCUSTOMDRAW* draw) {
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      IUserEntry* user = rows_.RowAt(int(draw->nmcd.dwItemSpec));
+      const int column = draw->iSubItem;
+      if (user == nullptr || column < 0 || column >= model_.GetColumnCount()) return CDRF_DODEFAULT;
+      const bool focused = user == selected_;
+      // The row's own colours, not the system's selection.
+      if (focused) draw->nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
+      draw->clrText = UserListTextColour(column, model_.GetColumns()[column].wColumnID, *user->GetUserRecord(), focused);
+      draw->clrTextBk = focused ? USER_LIST_FOCUS_BACK : RGB(255, 255, 255);
+      return CDRF_NEWFONT;
+    }
+    default: return CDRF_DODEFAULT;
+  }
 }
 
 int CRoomPage::FindUserRowByText(const NMLVFINDITEMW* find) const {
@@ -518,6 +681,9 @@ bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
     case LVN_GETDISPINFOW:
       UserCellText(reinterpret_cast<NMLVDISPINFOW*>(header));
       result = 0;
+      return true;
+    case NM_CUSTOMDRAW:
+      result = UserRowColours(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
       return true;
     case LVN_ODFINDITEMW:
       result = FindUserRowByText(reinterpret_cast<NMLVFINDITEMW*>(header));
@@ -649,7 +815,28 @@ void CRoomPage::OnUserMenuCommand(WORD command) {
       return;
     }
     case enUserMenuAction::FocusChatInput: ::SetFocus(input); return;
-    default: return;  // the administration dialogs are not part of this page yet
+    case enUserMenuAction::OpenWarningDialog:
+      if (user == nullptr) return;
+      if (!warningDlg_) warningDlg_ = std::make_unique<CSendWarningDlg>(model_);
+      warningDlg_->SetTarget(user->GetUserID(), user->GetUserName());
+      warningDlg_->ShowAdmin(m_hWnd);
+      return;
+    case enUserMenuAction::OpenRightsDialog:
+      if (user == nullptr) return;
+      if (!rightsDlg_) rightsDlg_ = std::make_unique<CUserRightDlg>(model_);
+      rightsDlg_->SetTarget(user->GetUserID(), user->GetUserName());
+      rightsDlg_->ShowAdmin(m_hWnd);
+      rightsDlg_->Refresh();
+      return;
+    case enUserMenuAction::OpenSystemMessageDialog:
+      if (!systemDlg_) systemDlg_ = std::make_unique<CSystemMessageDlg>(model_);
+      systemDlg_->ShowAdmin(m_hWnd);
+      return;
+    case enUserMenuAction::OpenRoomOptionsDialog:
+      if (!manageDlg_) manageDlg_ = std::make_unique<CRoomManageDlg>(model_);
+      manageDlg_->ShowAdmin(m_hWnd);
+      return;
+    default: return;
   }
 }
 
@@ -673,8 +860,13 @@ void CRoomPage::AppendChat(const char* text, COLORREF color, bool endLine) {
 }
 
 void CRoomPage::SystemLine(const char* text) {
-  AppendChat("系统消息：", kSystemColour, false);
-  AppendChat(text, kSystemColour, true);
+  AppendChat("系统消息：", setup_.options.crSysHead, false);
+  AppendChat(text, setup_.options.crSysText, true);
+}
+
+void CRoomPage::InsertPicture(int) {
+  // The skin carries no gift or bugle pictures yet, and a picture that cannot be loaded is left
+  // out: the line goes on without it.
 }
 
 void CRoomPage::NoticeLine(const char* text, COLORREF color, bool endLine) { AppendChat(text, color, endLine); }
@@ -682,14 +874,14 @@ void CRoomPage::NoticeLine(const char* text, COLORREF color, bool endLine) { App
 void CRoomPage::ChatLine(const char* sender, const char* text, COLORREF color) {
   char head[64];
   std::snprintf(head, sizeof(head), "[ %s ] 说：", sender);
-  AppendChat(head, RGB(0, 0, 0x80), false);
+  AppendChat(head, setup_.options.crName, false);
   AppendChat(text, color, true);
 }
 
 void CRoomPage::DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color, IUserEntry*) {
   char head[112];
   std::snprintf(head, sizeof(head), "[ %s ] 对 [ %s ] 说：", sender, target);
-  AppendChat(head, RGB(0, 0, 0x80), false);
+  AppendChat(head, setup_.options.crName, false);
   AppendChat(text, color, true);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "lobby/rooms/room_model.h"
 #include "lobby/rooms/table_repaint_batch.h"
 #include "lobby/rooms/user_list_rows.h"
+#include "lobby/rooms/win/admin_dialogs.h"
 #include "lobby/tables/win/table_grid_wnd.h"
 #include "platform/sonteral/sonteral.h"
 #include "platform/winui/dialog.h"
@@ -114,6 +116,9 @@ class CRoomPage final : public CDialog,
     ShowUserMenu(userId, at);
   }
   void StoreRelation(const tagRelationRecord& record) override;
+  void OnGiftRecord(const tagFlowerInfo& record) override;
+  void OnPropRecord(const tagPropertyInfo& record) override;
+  void PlayBugleSound() override;
 
   // IRoomChatPort: every text is inserted as plain text.
   void SystemLine(const char* text) override;
@@ -121,6 +126,7 @@ class CRoomPage final : public CDialog,
   void ChatLine(const char* sender, const char* text, COLORREF color) override;
   void DirectedChatLine(const char* sender, const char* target, const char* text, COLORREF color,
                         IUserEntry* targetUser) override;
+  void InsertPicture(int picture) override;
 
   // IRoomClockPort.
   DWORD GetTickCount() override { return ::GetTickCount(); }
@@ -165,6 +171,10 @@ class CRoomPage final : public CDialog,
   void AppendChat(const char* text, COLORREF color, bool endLine);
   void SendChatInput();
   void OnUserMenuCommand(WORD command);
+  void GiveGift(WORD giftIndex);
+  void ShowExpressions();
+  void OnExpressionPicked(int index);
+  void SendBugle();
   void LayoutControls(int cx, int cy);
   // Changes reach the windows once a batch: the first change of a batch posts
   // WM_ROOM_SHOW_CHANGES, which shows them all.
@@ -173,6 +183,8 @@ class CRoomPage final : public CDialog,
   // After the rows moved: the list's count, the selected user's row, a redraw.
   void ShowUserRows();
   void UserCellText(NMLVDISPINFOW* info);
+  LRESULT UserRowColours(NMLVCUSTOMDRAW* draw);
+  static HIMAGELIST StatusIcons();
   int FindUserRowByText(const NMLVFINDITEMW* find) const;
 
   tagRoomPageSetup setup_;
@@ -203,6 +215,18 @@ class CRoomPage final : public CDialog,
   bool titleChanged_ = false;
   bool closing_ = false;
   bool closeAsked_ = false;
+  // The prop bar's tables, kept as the server gives them (at most one record per index the bar
+  // knows), and the gift buttons the gift table named.
+  tagFlowerInfo gifts_[RS_GIFT_COUNT] = {};
+  bool giftShown_[RS_GIFT_COUNT] = {};
+  static constexpr std::size_t kPropsKept = 256;
+  std::vector<tagPropertyInfo> props_;
+  // The administration dialogs, made on first use.
+  std::unique_ptr<CSendWarningDlg> warningDlg_;
+  std::unique_ptr<CUserRightDlg> rightsDlg_;
+  std::unique_ptr<CSystemMessageDlg> systemDlg_;
+  std::unique_ptr<CRoomManageDlg> manageDlg_;
+  CExpressionPanel expressions_;
   CWinRecordFiles recordFiles_;
   std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };

@@ -90,7 +90,9 @@ TEST(PeerConfig, ReadsRoomEntries) {
       "roomuser 9300 3001 4001 7 1 2 16 3 1 5 -40 9 8 7 6 carl the third\n"
       "roomlock 9300 2 sesame\n"
       "roomstep 9300 send 101 100 01000000\n"
-      "roomhostile 9300 long-chat\n";
+      "roomhostile 9300 long-chat\n"
+      "roomgifts 9300 1\n"
+      "roommaster 9300 1001 8192\n";
   tagPeerConfig config;
   std::string error;
   ASSERT_TRUE(ParsePeerConfig(text, &config, &error)) << error;
@@ -121,7 +123,13 @@ TEST(PeerConfig, ReadsRoomEntries) {
   EXPECT_EQ(room->locks[0].password, "sesame");
   EXPECT_EQ(room->script, std::vector<std::string>{"send 101 100 01000000"});
   EXPECT_EQ(room->hostile, "long-chat");
+  EXPECT_TRUE(room->gifts);
+  ASSERT_EQ(room->masters.size(), 1u);
+  EXPECT_EQ(room->masters[0], (std::pair<DWORD, DWORD>{1001, 8192}));
   EXPECT_EQ(FindPeerRoom(&config, 9301), nullptr);
+  // A gift switch other than 0 or 1, or a master line without its bits, is refused.
+  EXPECT_FALSE(ParsePeerConfig("room 9300 200 900 10 4 2 1 77\nroomgifts 9300 yes\n", &config, &error));
+  EXPECT_FALSE(ParsePeerConfig("room 9300 200 900 10 4 2 1 77\nroommaster 9300 1001\n", &config, &error));
 }
 
 TEST(PeerConfig, RefusesBadRoomEntries) {

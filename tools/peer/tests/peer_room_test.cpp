@@ -41,13 +41,13 @@ struct CLinkPort : IRoomServerPort {
 
 class CLinkedRoom {
  public:
-  CLinkedRoom(const std::string& address, DWORD userId, const char* password) : link(client) {
+  CLinkedRoom(const std::string& address, DWORD userId, const char* password, WORD port = kRoomPort) : link(client) {
     tagRoomIdentity id = Identity();
     id.dwUserID = userId;
     MD5HexText(password, id.szPasswordDigest);
     room = std::make_unique<CRoomModel>(CRoomModel::tagPorts{&link, &view, &chat, &game, &clock, nullptr}, id,
                                         tagRoomOptions{}, pool);
-    connected = client.Connect(address, kRoomPort);
+    connected = client.Connect(address, port);
     if (connected) {
       room->ConnectGameServer();
       room->OnSocketLink(0);
@@ -462,6 +462,9 @@ TEST_F(PeerRoom, HostileModesAreRefusedByTheRoom) {
       {"bad-columns", RS_GROUP_CONFIG, RS_LIST_COLUMNS},
       {"long-chat", RS_GROUP_USER, RS_CHAT},
       {"bad-status", RS_GROUP_USER, RS_USER_STATUS},
+      {"whisper-oversized", RS_GROUP_USER, RS_WHISPER},
+      {"whisper-no-end", RS_GROUP_USER, RS_WHISPER},
+      {"gift-bad", RS_GROUP_PROPERTY, RS_GIFT_SENT},
   };
   for (const auto& c : cases) {
     CPeerProcess hostile;
@@ -499,6 +502,95 @@ TEST_F(PeerRoom, SilentServerAnswersNothing) {
   ASSERT_TRUE(r.connected);
   r.Drain(500);
   EXPECT_EQ(r.room->GetStatus(), ROOM_STATUS_LINKED);
+}
+
+// ---- The social side --------------------------------------------------------------------------
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+TEST_F(PeerRoom, WhisperToAConfiguredUserIsAnswered) {
+  StartPeer();
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  ASSERT_EQ(r.room->SendWhisper(3001, "hello"), enWhisperSend::Sent);
+  ASSERT_TRUE(r.PumpUntil([&] { return r.view.whispers.size() >= 2; }));
+  EXPECT_EQ(r.view.whispers[0], "hello");
+  EXPECT_EQ(r.view.whisperPeers[0], (std::pair<DWORD, bool>{3001, true}));
+  EXPECT_EQ(r.view.whispers[1], "收到：hello");
+  EXPECT_EQ(r.view.whisperPeers[1], (std::pair<DWORD, bool>{3001, false}));
+}
+
+TEST_F(PeerRoom, WhisperFromAnUnknownIdShowsNothing) {
+  StartPeer("roomhostile 9210 whisper-bad-id\n");
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  r.Drain();
+  EXPECT_TRUE(r.refused.empty());
+  EXPECT_TRUE(r.view.whispers.empty());
+}
+
+TEST_F(PeerRoom, GiftIsAnnouncedToEveryoneInTheRoomWithItsCharm) {
+  StartPeer("roomgifts 9210 1\n");
+  CLinkedRoom alice(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(alice));
+  CLinkedRoom bert(peer.Address(), 1002, "other");
+  ASSERT_TRUE(Serving(bert));
+  // The gift table comes after the logon: the bar has every gift.
+  ASSERT_TRUE(bert.PumpUntil([&] { return bert.view.giftRecords.size() == std::size_t(RS_GIFT_COUNT); }));
+  EXPECT_TRUE(bert.PumpUntil([&] { return bert.view.propRecords.size() == 3u; }));
+  EXPECT_EQ(bert.room->GetGiftCharm(2), 3);
+  ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) != nullptr; }));
+  ASSERT_EQ(alice.room->SendGift(1002, 2, 3), enGiftSend::Sent);
+  ASSERT_TRUE(bert.PumpUntil([&] { return Has(bert.chat.lines, "notice: 魅力值增加 9 点！"); }));
+  EXPECT_TRUE(Has(bert.chat.lines, "notice:[alice]"));
+  EXPECT_TRUE(Has(bert.chat.lines, "picture:3"));
+  ASSERT_TRUE(alice.PumpUntil([&] { return Has(alice.chat.lines, "notice:，共3朵 ，恭喜 [ bert ]"); }));
+  // The server refuses a gift to oneself, whatever the client let through.
+  const tagGiftSent self{RS_GIFT_KIND, {}, 1001, 1001, 1, 1};
+  alice.client.Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, &self, sizeof(self));
+  EXPECT_TRUE(alice.PumpUntil([&] { return Has(alice.chat.lines, "system:赠送失败"); }));
+}
+
+TEST_F(PeerRoom, BugleIsHeardInASecondRoom) {
+  StartPeer("room 9211 200 901 2 4 1 0 0\n");
+  CLinkedRoom alice(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(alice));
+  CLinkedRoom bert(peer.Address(), 1002, "other", 9211);
+  ASSERT_TRUE(Serving(bert));
+  ASSERT_EQ(alice.room->SendBugle("大家好"), enBugleSend::Sent);
+  ASSERT_TRUE(bert.PumpUntil([&] { return Has(bert.chat.lines, "chat:alice:大家好"); }));
+  EXPECT_TRUE(Has(bert.chat.lines, "picture:0"));
+  EXPECT_EQ(bert.view.bugleSounds, 1);
+  EXPECT_TRUE(alice.PumpUntil([&] { return alice.view.bugleSounds == 1; }));
+}
+
+TEST_F(PeerRoom, AdministrationIsRefusedWithoutTheMasterBit) {
+  StartPeer("roommaster 9210 1001 512\n");  // warnings only
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  const DWORD carl = 3001;
+  r.link.Send(RS_GROUP_MANAGE, RS_KICK_USER, &carl, sizeof(carl));
+  ASSERT_TRUE(r.PumpUntil([&] { return Has(r.chat.lines, "system:没有管理权限"); }));
+  r.Drain();
+  EXPECT_NE(r.room->GetRoster().SearchUserByUserID(carl), nullptr);
+}
+
+TEST_F(PeerRoom, MasterKicksAUserAndTheRoomShowsIt) {
+  StartPeer("roommaster 9210 1001 " + std::to_string(0x20 | 0x100 | 0x200) + "\n");
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  const DWORD carl = 3001;
+  r.link.Send(RS_GROUP_MANAGE, RS_LOOKUP_IP, &carl, sizeof(carl));
+  ASSERT_TRUE(r.PumpUntil([&] { return Has(r.chat.lines, "system:[ carl ] 的 IP 地址：127.0.0.1"); }));
+  r.link.Send(RS_GROUP_MANAGE, RS_KICK_USER, &carl, sizeof(carl));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.room->GetRoster().SearchUserByUserID(carl) == nullptr; }));
+  EXPECT_TRUE(r.PumpUntil([&] { return Has(r.chat.lines, "system:已踢出 [ carl ]"); }));
+  // The table's chair is free again.
+  EXPECT_EQ(r.room->GetGrid().GetChairUser(2, 0), nullptr);
 }
 
 }  // namespace

@@ -213,4 +213,30 @@ TEST_F(WhisperDialog, RecordStoreOverTheWideFileCalls) {
   EXPECT_EQ(reopened.Load(2002, &read), chat::enRecordLoad::Damaged);
 }
 
+TEST_F(WhisperDialog, EmoticonPickGoesToTheInputAndThePanelHides) {
+  ASSERT_TRUE(dialog_.Open(nullptr, 2002, "bob"));
+  SetDlgItemTextW(dialog_, IDC_WHISPER_INPUT, L"hi ");
+  SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(IDC_WHISPER_EMOTICONS, BN_CLICKED), LPARAM(GetDlgItem(dialog_, IDC_WHISPER_EMOTICONS)));
+  Pump();
+  HWND panel = FindWindowW(L"PelmirantExpression", nullptr);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(IsWindowVisible(panel));
+  // Its bottom on the button's top, left-aligned with it.
+  RECT button, shown;
+  GetWindowRect(GetDlgItem(dialog_, IDC_WHISPER_EMOTICONS), &button);
+  GetWindowRect(panel, &shown);
+  EXPECT_EQ(shown.left, button.left);
+  EXPECT_EQ(shown.bottom, button.top);
+  // A click on the second item of the second row.
+  const int x = lobby::CExpressionPanel::kCellWidth + 5, y = lobby::CExpressionPanel::kCellHeight + 5;
+  SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(panel));
+  const tagExpressItem* item = GetExpressItem(lobby::CExpressionPanel::kColumns + 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Input(), "hi " + std::string(item->szText));
+  EXPECT_TRUE(sender_.sent.empty()) << "a pick only types";
+}
+
 }  // namespace

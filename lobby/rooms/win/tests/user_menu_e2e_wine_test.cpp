@@ -8,6 +8,13 @@
 #include "lobby/chat/win/whisper_dialog_res.h"
 #include "lobby/rooms/win/room_page_res.h"
 
+// What the room's chat output shows.
+std::wstring ChatText(HWND page) {
+  std::wstring text;
+  drive::GetControlText(drive::FindControl(page, IDC_ROOM_CHAT_OUTPUT), text);
+  return text;
+}
+
 namespace {
 
 using namespace e2e;
@@ -47,31 +54,56 @@ class UserMenuE2e : public TovarinLogon {
     TovarinLogon::TearDown();
   }
 
-  void StartRoomPeer() {
+  void StartRoomPeer(const std::string& extra = "") {
     const std::string conf =
         "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
         "type 1 1 测试游戏\n"
         "kind 1 1 101 6.0.1.2 20 frame_test_client.exe 测试棋\n"
         "server 1 101 1001 0 9101 " + address_ + " 5 测试房1\n"
+        "server 2 101 1002 0 9102 " + address_ + " 5 测试房2\n"
         "room 9101 101 1001 6 4 1 0 77\n"
-        "roomuser 9101 3001 4001 1 1 0 0 0 0 3 120 10 5 1 0 carl\n";
+        "room 9102 101 1002 6 4 1 0 77\n"
+        "roomuser 9101 3001 4001 1 1 0 0 0 0 3 120 10 5 1 0 carl\n" + extra;
     StartPeerWith(conf, {}, 150);
   }
 
   std::string Record() const { return drive::ReadUnixFile(base_ + ".record"); }
 
-  HWND EnterRoom() {
+  HWND EnterRoom(const char* server = "测试房1", int index = 0) {
     POINT centre{};
-    if (!ServerItemCentre(frame_, "测试棋", "测试房1", &centre)) return nullptr;
+    if (!ServerItemCentre(frame_, "测试棋", server, &centre)) return nullptr;
     SetForegroundWindow(frame_);
     Sleep(200);
     DoubleClickAt(centre);
     HWND grid = nullptr;
     WaitFor([&] {
-      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
+      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", index);
       return grid != nullptr && IsWindowVisible(grid);
     }, 20000);
     return grid;
+  }
+
+  // The page of the room in front once it serves, with `rows` rows in its user list.
+  HWND ServedPage(HWND grid, int rows) {
+    if (grid == nullptr) return nullptr;
+    HWND page = GetParent(grid);
+    HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
+    const bool ready = WaitFor([&] {
+      LRESULT n = 0;
+      return drive::SendWindowMessage(list, LVM_GETITEMCOUNT, 0, 0, n) && n == rows;
+    }, 10000);
+    return ready ? page : nullptr;
+  }
+
+  // A real click on a row of the page's user list, left or right.
+  bool ClickRow(HWND page, int row, bool right) {
+    HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
+    RECT rect{};
+    if (!RowRect(list, row, &rect)) return false;
+    const LPARAM at = MAKELPARAM(rect.left + 20, (rect.top + rect.bottom) / 2);
+    drive::PostWindowMessage(list, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, at);
+    drive::PostWindowMessage(list, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
+    return true;
   }
 
   HWND frame_ = nullptr;
@@ -129,6 +161,115 @@ TEST_F(UserMenuE2e, RightClickWhisperReachesTheServerAndTheRecord) {
       << "the chat record is written";
   const std::string file = drive::ReadUnixFile(drive::UnixPathOf(record_));
   EXPECT_EQ(file.rfind("[demo] ", 0), 0u) << file;
+}
+
+TEST_F(UserMenuE2e, WhisperToAConfiguredUserIsAnsweredInTheSameWindow) {
+  StartRoomPeer();
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom(), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000)) << "the user menu opens";
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_DOWN, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  const std::wstring title = winui::GbkToWide("[ carl ] － [ 测试房1 ]");
+  HWND whisper = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (whisper = FindWindowW(nullptr, title.c_str())) != nullptr && IsWindowVisible(whisper); },
+                      10000));
+  ASSERT_TRUE(drive::SetControlText(drive::FindControl(whisper, IDC_WHISPER_INPUT), L"你好"));
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(whisper, IDC_WHISPER_SEND), true));
+  // The configured user answers: the answer lands in the same window, under carl's name.
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    return drive::GetControlText(drive::FindControl(whisper, IDC_WHISPER_OUTPUT), shown) &&
+           shown.find(L"收到：你好") != std::wstring::npos;
+  }, 10000)) << winui::WideToUtf8(shown);
+  EXPECT_NE(shown.find(L"carl "), std::wstring::npos) << winui::WideToUtf8(shown);
+  const std::string file = drive::ReadUnixFile(drive::UnixPathOf(record_));
+  EXPECT_NE(file.find("[carl] "), std::string::npos) << "the answer is in the chat record too";
+}
+
+TEST_F(UserMenuE2e, GiftToTheSelectedUserIsShownInTheRoom) {
+  StartRoomPeer("roomgifts 9101 1\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom(), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  // The gift table names every gift: the bar shows its buttons.
+  HWND flowers = drive::FindControl(page, IDC_ROOM_GIFT_FIRST + 2);
+  ASSERT_NE(flowers, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(flowers) != FALSE; }, 10000)) << "the prop bar shows the gifts";
+  std::wstring label;
+  drive::GetControlText(flowers, label);
+  EXPECT_EQ(label, L"鲜花");
+  ASSERT_TRUE(ClickRow(page, 1, false));
+  Sleep(300);
+  ASSERT_TRUE(drive::ClickControl(flowers, true));
+  // kind 2, sender 10001, receiver 3001, gift 2, one.
+  EXPECT_TRUE(WaitFor([&] { return Record().find(" 102 501 16 02000000112700") != std::string::npos; }, 10000)) << Record();
+  std::wstring chat;
+  EXPECT_TRUE(WaitFor([&] { return (chat = ChatText(page)).find(L"魅力值增加 3 点！") != std::wstring::npos; }, 10000))
+      << winui::WideToUtf8(chat);
+  EXPECT_NE(chat.find(L"[demo] 深情地赠送 [carl] 鲜花1朵，共1朵 ，恭喜 [ carl ]"), std::wstring::npos)
+      << winui::WideToUtf8(chat);
+  drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"room_gift.png");
+}
+
+TEST_F(UserMenuE2e, BugleFromOneRoomIsHeardInAnother) {
+  StartRoomPeer();
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND first = ServedPage(EnterRoom("测试房1", 0), 2);
+  ASSERT_NE(first, nullptr) << Boxes() << Record();
+  // Back to the hall for its server tree, and into the second room.
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(frame_, 1038), true));
+  Sleep(300);
+  HWND second = ServedPage(EnterRoom("测试房2", 1), 1);
+  if (second == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"bugle_second_room.png");
+  ASSERT_NE(second, nullptr) << Boxes() << Record();
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(WaitFor([&] { return Record().find(" 2 202 56 ") != Record().rfind(" 2 202 56 "); }, 10000))
+      << "both rooms serve";
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(second, IDC_ROOM_BUGLE), true));
+  HWND bugle = nullptr;
+  const std::wstring title = winui::GbkToWide("小喇叭");
+  ASSERT_TRUE(WaitFor([&] { return (bugle = FindWindowW(nullptr, title.c_str())) != nullptr && IsWindowVisible(bugle); },
+                      10000))
+      << "the bugle dialog opens";
+  ASSERT_TRUE(drive::SetControlText(drive::FindControl(bugle, IDC_BUGLE_TEXT), L"有人一起玩吗"));
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(bugle, IDOK), true));
+  EXPECT_TRUE(WaitFor([&] { return Record().find(" 102 554 160 ") != std::string::npos; }, 10000)) << Record();
+  std::wstring chat;
+  EXPECT_TRUE(WaitFor([&] { return (chat = ChatText(first)).find(L"有人一起玩吗") != std::wstring::npos; }, 10000))
+      << "heard in the other room: " << winui::WideToUtf8(chat);
+  EXPECT_NE(chat.find(L"[ demo ] 说："), std::wstring::npos) << winui::WideToUtf8(chat);
+}
+
+TEST_F(UserMenuE2e, MasterKicksAUserFromTheMenuAndTheRoomShowsIt) {
+  // Every master bit: nothing in the menu is greyed.
+  StartRoomPeer("roommaster 9101 10001 16383\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom(), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000)) << "the user menu opens";
+  drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"user_menu_master.png");
+  // From the end: the room configuration, the system message, the rights, freezing, kicking.
+  for (int i = 0; i < 5; ++i) drive::PostWindowMessage(menu, WM_KEYDOWN, VK_UP, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitFor([&] { return Record().find(" 5 4 4 b90b0000") != std::string::npos; }, 10000)) << Record();
+  HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
+  EXPECT_TRUE(WaitFor([&] {
+    LRESULT n = 0;
+    return drive::SendWindowMessage(list, LVM_GETITEMCOUNT, 0, 0, n) && n == 1;
+  }, 10000)) << "the kicked user leaves the list";
+  std::wstring chat;
+  EXPECT_TRUE(WaitFor([&] { return (chat = ChatText(page)).find(L"已踢出 [ carl ]") != std::wstring::npos; }, 10000))
+      << winui::WideToUtf8(chat);
 }
 
 }  // namespace

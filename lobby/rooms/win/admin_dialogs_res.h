@@ -1,0 +1,28 @@
+// The room administration dialogs and their controls.
+#pragma once
+
+#define IDD_ADMIN_WARNING 262
+#define IDD_ADMIN_RIGHTS 115
+#define IDD_ADMIN_SYSTEM_MESSAGE 267
+#define IDD_ADMIN_ROOM_MANAGE 268
+
+#define IDC_ADMIN_USER_NAME 1006
+#define IDC_ADMIN_USER_ID 1024
+#define IDC_ADMIN_PREVIEW 1074
+#define IDC_ADMIN_WARNING_TEXT 1077
+#define IDC_ADMIN_NAME_LABEL 1007
+#define IDC_ADMIN_ID_LABEL 1008
+
+// The rights dialog's boxes.
+#define IDC_RIGHT_NO_HALL_CHAT 1078
+#define IDC_RIGHT_NO_GAME_CHAT 1079
+#define IDC_RIGHT_NO_WHISPER 1080
+#define IDC_RIGHT_NO_PLAY 1081
+#define IDC_RIGHT_NO_LOOK_ON 1082
+#define IDC_RIGHT_BIND_ACCOUNT 1011
+#define IDC_RIGHT_BIND_GAME 1012
+
+// The system message dialog.
+#define IDC_SYSTEM_TO_GAME 1078
+#define IDC_SYSTEM_TO_ROOM 1079
+#define IDC_SYSTEM_TEXT 1080
