@@ -255,6 +255,8 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
 }
 
 void CLobbyFrame::ShowLobbyFrame() {
+  // The own user is known now: the tree leaves that record out.
+  friends_.FillTree(context_.Friends(), context_.m_ownUser.dwUserID);
   ShowWindow(SW_SHOW);
   SetForegroundWindow(m_hWnd);
   panel_.RefreshPanel();
