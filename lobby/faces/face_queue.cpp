@@ -77,7 +77,7 @@ bool CFaceQueue::ConnectForFace(BYTE operation) {
   return true;
 }
 
-void CFaceQueue::SendPending() {
+void CFaceQueue::SendPending(const char* waitText) {
   const BYTE operation = pending_;
   pending_ = FACE_OP_NONE;
   if (operation == FACE_OP_DELETE) {
@@ -94,7 +94,7 @@ void CFaceQueue::SendPending() {
     host_.ShowMessage(kFaceFileFailed, kFaceDialogCaption, FACE_BOX_ICON_QUESTION);
     return;
   }
-  host_.ShowWait(kWaitUploading);
+  host_.ShowWait(waitText);
   uploading_ = true;
   chunker_ = CFaceUploadChunker(own_.dwUserID, upload_.data(), upload_.size());
   SendNextChunk();
@@ -228,11 +228,30 @@ void CFaceQueue::FinishFace() {
   whole.swap(buffer_);
   ResetBuffer();
   queue_.RemoveRange(0, 1);
+  // A packed face is kept unpacked under the queue's name; a damaged one is not kept at all.
+  const bool packed = IsPackedFace(whole.data(), whole.size());
+  bool usable = true;
+  if (packed) {
+    std::vector<BYTE> unpacked;
+    usable = UnpackFaceGzip(whole.data(), whole.size(), kFaceUnpackedMax, unpacked);
+    whole.swap(unpacked);
+  }
   // A file that cannot be written is silent: the face is then not shown.
-  if (host_.WriteFaceFile(face.dwUserID, face.dwFaceVer, whole.data(), DWORD(whole.size())))
+  if (usable && host_.WriteFaceFile(face.dwUserID, face.dwFaceVer, whole.data(), DWORD(whole.size()))) {
+    if (packed && face.dwUserID == own_.dwUserID && face.dwFaceVer == own_.dwCustomFaceVer &&
+        host_.PrepareReupload(face.dwUserID, face.dwFaceVer))
+      reupload_ = true;
     host_.OnFaceStored(face.dwUserID, face.dwFaceVer);
+  }
   if (queue_.GetCount() == 0) {
     fetching_ = false;
+    // The own face goes up again unpacked, on the link the fetches leave open.
+    if (reupload_ && !Busy() && link_.IsLinked()) {
+      reupload_ = false;
+      pending_ = FACE_OP_UPLOAD;
+      SendPending(kWaitRepacking);
+      if (Busy()) return;
+    }
     CloseWhenIdle();
     return;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/record_array.h"
+#include "lobby/faces/face_gzip.h"
 #include "lobby/logon/logon_protocol.h"
 #include "lobby/logon/logon_records.h"
 #include "lobby/logon/logon_requests.h"
@@ -37,6 +38,9 @@ inline constexpr const char* kFaceConnectFailed = "服务器连接错误，可�
 inline constexpr const char* kFaceFileFailed = "文件操作失败";
 inline constexpr const char* kFaceRenameFailed = "头像文件命名失败，需要重新登录才可以显示新头像！";
 inline constexpr const char* kWaitUploading = "自定义头像上传中，请稍等。。。";
+inline constexpr const char* kWaitRepacking = "自定义头像更新中，请稍等。。。";
+// A packed face is refused when it would unpack to more than this.
+inline constexpr std::size_t kFaceUnpackedMax = 1024 * 1024;
 
 // The own face operation asked for by the face dialog.
 enum : BYTE { FACE_OP_NONE = 0, FACE_OP_UPLOAD = 1, FACE_OP_DELETE = 2 };
@@ -69,6 +73,9 @@ class IFaceHost {
   // "CustomFace\MyFace.png", the picture prepared for upload.
   virtual bool ReadUploadFile(std::vector<BYTE>& out) = 0;
   virtual bool MoveUploadFile(DWORD userId, DWORD version) = 0;
+  // The own face arrived packed and was kept unpacked under its name: it is loaded and saved
+  // again as MyFace.png, to be uploaded once the fetches are over. False when that fails.
+  virtual bool PrepareReupload(DWORD /*userId*/, DWORD /*version*/) { return false; }
   // A fetched face is on disk (the own panel repaints for the own face).
   virtual void OnFaceStored(DWORD userId, DWORD version) = 0;
   // The own face changed: the rooms are told (WM_USER+200), the own panel and the face dialog
@@ -103,11 +110,13 @@ class CFaceQueue {
   DWORD FaceBytesReceived() const { return received_; }
   // An own face operation is pending, being sent or waiting for its result.
   bool Busy() const { return pending_ != FACE_OP_NONE || uploading_ || awaitingUpload_ || awaitingDelete_; }
+  // The own face came packed: its unpacked form goes up again after the fetches.
+  bool ReuploadWaiting() const { return reupload_; }
 
  private:
   void StartFetch();
   void SendHeadRequest();
-  void SendPending();
+  void SendPending(const char* waitText = kWaitUploading);
   void SendNextChunk();
   void StopUpload();
   void ResetBuffer();
@@ -127,6 +136,7 @@ class CFaceQueue {
   DWORD total_ = 0;
   DWORD received_ = 0;
   std::vector<BYTE> buffer_;
+  bool reupload_ = false;
 
   BYTE pending_ = FACE_OP_NONE;
   bool uploading_ = false;

@@ -59,6 +59,10 @@ class IFrameShell {
   virtual void ShowRoomWait(IFrameRoom* room) = 0;
   // The room's window comes to the front (the slots already say so).
   virtual void BringRoomForward(IFrameRoom* room) = 0;
+  // Custom faces of the users a room shows: whether the face file is kept, and its fetch (one
+  // queue for the whole lobby, on the logon server's link).
+  virtual bool HasCustomFace(DWORD /*userId*/, DWORD /*version*/) { return true; }
+  virtual void RequestCustomFace(DWORD /*userId*/, DWORD /*version*/) {}
 };
 
 enum EnterOutcome {

@@ -125,7 +125,8 @@ void CLogonService::SendGrant(CPeerConnection& connection, const tagPeerAccount&
   grant.dwUserID = account.userId;
   grant.dwGameID = account.gameId;
   grant.dwExperience = 100;
-  grant.dwCustomFaceVer = account.faceVersion;
+  // An upload of this run counts on the next logon.
+  grant.dwCustomFaceVer = faces_->FaceOf(account.userId) != nullptr ? faces_->VersionOf(account.userId) : account.faceVersion;
   std::memcpy(body, &grant, sizeof(grant));
   if (Hostile("truncated-grant")) {
     connection.Send(LS_GROUP_LOGON, LS_LOGON_GRANT, body, sizeof(grant) - 1);
@@ -173,52 +174,5 @@ void CLogonService::SendServerList(CPeerConnection& connection) {
 }
 
 void CLogonService::OnFace(CPeerConnection& connection, WORD sub, const BYTE* body, WORD size) {
-  tagLogonState& state = connection.State<tagLogonState>();
-  if (sub == LS_FACE_REQUEST && size == 4) {
-    DWORD userId;
-    std::memcpy(&userId, body, 4);
-    for (const tagPeerFace& face : config_.faces) {
-      if (face.userId != userId) continue;
-      const DWORD total = Hostile("big-face") ? 0x7FFFFFFF : DWORD(face.data.size());
-      std::size_t at = 0;
-      do {
-        const std::size_t n = std::min<std::size_t>(LS_FACE_CHUNK, face.data.size() - at);
-        BYTE chunk[sizeof(tagFaceDataHead) + LS_FACE_CHUNK];
-        const tagFaceDataHead head{total, DWORD(n), userId};
-        std::memcpy(chunk, &head, sizeof(head));
-        if (n > 0) std::memcpy(chunk + sizeof(head), face.data.data() + at, n);
-        connection.Send(LS_GROUP_FACE, LS_FACE_DATA, chunk, WORD(sizeof(head) + n));
-        at += n;
-      } while (at < face.data.size());
-      return;
-    }
-    return;
-  }
-  if (sub == LS_FACE_UPLOAD && size >= sizeof(tagFaceChunkHead)) {
-    tagFaceChunkHead head;
-    std::memcpy(&head, body, sizeof(head));
-    if (head.wChunkSize != size - sizeof(head)) return;
-    if (head.cbFirstChunk) state.upload.clear();
-    state.upload.insert(state.upload.end(), body + sizeof(head), body + size);
-    if (!head.cbLastChunk) return;
-    DWORD version = 1;
-    for (tagPeerAccount& a : config_.accounts)
-      if (a.userId == head.dwUserID) version = ++a.faceVersion;
-    config_.faces.push_back({head.dwUserID, state.upload});
-    tagFaceResult result{};
-    std::strcpy(result.szText, "自定义头像上传成功！");
-    result.dwFaceVer = version;
-    result.dwSuccess = 1;
-    connection.Send(LS_GROUP_FACE, LS_FACE_UPLOAD_RESULT, &result, sizeof(result));
-    return;
-  }
-  if (sub == LS_FACE_DELETE && size == sizeof(tagFaceDelete)) {
-    tagFaceDelete request;
-    std::memcpy(&request, body, sizeof(request));
-    tagFaceResult result{};
-    std::strcpy(result.szText, "自定义头像删除成功！");
-    result.dwFaceVer = request.dwFaceVer;
-    result.dwSuccess = 1;
-    connection.Send(LS_GROUP_FACE, LS_FACE_DELETE_RESULT, &result, sizeof(result));
-  }
+  faces_->OnFace(connection, connection.State<tagLogonState>().upload, config_.hostile, sub, body, size);
 }

@@ -11,15 +11,23 @@
 //   oversized-frame        a frame head announcing 9000 bytes
 //   bad-check              a frame whose check byte is wrong
 //   disconnect-mid-message half of the grant frame, then the link is closed
-//   big-face               a face request is answered with a total above any face
+//   big-face, face-other-user, face-past-total, face-truncated: see face_service.h
 #pragma once
 
+#include <memory>
+
+#include "tools/peer/face_service.h"
 #include "tools/peer/peer_config.h"
 #include "tools/peer/peer_server.h"
 
 class CLogonService : public IPeerService {
  public:
-  explicit CLogonService(tagPeerConfig config) : config_(std::move(config)) {}
+  // `faces`: the faces shared with the room servers; null, faces of its own.
+  explicit CLogonService(tagPeerConfig config, CPeerFaces* faces = nullptr)
+      : config_(std::move(config)),
+        ownFaces_(faces == nullptr ? std::make_unique<CPeerFaces>(config_) : nullptr),
+        faces_(faces != nullptr ? faces : ownFaces_.get()) {}
+  const CPeerFaces& Faces() const { return *faces_; }
 
   void OnAccept(CPeerConnection& connection) override;
   void OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) override;
@@ -34,4 +42,6 @@ class CLogonService : public IPeerService {
   bool Hostile(const char* mode) const { return config_.hostile == mode; }
 
   tagPeerConfig config_;
+  std::unique_ptr<CPeerFaces> ownFaces_;
+  CPeerFaces* faces_;
 };

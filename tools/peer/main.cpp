@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
   if (!LoadPeerConfig(configPath, &config, &error)) return Usage(error.c_str());
   if (hostile != nullptr) config.hostile = hostile;
 
+  CPeerFaces faces(config);
   CPeerServer server;
   if (!server.Listen(address, WORD(port), &error)) return Usage(error.c_str());
   std::vector<std::unique_ptr<CRoomService>> rooms;
   for (const tagPeerRoom& room : config.rooms) {
-    rooms.push_back(std::make_unique<CRoomService>(config, room, server));
+    rooms.push_back(std::make_unique<CRoomService>(config, room, server, &faces));
     if (!server.Listen(address, room.port, &error, rooms.back().get())) return Usage(error.c_str());
   }
   if (recordPath != nullptr && !server.OpenRecord(recordPath, &error)) return Usage(error.c_str());
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  CLogonService service(config);
+  CLogonService service(config, &faces);
   server.Run(service, int(lifetime), &g_stop);
   return 0;
 }

@@ -75,8 +75,9 @@ tagUserData RecordOf(const tagPeerRoomUser& u) {
 
 }  // namespace
 
-CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server)
-    : config_(config), room_(room), server_(server), locked_(room.tables, 0), playing_(room.tables, 0) {
+CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server,
+                           const CPeerFaces* faces)
+    : config_(config), faces_(faces), room_(room), server_(server), locked_(room.tables, 0), playing_(room.tables, 0) {
   for (const tagPeerRoomUser& u : room_.users) users_.push_back({u});
   for (const tagPeerRoomLock& lock : room_.locks)
     if (lock.table < locked_.size()) locked_[lock.table] = 1;
@@ -238,7 +239,9 @@ void CRoomService::Broadcast(WORD main, WORD sub, const void* body, WORD size, c
 
 void CRoomService::SendArrival(CPeerConnection& to, const tagUser& user) {
   BYTE body[1024];
-  const WORD size = EncodeArrival(RecordOf(user.data), enArrivalForm::Server, body, sizeof(body));
+  tagUserData record = RecordOf(user.data);
+  if (faces_ != nullptr) record.dwAvatarStamp = faces_->VersionOf(user.data.userId);
+  const WORD size = EncodeArrival(record, enArrivalForm::Server, body, sizeof(body));
   to.Send(RS_GROUP_USER, RS_USER_COME, body, size);
 }
 

@@ -43,13 +43,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/peer/face_service.h"
 #include "tools/peer/game_table.h"
 #include "tools/peer/peer_config.h"
 #include "tools/peer/peer_server.h"
 
 class CRoomService : public IPeerService, public peer::ITableHost {
  public:
-  CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server);
+  // `faces`: the logon server's custom faces, whose versions the users carry (null: none).
+  CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server,
+               const CPeerFaces* faces = nullptr);
   ~CRoomService() override;
 
   void OnAccept(CPeerConnection& connection) override;
@@ -98,6 +101,7 @@ class CRoomService : public IPeerService, public peer::ITableHost {
   void OnGameScores(WORD table, const std::vector<LONG>& scores) override;
 
   const tagPeerConfig& config_;
+  const CPeerFaces* faces_;
   tagPeerRoom room_;
   CPeerServer& server_;
   std::list<tagUser> users_;  // stable: handlers keep references across arrivals

@@ -11,6 +11,7 @@
 
 #define IDB_WAIT_ANIMATION 137
 #define IDB_SERVER_TREE 142
+#define IDB_FRIEND_TREE 143
 
 // Hall page.
 #define IDC_HALL_WEB 20

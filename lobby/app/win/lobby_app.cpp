@@ -92,6 +92,8 @@ bool CLobbyApp::InitInstance() {
     winui::ShowMessageBox(nullptr, "澄舟初始化失败，程序即将退出！", nullptr, MB_OK | MB_ICONSTOP);
     return false;
   }
+  // The web panels' sites answer for the lobby and hand pages its external object.
+  webHost_.Enable();
 
   CWnd::tagClassArgs cls;
   cls.name = LOBBY_WINDOW_CLASS;

@@ -10,6 +10,7 @@
 #include "lobby/login/win/dpapi_protector.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/options/win/registry_profile_store.h"
+#include "lobby/web/win/web_host_site.h"
 #include "platform/winui/app.h"
 
 namespace lobby {
@@ -25,6 +26,9 @@ class CLobbyApp : public CWinApp {
 
  private:
   bool oleStarted_ = false;
+  // The web pages' external object for the whole run, and the manager of the browsers' sites.
+  CExternalDispatch external_;
+  CWebHostManager webHost_{external_};
   CRegistryProfileStore store_;
   CDpapiProtector protector_;
   CGlobalSettings settings_;

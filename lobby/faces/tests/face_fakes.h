@@ -71,6 +71,14 @@ class CFakeFaceHost : public IFaceHost {
     haveUpload = false;
     return true;
   }
+  // The kept face becomes MyFace.png as it is (the window layer re-encodes it).
+  bool PrepareReupload(DWORD userId, DWORD version) override {
+    auto it = files.find({userId, version});
+    if (it == files.end()) return false;
+    upload = it->second;
+    haveUpload = true;
+    return true;
+  }
   void OnFaceStored(DWORD userId, DWORD version) override { stored.push_back({userId, version}); }
   void OnOwnFaceChanged(DWORD version, DWORD userId) override { rooms.push_back({version, userId}); }
 

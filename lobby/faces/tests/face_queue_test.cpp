@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lobby/faces/tests/face_fakes.h"
+#include "lobby/faces/tests/face_gzip_fixtures.h"
 
 namespace {
 
@@ -228,6 +229,67 @@ TEST_F(FaceQueueTest, FileErrorsAreSilentAndTheQueueGoesOn) {
   EXPECT_TRUE(host.stored.empty());
   ASSERT_EQ(link.sent.size(), 2u);
   EXPECT_EQ(AskedUser(link.sent[1]), 8u);
+}
+
+TEST_F(FaceQueueTest, PackedFaceIsKeptUnpackedUnderTheQueuesName) {
+  const std::vector<BYTE> packed(kEvilNameGzip, kEvilNameGzip + sizeof(kEvilNameGzip));
+  std::vector<BYTE> expected;
+  ASSERT_TRUE(UnpackFaceGzip(packed.data(), packed.size(), 1 << 20, expected));
+  queue.RequestCustomFace(300, 7);
+  ASSERT_TRUE(Feed(Chunk(DWORD(packed.size()), 7, packed)));
+  ASSERT_EQ(host.files.size(), 1u) << "one file only: the name inside the packed file is not used";
+  EXPECT_EQ(File(7, 300), expected);
+  EXPECT_FALSE(queue.ReuploadWaiting()) << "another user's face is only kept";
+  EXPECT_FALSE(link.linked);
+}
+
+TEST_F(FaceQueueTest, PlainGzipHeadWithoutANameIsKeptAsItCame) {
+  std::vector<BYTE> face(kFixedGzip, kFixedGzip + sizeof(kFixedGzip));
+  face[3] = 0x00;  // 1F 8B 08 00
+  queue.RequestCustomFace(2, 7);
+  ASSERT_TRUE(Feed(Chunk(DWORD(face.size()), 7, face)));
+  EXPECT_EQ(File(7, 2), face);
+}
+
+TEST_F(FaceQueueTest, DamagedPackedFaceIsNotKeptAndTheQueueGoesOn) {
+  std::vector<BYTE> packed(kDynamicGzip, kDynamicGzip + sizeof(kDynamicGzip));
+  packed[packed.size() - 5] ^= 0x40;  // the length in the trailer
+  queue.RequestCustomFace(2, 7);
+  queue.RequestCustomFace(2, 8);
+  ASSERT_TRUE(Feed(Chunk(DWORD(packed.size()), 7, packed)));
+  EXPECT_TRUE(host.files.empty());
+  EXPECT_TRUE(host.stored.empty());
+  ASSERT_EQ(link.sent.size(), 2u);
+  EXPECT_EQ(AskedUser(link.sent[1]), 8u);
+}
+
+TEST_F(FaceQueueTest, OwnPackedFaceGoesUpAgainUnpackedAfterTheFetches) {
+  own.dwCustomFaceVer = 5;
+  const std::vector<BYTE> packed(kDynamicGzip, kDynamicGzip + sizeof(kDynamicGzip));
+  std::vector<BYTE> expected;
+  ASSERT_TRUE(UnpackFaceGzip(packed.data(), packed.size(), 1 << 20, expected));
+  queue.RequestCustomFace(5, kOwnId);
+  queue.RequestCustomFace(1, 8);
+  ASSERT_TRUE(Feed(Chunk(DWORD(packed.size()), kOwnId, packed)));
+  EXPECT_EQ(File(kOwnId, 5), expected);
+  EXPECT_TRUE(queue.ReuploadWaiting());
+  ASSERT_EQ(link.sent.size(), 2u) << "the other fetch comes first";
+  EXPECT_EQ(link.sent[1].sub, LS_FACE_REQUEST);
+  ASSERT_TRUE(Feed(Chunk(2, 8, {1, 2})));
+  ASSERT_EQ(link.sent.size(), 3u);
+  EXPECT_EQ(link.sent[2].sub, LS_FACE_UPLOAD) << "then the upload, on the same link";
+  EXPECT_EQ(host.wait, kWaitRepacking);
+  EXPECT_TRUE(link.linked);
+  RunUploadTimer();
+  std::vector<BYTE> sentFile;
+  for (std::size_t i = 2; i < link.sent.size(); ++i)
+    sentFile.insert(sentFile.end(), link.sent[i].body.begin() + sizeof(tagFaceChunkHead), link.sent[i].body.end());
+  EXPECT_EQ(sentFile, expected) << "the unpacked picture goes up";
+  ASSERT_TRUE(FeedResult(LS_FACE_UPLOAD_RESULT, Result(6, 1)));
+  EXPECT_EQ(own.dwCustomFaceVer, 6u);
+  EXPECT_EQ(File(kOwnId, 6), expected);
+  EXPECT_EQ(Has(kOwnId, 5), 0u);
+  EXPECT_FALSE(link.linked);
 }
 
 TEST_F(FaceQueueTest, UploadIsPacedByTheTimerInFullChunks) {

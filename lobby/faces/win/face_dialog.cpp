@@ -158,8 +158,15 @@ void CCustomFaceDialog::OnPaint(CPaintDC& dc) {
   SelectObject(dc, oldBrush);
   SunkenFrame(dc, 233, 103, 287, 157);
   SunkenFrame(dc, 48, 73, 152, 177);
-  DrawPreview(dc, kFaceSmallPreview);
-  DrawPreview(dc, kFaceLargePreview);
+  if (model_.HasPicture()) {
+    DrawPreview(dc, kFaceSmallPreview);
+    DrawPreview(dc, kFaceLargePreview);
+  } else if (faces_ != nullptr && own_.dwUserID != 0 && own_.dwCustomFaceVer != 0) {
+    faces_->DrawUserFace(dc, kFaceSmallPreview.x, kFaceSmallPreview.y, own_.wFaceID, own_.dwUserID,
+                         own_.dwCustomFaceVer, 0);
+    faces_->DrawCustomFace(dc, kFaceLargePreview.x, kFaceLargePreview.y, own_.dwUserID, own_.dwCustomFaceVer,
+                           kFaceSide, kFaceSide);
+  }
 }
 
 LRESULT CCustomFaceDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

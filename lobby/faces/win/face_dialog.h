@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lobby/faces/face_dialog_model.h"
+#include "platform/components/component_interfaces.h"
 #include "platform/winui/dialog.h"
 
 class CCustomFaceDialog : public CDialog, public IFaceDialogPorts {
@@ -14,6 +15,8 @@ class CCustomFaceDialog : public CDialog, public IFaceDialogPorts {
                     HINSTANCE instance = nullptr);
 
   CFaceDialogModel& Model() { return model_; }
+  // The face images that draw the own custom face while no picture is chosen.
+  void SetFaceResource(IFaceResource* faces) { faces_ = faces; }
   // The buttons' state again (after a transfer's result too).
   void UpdateFaceButtons();
 
@@ -44,4 +47,5 @@ class CCustomFaceDialog : public CDialog, public IFaceDialogPorts {
   // The chosen picture as it is uploaded: stretched to the face's 100 x 100.
   tagFacePicture face_;
   HBRUSH background_ = nullptr;
+  IFaceResource* faces_ = nullptr;
 };

@@ -7,7 +7,12 @@ namespace {
 constexpr LPARAM kNoUser = 0;
 }  // namespace
 
-bool CFriendTreeCtrl::Create(HWND parent, UINT id) {
+CFriendTreeCtrl::~CFriendTreeCtrl() {
+  if (hwnd_ != nullptr && IsWindow(hwnd_)) SendMessageW(hwnd_, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+  if (images_ != nullptr) ImageList_Destroy(images_);
+}
+
+bool CFriendTreeCtrl::Create(HWND parent, UINT id, HINSTANCE resources) {
   hwnd_ = CreateWindowExW(0, WC_TREEVIEWW, L"",
                           WS_CHILD | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | TVS_TRACKSELECT, 0, 0, 0, 0, parent,
                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
@@ -16,6 +21,14 @@ bool CFriendTreeCtrl::Create(HWND parent, UINT id) {
   SendMessageW(hwnd_, TVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
   SendMessageW(hwnd_, TVM_SETBKCOLOR, 0, RGB(230, 249, 255));
   SendMessageW(hwnd_, TVM_SETLINECOLOR, 0, RGB(72, 79, 63));
+  images_ = ImageList_Create(kFriendImageSide, kFriendImageSide, ILC_COLOR16 | ILC_MASK, kFriendImages, 4);
+  HBITMAP strip = LoadBitmapW(resources != nullptr ? resources : GetModuleHandleW(nullptr),
+                              MAKEINTRESOURCEW(kFriendTreeBitmap));
+  if (images_ != nullptr && strip != nullptr) ImageList_AddMasked(images_, strip, RGB(255, 0, 255));
+  if (strip != nullptr) DeleteObject(strip);
+  if (images_ != nullptr) SendMessageW(hwnd_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+  // The image list sets the item height to its own; the tree's is 32 either way.
+  SendMessageW(hwnd_, TVM_SETITEMHEIGHT, 32, 0);
   return true;
 }
 
@@ -81,6 +94,11 @@ void CFriendTreeCtrl::UpdateFriendItem(const tagFriendRecord& record) {
     SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
   }
   Insert(groups_[group], text.c_str(), 5, LPARAM(record.dwUserID));
+}
+
+void CFriendTreeCtrl::UpdateFriendItem(const tagFriendRecord& record, bool repaintNow) {
+  UpdateFriendItem(record);
+  if (repaintNow && hwnd_ != nullptr) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CFriendTreeCtrl::DeleteFriendItem(DWORD userId) {

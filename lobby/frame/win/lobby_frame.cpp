@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "lobby/app/win/lobby_context.h"
 #include "lobby/app/res/lobby_resource.h"
@@ -254,6 +255,8 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
 }
 
 void CLobbyFrame::ShowLobbyFrame() {
+  // The own user is known now: the tree leaves that record out.
+  friends_.FillTree(context_.Friends(), context_.m_ownUser.dwUserID);
   ShowWindow(SW_SHOW);
   SetForegroundWindow(m_hWnd);
   panel_.RefreshPanel();
@@ -592,6 +595,7 @@ bool CLobbyFrame::OnCommand(WORD id, WORD code, HWND control) {
       hall_->NavigateHallBrowser((std::string(LOBBY_SERVICE_SITE) + pages[id - IDC_FRAME_WEB3]).c_str(), true);
       return true;
     }
+    case IDC_FRAME_FACE: ShowFaceDialog(); return true;
     case IDC_FRAME_SWITCH: SwitchAccount(); return true;
     case IDC_FRAME_OPTIONS:
       // Open rooms re-send their seat rules once rooms plug in.
@@ -646,6 +650,59 @@ bool CLobbyFrame::ConnectRoom(IFrameRoom* room) {
 }
 
 void CLobbyFrame::DestroyRoom(IFrameRoom* room) { ReleaseRoom(room); }
+
+void CLobbyFrame::ShowFaceDialog() {
+  if (hall_ == nullptr) return;
+  if (faceDialog_ == nullptr) {
+    char folder[300];
+    std::snprintf(folder, sizeof(folder), "%sCustomFace", context_.m_workFolder);
+    auto dialog = std::make_unique<CCustomFaceDialog>(hall_->Logon().Faces(), context_.m_ownUser,
+                                                      winui::GbkToWide(folder));
+    dialog->SetFaceResource(context_.Faces());
+    if (!dialog->Create(m_hWnd)) return;
+    faceDialog_ = std::move(dialog);
+  }
+  HWND dialog = faceDialog_->GetSafeHwnd();
+  RECT frame, own;
+  GetWindowRect(m_hWnd, &frame);
+  GetWindowRect(dialog, &own);
+  const int w = own.right - own.left, h = own.bottom - own.top;
+  SetWindowPos(dialog, nullptr, frame.left + (frame.right - frame.left - w) / 2,
+               frame.top + (frame.bottom - frame.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  faceDialog_->UpdateFaceButtons();
+  ::ShowWindow(dialog, SW_SHOW);
+  SetActiveWindow(dialog);
+  SetForegroundWindow(dialog);
+}
+
+void CLobbyFrame::OnCustomFaceChanged(DWORD version, DWORD userId) {
+  for (const tagRoomWindow& room : roomWindows_)
+    if (room.window != nullptr) ::SendMessageW(room.window, WM_OWN_FACE_CHANGED, WPARAM(version), LPARAM(userId));
+  panel_.RefreshPanel();
+  if (faceDialog_ != nullptr && ::IsWindowVisible(faceDialog_->GetSafeHwnd())) {
+    faceDialog_->UpdateFaceButtons();
+    faceDialog_->RepaintPreviews();
+    ::SetFocus(faceDialog_->GetSafeHwnd());
+  }
+}
+
+void CLobbyFrame::OnCustomFaceStored(DWORD userId, DWORD) {
+  if (userId == context_.m_ownUser.dwUserID) {
+    panel_.RefreshPanel();
+    if (faceDialog_ != nullptr && ::IsWindowVisible(faceDialog_->GetSafeHwnd())) faceDialog_->RepaintPreviews();
+  }
+  // The rooms draw the new face at the user's chair.
+  for (const tagRoomWindow& room : roomWindows_)
+    if (room.window != nullptr) RedrawWindow(room.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+bool CLobbyFrame::HasCustomFace(DWORD userId, DWORD version) {
+  return hall_ == nullptr || hall_->OwnFaceFileLoads(userId, version);
+}
+
+void CLobbyFrame::RequestCustomFace(DWORD userId, DWORD version) {
+  if (hall_ != nullptr) hall_->Logon().RequestCustomFace(version, userId);
+}
 
 void CLobbyFrame::ShowRoomWait(IFrameRoom* room) { StatusHolder().ShowWaitStatus(kRoomWaitText, room); }
 

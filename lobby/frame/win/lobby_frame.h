@@ -12,6 +12,7 @@
 #include "lobby/frame/win/frame_skin.h"
 #include "lobby/frame/win/friend_tree.h"
 #include "lobby/frame/win/user_info_panel.h"
+#include "lobby/faces/win/face_dialog.h"
 #include "lobby/hall/win/hall_page.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/serverlist/win/server_tree.h"
@@ -31,6 +32,8 @@ constexpr UINT WM_RELEASE_ROOM = WM_USER + 10;
 // Posted: wParam is the kind id whose client program may have arrived.
 constexpr UINT WM_RECHECK_KIND = WM_USER + 100;
 constexpr int BOSS_HOT_KEY_ID = 256;
+// Sent to every open room when the own face changed: wParam the face version, lParam the user id.
+constexpr UINT WM_OWN_FACE_CHANGED = WM_USER + 200;
 
 // What a room page gives the frame: the room, its window and its own release.
 struct tagRoomParts {
@@ -79,6 +82,14 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void OnHallLogonState(bool loggedOn) override { panel_.SetLogonState(loggedOn); }
   void ShowLobbyFrame() override;
   void CloseLobby() override { PostMessage(WM_CLOSE); }
+  void OnCustomFaceChanged(DWORD version, DWORD userId) override;
+  void OnCustomFaceStored(DWORD userId, DWORD version) override;
+
+  // Command 1005: the custom face dialog, made once; null before.
+  void ShowFaceDialog();
+  CCustomFaceDialog* FaceDialog() { return faceDialog_.get(); }
+  CUserInfoPanel& UserPanel() { return panel_; }
+  CFriendTreeCtrl& FriendTree() { return friends_; }
 
   // IServerTreeEvents.
   void OnTreeLeftClick(CListEntry*, HTREEITEM, CServerListTree*) override {}
@@ -100,6 +111,8 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void DestroyRoom(IFrameRoom* room) override;
   void ShowRoomWait(IFrameRoom* room) override;
   void BringRoomForward(IFrameRoom* room) override { ActivateRoom(room); }
+  bool HasCustomFace(DWORD userId, DWORD version) override;
+  void RequestCustomFace(DWORD userId, DWORD version) override;
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -147,6 +160,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   CWebBrowser captionAd_;
   CWebBrowser hallAd_;
   std::unique_ptr<CHallPage> hall_;
+  std::unique_ptr<CCustomFaceDialog> faceDialog_;
   CRoomSlots slots_;
   std::vector<tagRoomWindow> roomWindows_;
   IFrameRoom* front_ = nullptr;  // null: the hall page

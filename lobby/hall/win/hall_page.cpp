@@ -5,6 +5,7 @@
 
 #include "lobby/app/win/lobby_context.h"
 #include "lobby/app/res/lobby_resource.h"
+#include "lobby/faces/win/face_picture_file.h"
 #include "lobby/hall/win/status_window.h"
 #include "platform/vastrel/win/skin_manager.h"
 #include "platform/winui/message_box.h"
@@ -233,6 +234,13 @@ bool CHallPage::MoveUploadFile(DWORD userId, DWORD version) {
   if (path.empty()) return false;
   const std::wstring upload = FaceFolder() + L"\\MyFace.png";
   return MoveFileExW(upload.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool CHallPage::PrepareReupload(DWORD userId, DWORD version) {
+  const std::wstring path = FacePath(userId, version);
+  tagFacePicture picture;
+  if (path.empty() || !LoadFacePictureFile(path.c_str(), picture)) return false;
+  return WriteFaceUpload(picture, (FaceFolder() + L"\\MyFace.png").c_str());
 }
 
 void CHallPage::OnTimer(UINT_PTR id) {

@@ -72,6 +72,7 @@ class CHallPage final : public CDialog, public IHallShell, public IHallConnectio
   void DeleteFaceFile(DWORD userId, DWORD version) override;
   bool ReadUploadFile(std::vector<BYTE>& out) override;
   bool MoveUploadFile(DWORD userId, DWORD version) override;
+  bool PrepareReupload(DWORD userId, DWORD version) override;
   void OnFaceStored(DWORD userId, DWORD version) override { host_.OnCustomFaceStored(userId, version); }
   void OnOwnFaceChanged(DWORD version, DWORD userId) override { host_.OnCustomFaceChanged(version, userId); }
 

@@ -105,8 +105,12 @@ class CRoomPage final : public CDialog,
   void OnUserUpdated(IUserEntry* user) override;
   void OnUserDeleted(IUserEntry* user) override;
   void OnChatTargetChanged(DWORD userId, const char* name) override;
-  bool HasCustomFace(DWORD, DWORD) override { return true; }
-  void FetchCustomFace(DWORD, DWORD) override {}
+  bool HasCustomFace(DWORD userId, DWORD version) override {
+    return shell_ == nullptr || shell_->HasCustomFace(userId, version);
+  }
+  void FetchCustomFace(DWORD userId, DWORD version) override {
+    if (shell_ != nullptr) shell_->RequestCustomFace(userId, version);
+  }
   BYTE GetRelation(DWORD) override { return RELATION_NONE; }
   void FlashChair(WORD table, WORD chair) override { gridWnd_.FlashChair(table, chair); }
   void OnWhisper(const tagChatLine& line, DWORD peerId, bool own) override;
