@@ -4,9 +4,11 @@
 // window (which only arrives if the lobby answers sent messages while it waits) and ends,
 // "echo:<hex window>" is the bare half of the relay benchmark: a hidden top-level window that
 // tells that window its handle (main 9, sub 1) and answers every channel message, from inside
-// its handler, with the same head and the body reversed, until it gets main 9, sub 9.
+// its handler, with the same head and the body reversed (one bare SendMessageTimeout, as the
+// channel sends), until it gets main 9, sub 9.
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -45,9 +47,15 @@ LRESULT CALLBACK EchoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return TRUE;
     }
-    BYTE reversed[bridge::BR_BODY_MAX];
-    for (WORD i = 0; i < size; ++i) reversed[i] = body[size - 1 - i];
-    return CIPCSendCopyData(reinterpret_cast<HWND>(wParam), hwnd).SendData(head.wMainCmd, head.wSubCmd, reversed, size);
+    // A bare send: the packet built in place and one call, nothing of the channel's layers.
+    BYTE packet[bridge::BR_PACKET_MAX];
+    std::memcpy(packet, data->lpData, bridge::BR_HEAD_SIZE);
+    for (WORD i = 0; i < size; ++i) packet[bridge::BR_HEAD_SIZE + i] = body[size - 1 - i];
+    COPYDATASTRUCT answer{bridge::BR_COPYDATA_TAG, data->cbData, packet};
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(hwnd),
+                               reinterpret_cast<LPARAM>(&answer), SMTO_NORMAL | SMTO_ABORTIFHUNG, 5000, &result) &&
+           result != 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
