@@ -1,7 +1,10 @@
 #include "platform/pondria/ipc_copy_data.h"
 
 bool CIPCSendCopyData::SendData(WORD main, WORD sub, const void* body, WORD size) {
-  if (m_to == nullptr || !::IsWindow(m_to)) return false;
+  // No IsWindow first: for another process's window it is a round trip to the window server on
+  // every message, and the send itself fails at once for a window that is gone. Only the
+  // broadcast handle must never be sent to: it would reach every top-level window.
+  if (m_to == nullptr || m_to == HWND_BROADCAST) return false;
   BYTE packet[bridge::BR_PACKET_MAX];
   const WORD total = bridge::EncodeBridgePacket(main, sub, body, size, packet, sizeof(packet));
   if (total == 0) return false;

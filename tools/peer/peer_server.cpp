@@ -147,14 +147,16 @@ bool CPeerServer::ReadFrom(IPeerService& service, CPeerConnection& connection) {
   if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   const bool sound = connection.decoder_.Feed(buffer, std::size_t(n), [&](WORD main, WORD sub, const void* body, WORD size) {
     const BYTE* bytes = static_cast<const BYTE*>(body);
-    std::string hex;
-    hex.reserve(size * 2);
-    static const char kDigits[] = "0123456789abcdef";
-    for (WORD i = 0; i < size; ++i) {
-      hex.push_back(kDigits[bytes[i] >> 4]);
-      hex.push_back(kDigits[bytes[i] & 15]);
+    if (record_ != nullptr) {
+      std::string hex;
+      hex.reserve(size * 2);
+      static const char kDigits[] = "0123456789abcdef";
+      for (WORD i = 0; i < size; ++i) {
+        hex.push_back(kDigits[bytes[i] >> 4]);
+        hex.push_back(kDigits[bytes[i] & 15]);
+      }
+      Record("%d %u %u %u %s\n", connection.Id(), main, sub, size, hex.c_str());
     }
-    Record("%d %u %u %u %s\n", connection.Id(), main, sub, size, hex.c_str());
     service.OnMessage(connection, main, sub, bytes, size);
     return true;
   });

@@ -75,6 +75,8 @@ class CPeerServer {
   void Run(IPeerService& service, int lifetimeSeconds, volatile std::sig_atomic_t* stop);
   // The connections of one service, for messages to every user of a room.
   std::vector<CPeerConnection*> ConnectionsOf(const IPeerService* service);
+  // One line of the record file (none without one).
+  void Record(const char* format, ...);
 
  private:
   void Accept(int listener, IPeerService& service);
@@ -83,7 +85,6 @@ class CPeerServer {
   bool Flush(CPeerConnection& connection);
   void FlushAll();
   void Drop(int fd);
-  void Record(const char* format, ...);
 
   std::map<int, IPeerService*> listeners_;
   int nextId_ = 1;

@@ -18,30 +18,31 @@
 
 namespace {
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool ParseHex(const std::string& text, std::vector<BYTE>* out) {
   out->clear();
   if (text.size() % 2 != 0) return false;
+  out->reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    unsigned value;
-    if (std::sscanf(text.substr(i, 2).c_str(), "%2x", &value) != 1) return false;
-    out->push_back(BYTE(value));
+    const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out->push_back(BYTE(high << 4 | low));
   }
   return true;
 }
 
-struct tagStep {
-  std::string verb;
-  unsigned long main = 0, sub = 0;
-  std::vector<BYTE> body;
-  bool anyBody = true;
-  long points = 0;
-};
-
-bool ParseStep(const std::string& line, tagStep* step) {
+bool ParseStep(const std::string& line, CRoomService::tagStep* step) {
   std::istringstream in(line);
   in >> step->verb;
   if (step->verb == "start" || step->verb == "end") return true;
   if (step->verb == "score") return bool(in >> step->points);
+  if (step->verb == "mark") return bool(in >> step->label);
   if (step->verb != "send" && step->verb != "expect") return false;
   if (!(in >> step->main >> step->sub) || step->main > 0xFFFF || step->sub > 0xFFFF) return false;
   std::string hex;
@@ -78,6 +79,9 @@ tagUserData RecordOf(const tagPeerRoomUser& u) {
 CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server,
                            const CPeerFaces* faces)
     : config_(config), faces_(faces), room_(room), server_(server), locked_(room.tables, 0), playing_(room.tables, 0) {
+  steps_.resize(room_.script.size());
+  for (std::size_t i = 0; i < steps_.size(); ++i)
+    if (!ParseStep(room_.script[i], &steps_[i])) steps_[i] = tagStep{};
   for (const tagPeerRoomUser& u : room_.users) users_.push_back({u});
   for (const tagPeerRoomLock& lock : room_.locks)
     if (lock.table < locked_.size()) locked_[lock.table] = 1;
@@ -591,7 +595,7 @@ void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, 
       game->LookOn(user.data.userId, chair);
     return;
   }
-  if (sub == RS_SIT_DOWN && !room_.script.empty()) {
+  if (sub == RS_SIT_DOWN && !steps_.empty()) {
     user.step = 0;
     user.scriptRunning = true;
     RunScript(user);
@@ -635,12 +639,13 @@ void CRoomService::OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, 
       game->OnFrameMessage(user.data.userId, sub, body, size);
     return;
   }
-  if (!user.scriptRunning || user.step >= room_.script.size()) return;
-  tagStep step;
-  if (!ParseStep(room_.script[user.step], &step) || step.verb != "expect") return;
+  if (!user.scriptRunning || user.step >= steps_.size()) return;
+  const tagStep& step = steps_[user.step];
+  if (step.verb != "expect") return;
   const bool match = step.main == main && step.sub == sub &&
-                     (step.anyBody || (step.body.size() == size && std::memcmp(step.body.data(), body, size) == 0));
+                     (step.anyBody || (step.body.size() == size && (size == 0 || std::memcmp(step.body.data(), body, size) == 0)));
   if (!match) {
+    ++user.refused;
     char text[96];
     std::snprintf(text, sizeof(text), "script: expected %lu/%lu, got %u/%u", step.main, step.sub, main, sub);
     Notice(*user.connection, text);
@@ -651,9 +656,9 @@ void CRoomService::OnGame(tagUser& user, WORD main, WORD sub, const BYTE* body, 
 }
 
 void CRoomService::RunScript(tagUser& user) {
-  while (user.scriptRunning && user.step < room_.script.size()) {
-    tagStep step;
-    if (!ParseStep(room_.script[user.step], &step)) {
+  while (user.scriptRunning && user.step < steps_.size()) {
+    const tagStep& step = steps_[user.step];
+    if (step.verb.empty()) {
       Notice(*user.connection, "script: cannot read " + room_.script[user.step]);
       user.scriptRunning = false;
       return;
@@ -669,6 +674,13 @@ void CRoomService::RunScript(tagUser& user) {
       score.dwUserID = user.data.userId;
       score.score.lPoints = user.data.points;
       Broadcast(RS_GROUP_USER, RS_USER_SCORE, &score, sizeof(score));
+    } else if (step.verb == "mark") {
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const unsigned long long us = (unsigned long long)now.tv_sec * 1000000ull + (unsigned long long)now.tv_nsec / 1000u;
+      std::printf("mark %s %llu %zu\n", step.label.c_str(), us, user.refused);
+      std::fflush(stdout);
+      server_.Record("%d mark %s %llu %zu\n", user.connection->Id(), step.label.c_str(), us, user.refused);
     }
     ++user.step;
   }

@@ -31,6 +31,9 @@
 //                                   system line "script: expected ..." and the step stays
 //   start | end                     the table starts or stops playing (4/101 and statuses)
 //   score <points>                  2/102 for the user with these points
+//   mark <label>                    a line "mark <label> <microseconds> <refused>" on the peer's
+//                                   output and in the record: the monotonic clock, and how many
+//                                   messages this connection's expect steps refused so far
 //
 // A room with a roomgame line plays the game on every table instead (game_table.h): sitting
 // down or looking on puts the user at the table's game, the game messages of main 100 and 101
@@ -55,6 +58,17 @@ class CRoomService : public IPeerService, public peer::ITableHost {
                const CPeerFaces* faces = nullptr);
   ~CRoomService() override;
 
+  // One scenario step, read once when the room is made (bodies of thousands of bytes are
+  // common; reading their hex on every visit would cost more than the relay being tested).
+  struct tagStep {
+    std::string verb;  // empty: the line could not be read
+    unsigned long main = 0, sub = 0;
+    std::vector<BYTE> body;
+    bool anyBody = true;
+    long points = 0;
+    std::string label;
+  };
+
   void OnAccept(CPeerConnection& connection) override;
   void OnMessage(CPeerConnection& connection, WORD main, WORD sub, const BYTE* body, WORD size) override;
   void OnClosed(CPeerConnection& connection) override;
@@ -67,6 +81,7 @@ class CRoomService : public IPeerService, public peer::ITableHost {
     std::size_t step = 0;                   // scenario position
     bool scriptRunning = false;
     DWORD restrictBits = 0;
+    std::size_t refused = 0;                // messages the expect steps did not take
   };
 
   void OnLogon(CPeerConnection& connection, const BYTE* body, WORD size);
@@ -108,4 +123,5 @@ class CRoomService : public IPeerService, public peer::ITableHost {
   std::vector<BYTE> locked_;
   std::vector<BYTE> playing_;
   std::vector<std::unique_ptr<peer::CGameTable>> tables_;  // empty without a roomgame line
+  std::vector<tagStep> steps_;                             // room_.script, read
 };

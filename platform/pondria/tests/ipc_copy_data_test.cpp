@@ -88,6 +88,11 @@ TEST_F(CopyDataTest, NoTargetWindowSendsNothing) {
     gone = c;
   }
   EXPECT_FALSE(CIPCSendCopyData(gone, a).SendData(1, 1));
+  // The broadcast handle (a window value a block could hold) reaches no window.
+  EXPECT_FALSE(CIPCSendCopyData(HWND_BROADCAST, a).SendData(1, 1));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_TRUE(a.sink.received.empty());
+  EXPECT_TRUE(b.sink.received.empty());
   const BYTE one = 1;
   EXPECT_FALSE(CIPCSendCopyData(b, a).SendData(1, 1, nullptr, 1)) << "a size without a body";
   EXPECT_TRUE(CIPCSendCopyData(b, a).SendData(1, 1, &one, 1)) << "a real body of one byte goes";

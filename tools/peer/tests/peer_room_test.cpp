@@ -164,6 +164,63 @@ TEST_F(PeerRoom, SeatingRunsTheGameScenario) {
   EXPECT_TRUE(r.refused.empty());
 }
 
+// Steps are read once, when the room is made: a body of the largest size and upper-case hex
+// come through whole at every visit, marks name the refused answers so far, and a step that
+// cannot be read stops the scenario when it is reached.
+TEST_F(PeerRoom, ScenarioStepsKeepTheirBodiesAndMarkTheRefusedAnswers) {
+  std::string big;
+  std::vector<BYTE> bigBody(8176);
+  for (std::size_t i = 0; i < bigBody.size(); ++i) {
+    bigBody[i] = BYTE(i * 37 + i / 256);
+    char two[3];
+    std::snprintf(two, sizeof(two), "%02X", unsigned(bigBody[i]));
+    big += two;
+  }
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 200 900 6 4 1 0 0\n"
+      "roomstep 9210 mark begin\n"
+      "roomstep 9210 send 100 1 " + big + "\n"
+      "roomstep 9210 expect 100 2 0a0B\n"
+      "roomstep 9210 mark middle\n"
+      "roomstep 9210 send 100 1 " + big + "\n"
+      "roomstep 9210 expect 100 2\n"
+      "roomstep 9210 mark end\n"
+      "roomstep 9210 send 100 3 0g\n"
+      "roomstep 9210 send 100 4 aa\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  ASSERT_TRUE(r.room->RequestSitDown(0, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.game.games.size() == 1; }));
+  EXPECT_EQ(r.game.games[0].body, bigBody);
+  const BYTE wrong[] = {0x0A, 0x0C}, right[] = {0x0A, 0x0B};
+  ASSERT_TRUE(r.client.Send(100, 2, wrong, 2));
+  ASSERT_TRUE(r.client.Send(100, 2, nullptr, 0));
+  ASSERT_TRUE(r.client.Send(100, 2, right, 2));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.game.games.size() == 2; }));
+  EXPECT_EQ(r.game.games[1].sub, 1);
+  EXPECT_EQ(r.game.games[1].body, bigBody);
+  ASSERT_TRUE(r.client.Send(100, 2, nullptr, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return !r.chat.lines.empty() && r.chat.lines.back().find("cannot read") != std::string::npos; }));
+  EXPECT_EQ(r.chat.lines.back(), "system:script: cannot read send 100 3 0g");
+  r.Drain();
+  EXPECT_EQ(r.game.games.size(), 2u) << "nothing after the step that cannot be read";
+
+  std::vector<std::string> marks;
+  unsigned long long last = 0;
+  for (const std::string& line : peer.Record()) {
+    char label[16] = {};
+    unsigned long long us = 0;
+    unsigned refused = 99;
+    int connection = 0;
+    if (std::sscanf(line.c_str(), "%d mark %15s %llu %u", &connection, label, &us, &refused) != 4) continue;
+    marks.push_back(std::string(label) + " " + std::to_string(refused));
+    EXPECT_GE(us, last);
+    last = us;
+  }
+  EXPECT_EQ(marks, (std::vector<std::string>{"begin 0", "middle 2", "end 2"}));
+}
+
 // A Doudizhu room: the peer's game server plays the table, the lobby's room carries its
 // messages, and the test plays chair 0 with the rule engine's hint against two automatic chairs.
 TEST_F(PeerRoom, DoudizhuTablePlaysAWholeGameThroughTheRoom) {
