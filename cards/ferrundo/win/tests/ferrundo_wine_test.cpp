@@ -538,4 +538,22 @@ TEST_F(FerrundoProgramTest, SettingsSurviveARestart) {
   ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDCANCEL), true));
 }
 
+// The lobby compares the program's version with the server list's (1.0.0.1 for this kind) and
+// shows its logo in the lists.
+TEST(FerrundoProgramFileTest, CarriesItsVersionAndLogoForTheLobby) {
+  const std::string path = winui::WideToGbk(Folder()) + kProgram;
+  DWORD parts[4] = {};
+  ASSERT_TRUE(winui::ReadProgramVersion(path.c_str(), parts));
+  EXPECT_EQ(parts[0], 1u);
+  EXPECT_EQ(parts[1], 0u);
+  EXPECT_EQ(parts[2], 0u);
+  EXPECT_EQ(parts[3], 1u);
+  CBitmap logo = winui::LoadGameLogo(path.c_str());
+  ASSERT_TRUE(logo) << "a 20 x 20 GAME_LOGO for the lobby's lists";
+  BITMAP info = {};
+  ASSERT_NE(GetObjectW(logo.Get(), sizeof(info), &info), 0);
+  EXPECT_EQ(info.bmWidth, 20);
+  EXPECT_EQ(info.bmHeight, 20);
+}
+
 }  // namespace
