@@ -28,7 +28,7 @@ class CDmjGame : public CKmjGame {
   bool ListenOffers() const override { return true; }
   unsigned TurnSeconds() const override { return dremasol::MJ_TURN_SECONDS; }
   // The dice, then the deal with the ten-second challenge window beside it.
-  unsigned OpeningMs() const override { return 13000; }
+  unsigned OpeningMs() const override { return 14000; }
   void BeforeHandStart() override;
   void OnDiscarded(WORD chair) override;
   bool IsCiWin(WORD chair, BYTE action, BYTE tile) const override;

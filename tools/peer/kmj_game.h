@@ -47,7 +47,8 @@ class CKmjGame : public CMjGame {
   bool Chows() const override { return false; }
   bool CiClaims() const override { return true; }
   unsigned TurnSeconds() const override { return options_.turnSeconds != 0 ? options_.turnSeconds : turnSeconds_; }
-  unsigned OpeningMs() const override { return 9000; }  // dice, the five-second challenge, the deal
+  // The dice (nine frames of 200 ms and a second), the five-second challenge, the deal.
+  unsigned OpeningMs() const override { return 10000; }
   void BeforeHandStart() override;
   DWORD WinRights(const mahjong::CHuRightMask& rights, bool ci, bool selfDrawn) const override;
   void Mangle(WORD sub, std::vector<BYTE>& body) const override;

@@ -455,7 +455,12 @@ BYTE CMjGame::RobotDiscard(WORD chair) const {
 }
 
 void CMjGame::OnSeatChanged(WORD chair) {
-  if (!IsRobot(chair) || !playing_) return;
+  if (!playing_) return;
+  if (!IsRobot(chair)) {
+    // A player took the chair: its turn runs on the player's clock now.
+    if (!claims_ && chair == current_) ArmTurn();
+    return;
+  }
   // The automatic player takes over a chair its player left.
   if (trustee_[chair]) {
     trustee_[chair] = 0;

@@ -130,3 +130,47 @@ TEST(BmjClient, APlayerChowsAndListensThroughTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BmjClient, MalformedRequestsAreRefusedWithNothingChanged) {
+  CMjWiredTable w("bmj", MjFastOptions(29), MjClients("bmj"));
+  CBortelanClient& me = B(w.Sit(0));
+  me.model.RequestStart();
+  w.Pump();
+  ASSERT_TRUE(w.RunUntil([&] { return w.t.game()->Playing() && !w.t.game()->Opening(); }, 60000));
+  ASSERT_EQ(0, w.t.game()->Current());
+  const peer::CMjRound before = w.t.game()->Round();
+  BYTE absent = 0;
+  for (BYTE i = 0; i < MJ_KIND_COUNT && absent == 0; ++i)
+    if (before.Count(0, TileFromIndex(i)) == 0) absent = TileFromIndex(i);
+  const BYTE offers = w.t.game()->Offers(0);
+  struct tagCase {
+    WORD sub;
+    std::vector<BYTE> body;
+  };
+  std::vector<tagCase> cases = {
+      {MJ_REQ_DISCARD, {0x3F}},                      // a flower
+      {MJ_REQ_DISCARD, {absent}},                    // not in the hand
+      {MJ_REQ_CLAIM, {MJ_ACT_CHI_LEFT, absent, 0, 0}},  // no chow in the own turn
+      {MJ_REQ_CLAIM, {0x40, 0, 0}},                  // short
+      {MJ_REQ_TRUSTEE, {}},
+      {5, {0, 0, 0, 0, 0x0F, 6, 0, 0}},              // Kestova's phrase: not Bortelan's
+  };
+  if ((offers & MJ_ACT_LISTEN) == 0) cases.push_back({MJ_REQ_CLAIM, {MJ_ACT_LISTEN, absent, absent, 0}});
+  if ((offers & MJ_ACT_HU) == 0) cases.push_back({MJ_REQ_CLAIM, {MJ_ACT_HU, 0, 0, 0}});
+  for (const tagCase& c : cases) {
+    SCOPED_TRACE(c.sub);
+    EXPECT_FALSE(w.t.Send(MjUserOf(0), c.sub, c.body));
+    const peer::CMjRound& after = w.t.game()->Round();
+    for (BYTE i = 0; i < MJ_KIND_COUNT; ++i)
+      EXPECT_EQ(before.Count(0, TileFromIndex(i)), after.Count(0, TileFromIndex(i)));
+    EXPECT_EQ(before.TilesLeft(), after.TilesLeft());
+    EXPECT_EQ(before.MeldCount(0), after.MeldCount(0));
+    EXPECT_EQ(0, w.t.game()->Current());
+    EXPECT_EQ(offers, w.t.game()->Offers(0));
+    EXPECT_EQ(0, w.t.game()->HandsPlayed());
+  }
+}
+
+}  // namespace

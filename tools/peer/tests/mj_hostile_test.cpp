@@ -76,3 +76,86 @@ TEST(MjHostile, AnHonestTableSendsOnlySoundRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+BYTE TopBit(BYTE bits) {
+  for (BYTE b : {mahjong::MJ_ACT_HU, mahjong::MJ_ACT_GANG, mahjong::MJ_ACT_PENG, mahjong::MJ_ACT_CHI_LEFT,
+                 mahjong::MJ_ACT_CHI_CENTER, mahjong::MJ_ACT_CHI_RIGHT})
+    if (bits & b) return b;
+  return 0;
+}
+
+int RankOf(BYTE action) {
+  if (action == mahjong::MJ_ACT_HU) return 3;
+  if (action == mahjong::MJ_ACT_GANG || action == mahjong::MJ_ACT_PENG) return 2;
+  return action != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// Four players at a Bortelan table answer every claim open to them: the window goes to the best
+// claim, a win before a kong or pung before a chow, the nearest chair after the discarder first.
+TEST(MjTable, ClaimWindowsGoByPriority) {
+  CMjTestTable t("bmj", MjFastOptions(12));
+  for (WORD c = 0; c < 4; ++c) ASSERT_TRUE(t.table.SitDown(MjUserOf(c), c));
+  int contested = 0, windows = 0, overtaken = 0;
+  for (int step = 0; step < 400000 && (contested < 3 || overtaken == 0 || t.game()->HandsPlayed() < 6); ++step) {
+    peer::CMjGame& g = *t.game();
+    if (!g.Playing()) {
+      for (WORD c = 0; c < 4; ++c) t.Ready(MjUserOf(c));
+      t.Advance(600);
+      continue;
+    }
+    if (g.ClaimWindow()) {
+      const WORD from = g.Round().LastDiscarder();
+      const BYTE tile = g.Round().Discards(from)[g.Round().DiscardCount(from) - 1];
+      WORD expected = 0xFFFF, first = 0xFFFF;
+      int best = 0, claimers = 0;
+      BYTE answers[4] = {};
+      for (int k = 1; k < 4; ++k) {
+        const WORD c = WORD((from + k) % 4);
+        answers[c] = TopBit(g.Offers(c));
+        if (answers[c] == 0) continue;
+        ++claimers;
+        if (first == 0xFFFF) first = c;
+        if (RankOf(answers[c]) > best) {
+          best = RankOf(answers[c]);
+          expected = c;
+        }
+      }
+      ++windows;
+      contested += claimers > 1;
+      overtaken += expected != first;  // a farther chair's better claim
+      const unsigned hands = g.HandsPlayed();
+      const std::size_t results = t.host.Game(MjUserOf(0), bortelan::MJ_EVT_CLAIM_RESULT).size();
+      for (int k = 1; k < 4; ++k) {
+        const WORD c = WORD((from + k) % 4);
+        if (g.Offers(c) != 0) ASSERT_TRUE(t.Send(MjUserOf(c), bortelan::MJ_REQ_CLAIM, {answers[c], tile, 0, 0}));
+      }
+      ASSERT_FALSE(g.ClaimWindow()) << "every answer given: the window closes";
+      if (best == 3) {
+        ASSERT_EQ(hands + 1, g.HandsPlayed());
+        EXPECT_EQ(expected, g.LastEnd().winner);
+        EXPECT_EQ(from, g.LastEnd().provider);
+      } else {
+        const auto all = t.host.Game(MjUserOf(0), bortelan::MJ_EVT_CLAIM_RESULT);
+        ASSERT_EQ(results + 1, all.size());
+        EXPECT_EQ(expected, WORD(all.back()[0] | all.back()[1] << 8));
+        EXPECT_EQ(answers[expected], all.back()[6]);
+      }
+      continue;
+    }
+    const WORD c = g.Current();
+    if (c < 4 && !g.Opening()) {
+      BYTE tiles[14];
+      const BYTE n = g.Round().HandTiles(c, tiles);
+      ASSERT_GT(n, 0);
+      ASSERT_TRUE(t.Send(MjUserOf(c), bortelan::MJ_REQ_DISCARD, {tiles[n - 1]}));
+      continue;
+    }
+    t.Advance(100);
+  }
+  EXPECT_GE(contested, 3) << "windows with more than one claimer, of " << windows;
+  EXPECT_GT(overtaken, 0) << "a better claim from a farther chair";
+}

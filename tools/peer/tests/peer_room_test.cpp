@@ -453,6 +453,33 @@ TEST_F(PeerRoom, FerrundoTableOfConfiguredUsersPlaysOnItsOwn) {
   EXPECT_TRUE(r.refused.empty());
 }
 
+// The mahjong tables of each program, through the process: four configured users play hands on
+// their own and every hand's scores reach the lobby.
+TEST_F(PeerRoom, MahjongTablesOfConfiguredUsersPlayOnTheirOwn) {
+  for (const char* game : {"kmj", "dmj", "bmj"}) {
+    SCOPED_TRACE(game);
+    ASSERT_TRUE(peer.Start(std::string("account alice secret 1001 2001 5 0 0 Club\n"
+                                       "room 9210 201 900 4 4 1 0 0\n"
+                                       "roomgame 9210 ") +
+                           game +
+                           " seed=4 think=0 open=1\n"
+                           "roomuser 9210 3001 4001 1 1 0 0 2 0 2 0 0 0 0 0 carl\n"
+                           "roomuser 9210 3002 4002 2 0 0 0 2 1 2 0 0 0 0 0 dora\n"
+                           "roomuser 9210 3003 4003 3 0 0 0 2 2 2 0 0 0 0 0 emil\n"
+                           "roomuser 9210 3004 4004 4 1 0 0 2 3 2 0 0 0 0 0 finn\n"));
+    CLinkedRoom r(peer.Address(), 1001, "secret");
+    ASSERT_TRUE(Serving(r));
+    auto record = [&](DWORD id) { return r.room->GetRoster().SearchUserByUserID(id)->GetUserRecord(); };
+    auto played = [&](DWORD id) { return record(id)->lWins + record(id)->lLosses + record(id)->lDraws; };
+    ASSERT_TRUE(r.PumpUntil([&] { return played(3001) + played(3002) + played(3003) + played(3004) == 4; }, 12000));
+    LONG total = 0;
+    for (DWORD id : {3001u, 3002u, 3003u, 3004u}) total += record(id)->lPoints;
+    EXPECT_EQ(total, 0) << "one hand's scores";
+    EXPECT_TRUE(r.refused.empty());
+    peer.Stop();
+  }
+}
+
 TEST_F(PeerRoom, LockedTableNeedsItsPassword) {
   StartPeer();
   CLinkedRoom r(peer.Address(), 1001, "secret");
