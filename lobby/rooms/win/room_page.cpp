@@ -72,14 +72,15 @@ class CBugleDialog final : public CSkinDialog {
 
 HIMAGELIST CRoomPage::StatusIcons() {
   // One for the process: every room's list shares it. Bitmap 144 of the lobby: 27-pixel pictures
-  // of its height, magenta the see-through colour.
+  // of its height, magenta the see-through colour. Kept at the bitmap's own depth: converting to
+  // 16 bits made opening a room and every redraw of the list markedly slower under Wine.
   static HIMAGELIST icons = [] {
     HBITMAP strip = static_cast<HBITMAP>(
         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_USER_STATUS), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (strip == nullptr) return HIMAGELIST(nullptr);
     BITMAP info{};
     ::GetObjectW(strip, sizeof(info), &info);
-    HIMAGELIST list = ImageList_Create(27, info.bmHeight, ILC_COLOR16 | ILC_MASK, USER_ICON_ROWS * USER_ICONS_PER_ROW, 0);
+    HIMAGELIST list = ImageList_Create(27, info.bmHeight, ILC_COLOR24 | ILC_MASK, USER_ICON_ROWS * USER_ICONS_PER_ROW, 0);
     if (list != nullptr) ImageList_AddMasked(list, strip, RGB(255, 0, 255));
     ::DeleteObject(strip);
     return list;
