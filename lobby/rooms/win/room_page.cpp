@@ -632,7 +632,7 @@ void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
   IUserEntry* user = rows_.RowAt(item.iItem);
   if (user == nullptr || item.iSubItem < 0 || item.iSubItem >= model_.GetColumnCount()) return;
   const std::wstring text =
-      winui::GbkToWide(UserListCellText(model_.GetColumns()[item.iSubItem].wColumnID, *user->GetUserRecord()));
+      winui::GbkToWide(UserListCellText(model_.GetColumns()[item.iSubItem].wColumnID, *user->GetUserRecord(), &titles_));
   const std::size_t n = text.size() < std::size_t(item.cchTextMax) ? text.size() : std::size_t(item.cchTextMax) - 1;
   std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
   item.pszText[n] = L'\0';
@@ -668,7 +668,7 @@ int CRoomPage::FindUserRowByText(const NMLVFINDITEMW* find) const {
     const int row = (start + i) % count;
     if (!(info.flags & LVFI_WRAP) && row < start) break;
     const std::wstring text =
-        winui::GbkToWide(UserListCellText(model_.GetColumns()[0].wColumnID, *rows_.RowAt(row)->GetUserRecord()));
+        winui::GbkToWide(UserListCellText(model_.GetColumns()[0].wColumnID, *rows_.RowAt(row)->GetUserRecord(), &titles_));
     const bool match = (info.flags & LVFI_PARTIAL) ? _wcsnicmp(text.c_str(), info.psz, typed) == 0
                                                    : _wcsicmp(text.c_str(), info.psz) == 0;
     if (match) return row;
