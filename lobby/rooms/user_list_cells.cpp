@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-std::string UserListCellText(WORD id, const tagUserData& user) {
+#include "lobby/rooms/rank_titles.h"
+
+std::string UserListCellText(WORD id, const tagUserData& user, const CRankTitles* titles) {
   char text[512] = "";
   // Counts from outside: summed wide, so hostile values cannot overflow.
   const long long plays = (long long)user.lWins + user.lLosses + user.lDraws + user.lEscapes;
@@ -35,6 +37,9 @@ std::string UserListCellText(WORD id, const tagUserData& user) {
     case 211: std::snprintf(text, sizeof(text), "%ld", long(user.lPoints)); break;
     case 212: std::snprintf(text, sizeof(text), "%lld", plays); break;
     case 213: std::snprintf(text, sizeof(text), "%ld", long(user.lExp)); break;
+    case 214:
+      if (titles != nullptr) std::snprintf(text, sizeof(text), "%s", titles->TitleFor(user.lPoints));
+      break;
     default: break;
   }
   return text;

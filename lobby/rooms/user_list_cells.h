@@ -6,8 +6,10 @@
 
 #include "wire/user_records.h"
 
-// Empty for ids the list does not know.
-std::string UserListCellText(WORD columnId, const tagUserData& user);
+class CRankTitles;
+
+// Empty for ids the list does not know; the rank title (214) is empty without prepared titles.
+std::string UserListCellText(WORD columnId, const tagUserData& user, const CRankTitles* titles = nullptr);
 
 // The order of two rows of the user list sorted by a column: negative when `a` comes first,
 // positive when `b` does, 0 when the column does not tell them apart. The own user is always

@@ -1,4 +1,5 @@
 #include "lobby/rooms/user_list_cells.h"
+#include "lobby/rooms/rank_titles.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,26 @@ TEST(UserListColours, MembersNamesAreRedAndTheFocusedRowWhite) {
   EXPECT_EQ(UserListTextColour(0, 2, member, false), USER_LIST_TEXT) << "the game number as first column";
   EXPECT_EQ(UserListTextColour(0, 3, plain, false), USER_LIST_TEXT);
   EXPECT_EQ(UserListTextColour(0, 3, member, true), USER_LIST_FOCUS_TEXT);
+}
+
+TEST(UserListRankTitles, ScoreAndCoinRoomsRankTheScoreOnceTitlesArePrepared) {
+  tagUserData u = Named("u");
+  u.lPoints = 1500;
+  CRankTitles titles;
+  EXPECT_EQ(UserListCellText(214, u, &titles), "") << "not prepared";
+  EXPECT_EQ(UserListCellText(214, u), "") << "no titles";
+  titles.Prepare("Dove", 1);
+  EXPECT_EQ(UserListCellText(214, u, &titles), "熟手");
+  struct {
+    std::int64_t score;
+    const char* title;
+  } cases[] = {{INT64_MIN, "菜鸟"}, {-1, "菜鸟"}, {0, "新手"}, {199, "新手"}, {200, "学徒"}, {100000, "至尊"},
+               {INT64_MAX, "至尊"}};
+  for (const auto& c : cases) EXPECT_STREQ(titles.TitleFor(c.score), c.title) << c.score;
+  titles.Prepare("Dove", 2);
+  EXPECT_STREQ(titles.TitleFor(-5), "负债");
+  EXPECT_STREQ(titles.TitleFor(1500), "温饱");
+  EXPECT_STREQ(titles.TitleFor(100000000), "首富");
 }
 
 }  // namespace

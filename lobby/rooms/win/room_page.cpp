@@ -72,14 +72,15 @@ class CBugleDialog final : public CSkinDialog {
 
 HIMAGELIST CRoomPage::StatusIcons() {
   // One for the process: every room's list shares it. Bitmap 144 of the lobby: 27-pixel pictures
-  // of its height, magenta the see-through colour.
+  // of its height, magenta the see-through colour. Kept at the bitmap's own depth: converting to
+  // 16 bits made opening a room and every redraw of the list markedly slower under Wine.
   static HIMAGELIST icons = [] {
     HBITMAP strip = static_cast<HBITMAP>(
         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_USER_STATUS), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (strip == nullptr) return HIMAGELIST(nullptr);
     BITMAP info{};
     ::GetObjectW(strip, sizeof(info), &info);
-    HIMAGELIST list = ImageList_Create(27, info.bmHeight, ILC_COLOR16 | ILC_MASK, USER_ICON_ROWS * USER_ICONS_PER_ROW, 0);
+    HIMAGELIST list = ImageList_Create(27, info.bmHeight, ILC_COLOR24 | ILC_MASK, USER_ICON_ROWS * USER_ICONS_PER_ROW, 0);
     if (list != nullptr) ImageList_AddMasked(list, strip, RGB(255, 0, 255));
     ::DeleteObject(strip);
     return list;
@@ -631,7 +632,7 @@ void CRoomPage::UserCellText(NMLVDISPINFOW* info) {
   IUserEntry* user = rows_.RowAt(item.iItem);
   if (user == nullptr || item.iSubItem < 0 || item.iSubItem >= model_.GetColumnCount()) return;
   const std::wstring text =
-      winui::GbkToWide(UserListCellText(model_.GetColumns()[item.iSubItem].wColumnID, *user->GetUserRecord()));
+      winui::GbkToWide(UserListCellText(model_.GetColumns()[item.iSubItem].wColumnID, *user->GetUserRecord(), &titles_));
   const std::size_t n = text.size() < std::size_t(item.cchTextMax) ? text.size() : std::size_t(item.cchTextMax) - 1;
   std::memcpy(item.pszText, text.data(), n * sizeof(wchar_t));
   item.pszText[n] = L'\0';
@@ -667,7 +668,7 @@ int CRoomPage::FindUserRowByText(const NMLVFINDITEMW* find) const {
     const int row = (start + i) % count;
     if (!(info.flags & LVFI_WRAP) && row < start) break;
     const std::wstring text =
-        winui::GbkToWide(UserListCellText(model_.GetColumns()[0].wColumnID, *rows_.RowAt(row)->GetUserRecord()));
+        winui::GbkToWide(UserListCellText(model_.GetColumns()[0].wColumnID, *rows_.RowAt(row)->GetUserRecord(), &titles_));
     const bool match = (info.flags & LVFI_PARTIAL) ? _wcsnicmp(text.c_str(), info.psz, typed) == 0
                                                    : _wcsicmp(text.c_str(), info.psz) == 0;
     if (match) return row;

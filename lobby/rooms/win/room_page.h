@@ -16,6 +16,7 @@
 #include "lobby/chat/win/whisper_dialog.h"
 #include "lobby/frame/win/lobby_frame.h"
 #include "lobby/options/global_settings.h"
+#include "lobby/rooms/rank_titles.h"
 #include "lobby/rooms/room_model.h"
 #include "lobby/rooms/table_repaint_batch.h"
 #include "lobby/rooms/user_list_rows.h"
@@ -99,7 +100,10 @@ class CRoomPage final : public CDialog,
   void DownloadGameClient() override;
   void SetOwnMemberOrder(BYTE) override {}
   void SetListColumns(const tagListColumn* columns, WORD count) override;
-  void OnConfigFinish(const char*, WORD) override { UpdateClientInfo(); }
+  void OnConfigFinish(const char* folder, WORD serverType) override {
+    titles_.Prepare(folder, serverType);
+    UpdateClientInfo();
+  }
   bool LoadTableSkin(const char* folder, tagTableGeometry* geometry) override;
   void OnUserAdded(IUserEntry* user) override;
   void OnUserUpdated(IUserEntry* user) override;
@@ -231,6 +235,7 @@ class CRoomPage final : public CDialog,
   std::unique_ptr<CSystemMessageDlg> systemDlg_;
   std::unique_ptr<CRoomManageDlg> manageDlg_;
   CExpressionPanel expressions_;
+  CRankTitles titles_;
   CWinRecordFiles recordFiles_;
   std::vector<std::unique_ptr<CWhisperDialog>> whispers_;
 };

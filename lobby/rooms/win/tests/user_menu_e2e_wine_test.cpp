@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <sstream>
+
 #include "lobby/chat/win/whisper_dialog_res.h"
 #include "lobby/rooms/win/room_page_res.h"
 
@@ -270,6 +272,34 @@ TEST_F(UserMenuE2e, MasterKicksAUserFromTheMenuAndTheRoomShowsIt) {
   std::wstring chat;
   EXPECT_TRUE(WaitFor([&] { return (chat = ChatText(page)).find(L"已踢出 [ carl ]") != std::wstring::npos; }, 10000))
       << winui::WideToUtf8(chat);
+}
+
+TEST_F(UserMenuE2e, WithoutMasterBitsTheSameKeysReachNoAdministration) {
+  StartRoomPeer();
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom(), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000)) << "the user menu opens";
+  // The keys that kick for a master land on the information lines: the menu ends there.
+  for (int i = 0; i < 5; ++i) drive::PostWindowMessage(menu, WM_KEYDOWN, VK_UP, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(WaitFor([&] { return VisibleMenu() == nullptr; }, 10000));
+  Sleep(1000);
+  // No message of the administration group (main 5) reached the server.
+  std::istringstream lines(Record());
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string connection, main;
+    fields >> connection >> main;
+    EXPECT_NE(main, "5") << line;
+  }
+  LRESULT n = 0;
+  HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
+  EXPECT_TRUE(drive::SendWindowMessage(list, LVM_GETITEMCOUNT, 0, 0, n));
+  EXPECT_EQ(n, 2);
 }
 
 }  // namespace
