@@ -716,6 +716,10 @@ void CLobbyFrame::RequestCustomFace(DWORD userId, DWORD version) {
   if (hall_ != nullptr) hall_->Logon().RequestCustomFace(version, userId);
 }
 
+void CLobbyFrame::OnFriendChanged(const tagFriendRecord& record) {
+  if (record.dwUserID != context_.m_ownUser.dwUserID) friends_.UpdateFriendItem(record, true);
+}
+
 void CLobbyFrame::ShowRoomWait(IFrameRoom* room) { StatusHolder().ShowWaitStatus(kRoomWaitText, room); }
 
 void CLobbyFrame::OnClose() {

@@ -114,6 +114,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void BringRoomForward(IFrameRoom* room) override { ActivateRoom(room); }
   bool HasCustomFace(DWORD userId, DWORD version) override;
   void RequestCustomFace(DWORD userId, DWORD version) override;
+  void OnFriendChanged(const tagFriendRecord& record) override;
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
