@@ -11,6 +11,7 @@
 #include "lobby/rooms/room_slots.h"
 #include "lobby/serverlist/client_program.h"
 #include "lobby/serverlist/list_entry.h"
+#include "platform/components/component_interfaces.h"
 
 // What the frame needs of a room page.
 class IFrameRoom {
@@ -63,6 +64,8 @@ class IFrameShell {
   // queue for the whole lobby, on the logon server's link).
   virtual bool HasCustomFace(DWORD /*userId*/, DWORD /*version*/) { return true; }
   virtual void RequestCustomFace(DWORD /*userId*/, DWORD /*version*/) {}
+  // A room stored a friend record (a relation changed): the friends tree shows it.
+  virtual void OnFriendChanged(const tagFriendRecord& /*record*/) {}
 };
 
 enum EnterOutcome {

@@ -17,6 +17,8 @@ namespace lobby {
 #define LOBBY_DEFAULT_PORTAL "http://www.pelmirant.example"
 #define LOBBY_SERVICE_SITE "http://www.pelmirant.example"
 #define LOBBY_TEST_WEB_HOST "http://test.pelmirant.example"
+// The partner site the community view opens in the hall page.
+#define LOBBY_PARTNER_SITE "http://partner.pelmirant.example"
 // The logon server used for a server name the profile does not know.
 #ifndef LOBBY_DEFAULT_LOGON_HOST
 #define LOBBY_DEFAULT_LOGON_HOST "127.0.0.1"

@@ -204,6 +204,11 @@ bool CLobbyFrame::OnCreate(const CREATESTRUCTW&) {
   panel_.CreatePanel(m_hWnd);
   if (!tree_.Create(m_hWnd, IDC_SERVER_TREE)) return false;
   friends_.Create(m_hWnd, IDC_FRIEND_TREE);
+  // A click in the community view opens the partner site in the hall page.
+  community_.Create(m_hWnd, IDC_COMMUNITY_VIEW, LOBBY_SERVICE_SITE "/wuw", [this] {
+    ShowHallPage();
+    if (hall_ != nullptr) hall_->NavigateHallBrowser(LOBBY_PARTNER_SITE, true);
+  });
   static_assert(sizeof(kButtons) / sizeof(kButtons[0]) <= kButtonCount);
   for (int i = 0; i < int(sizeof(kButtons) / sizeof(kButtons[0])); ++i)
     buttons_[i].Create(m_hWnd, UINT(kButtons[i].id), kButtons[i].text, 0, 0, 0, 0, kButtons[i].visible ? WS_VISIBLE : 0);
@@ -302,7 +307,7 @@ void CLobbyFrame::LayoutFrame(int cx, int cy) {
     const int tabW = WidthOf(Button(IDC_LEFT_TAB_SERVERS), kLeftTabWidth);
     placeButton(IDC_LEFT_TAB_SERVERS, {l.leftView.x, l.leftView.y, 0, 0}, kLeftTabWidth, kLeftTabHeight);
     placeButton(IDC_LEFT_TAB_FRIENDS, {l.leftView.x + tabW + 2, l.leftView.y, 0, 0}, kLeftTabWidth, kLeftTabHeight);
-    for (HWND view : {tree_.GetSafeHwnd(), friends_.GetSafeHwnd()})
+    for (HWND view : {tree_.GetSafeHwnd(), friends_.GetSafeHwnd(), community_.GetSafeHwnd()})
       place(view, l.leftView.x, l.leftView.y + tabH + 2, l.leftView.cx, l.leftView.cy - tabH - 2);
   }
   placeRect(GetDlgItem(IDC_FRAME_HALL_TAB), l.hallTab);
@@ -440,6 +445,7 @@ void CLobbyFrame::SelectLeftTab(int tab) {
   if (collapsed_) {
     ::ShowWindow(tree_.GetSafeHwnd(), SW_HIDE);
     ::ShowWindow(friends_.GetSafeHwnd(), SW_HIDE);
+    ::ShowWindow(community_.GetSafeHwnd(), SW_HIDE);
     return;
   }
   leftTab_ = tab;
@@ -447,6 +453,7 @@ void CLobbyFrame::SelectLeftTab(int tab) {
   SetButtonSkin(IDC_LEFT_TAB_FRIENDS, FrameButtonSkinEntry(IDC_LEFT_TAB_FRIENDS, maximized_, tab));
   ::ShowWindow(tree_.GetSafeHwnd(), tab == IDC_LEFT_TAB_SERVERS ? SW_SHOW : SW_HIDE);
   ::ShowWindow(friends_.GetSafeHwnd(), tab == IDC_LEFT_TAB_FRIENDS ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(community_.GetSafeHwnd(), tab == IDC_LEFT_TAB_COMMUNITY ? SW_SHOW : SW_HIDE);
 }
 
 void CLobbyFrame::ShowHallPage() {
@@ -596,6 +603,11 @@ bool CLobbyFrame::OnCommand(WORD id, WORD code, HWND control) {
       return true;
     }
     case IDC_FRAME_FACE: ShowFaceDialog(); return true;
+    case IDC_FRAME_PERSONAL: {
+      CCommunityDialog community(LOBBY_SERVICE_SITE);
+      community.DoModal(m_hWnd);
+      return true;
+    }
     case IDC_FRAME_SWITCH: SwitchAccount(); return true;
     case IDC_FRAME_OPTIONS:
       // Open rooms re-send their seat rules once rooms plug in.
@@ -702,6 +714,10 @@ bool CLobbyFrame::HasCustomFace(DWORD userId, DWORD version) {
 
 void CLobbyFrame::RequestCustomFace(DWORD userId, DWORD version) {
   if (hall_ != nullptr) hall_->Logon().RequestCustomFace(version, userId);
+}
+
+void CLobbyFrame::OnFriendChanged(const tagFriendRecord& record) {
+  if (record.dwUserID != context_.m_ownUser.dwUserID) friends_.UpdateFriendItem(record, true);
 }
 
 void CLobbyFrame::ShowRoomWait(IFrameRoom* room) { StatusHolder().ShowWaitStatus(kRoomWaitText, room); }

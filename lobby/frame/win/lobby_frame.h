@@ -13,6 +13,7 @@
 #include "lobby/frame/win/friend_tree.h"
 #include "lobby/frame/win/user_info_panel.h"
 #include "lobby/faces/win/face_dialog.h"
+#include "lobby/web/win/web_windows.h"
 #include "lobby/hall/win/hall_page.h"
 #include "lobby/options/global_settings.h"
 #include "lobby/serverlist/win/server_tree.h"
@@ -113,6 +114,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   void BringRoomForward(IFrameRoom* room) override { ActivateRoom(room); }
   bool HasCustomFace(DWORD userId, DWORD version) override;
   void RequestCustomFace(DWORD userId, DWORD version) override;
+  void OnFriendChanged(const tagFriendRecord& record) override;
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -156,6 +158,7 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   CGlobalSettings& settings_;
   CServerListTree tree_;
   CFriendTreeCtrl friends_;
+  CCommunionView community_;
   CUserInfoPanel panel_;
   CWebBrowser captionAd_;
   CWebBrowser hallAd_;

@@ -15,6 +15,11 @@ bool CUserInfoPanel::CreatePanel(HWND parent) {
   args.controlId = 272;
   if (!Create(args)) return false;
   UpdateInfoPanelSkin();
+  // Without a web engine the page would be a blank pane over the band: it stays hidden.
+  if (mood_.Create(m_hWnd, 100, RECT{60, 25, 260, 75})) {
+    mood_.Navigate(LOBBY_TEST_WEB_HOST "/user/editmood.asp");
+    if (!mood_.HasEngine()) mood_.ShowWindow(SW_HIDE);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "lobby/frame/frame_layout.h"
 #include "platform/components/component_interfaces.h"
+#include "platform/orvane/win/web_browser.h"
 #include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/wnd.h"
 
@@ -29,6 +30,7 @@ class CUserInfoPanel final : public CWnd {
   void UpdateInfoPanelSkin();
   // The same from a given module and record.
   void LoadPanelSkin(HINSTANCE module, const tagPanelSkin& record);
+  const CWebBrowser& MoodPage() const { return mood_; }
   const CSkinImage& Picture(int entry) const { return pictures_[entry >= 0 && entry < PANEL_SKIN_PICTURES ? entry : 0]; }
 
  protected:
@@ -42,4 +44,6 @@ class CUserInfoPanel final : public CWnd {
   bool loggedOn_ = false;
   CSkinImage pictures_[PANEL_SKIN_PICTURES];
   int height_ = kPlainHeight;
+  // The own mood text, a small page of the service's test host.
+  CWebBrowser mood_;
 };

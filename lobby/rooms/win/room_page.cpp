@@ -766,6 +766,7 @@ void CRoomPage::StoreRelation(const tagRelationRecord& record) {
   tagFriendRecord stored;
   std::memcpy(&stored, &record, sizeof(stored));
   if (setup_.friends != nullptr) setup_.friends->StoreRecord(&stored);
+  if (shell_ != nullptr) shell_->OnFriendChanged(stored);
 }
 
 bool CRoomPage::ShowUserMenu(DWORD userId, POINT screen) {
