@@ -52,7 +52,7 @@ class CTableGameDlg : public CKaldrisDlg {
     }
     void HideScorePanel() override { m_dlg.m_gameView.HideScore(); }
     bool IsScorePanelVisible() const override { return m_dlg.m_gameView.ScoreVisible(); }
-    void ShowSnapshot(bool) override {}
+    void ShowSnapshot(bool show) override { m_dlg.m_gameView.ShowSnapshot(show); }
     void ShowPicture(WORD viewSeat, DWORD picture) override { m_dlg.m_gameView.ShowPicture(viewSeat, picture); }
     void StartCiFlash() override { m_dlg.m_gameView.StartCiFlash(); }
     bool StartFlight(const kestova::tagFlight& flight) override { return m_dlg.m_gameView.StartFlight(flight); }

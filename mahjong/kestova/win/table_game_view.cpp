@@ -97,6 +97,7 @@ CTableGameView::~CTableGameView() {
   if (m_phrases.IsWindow()) m_phrases.DestroyWindow();
   m_start.Close();
   if (m_exit.IsWindow()) m_exit.DestroyWindow();
+  if (m_snapshotWnd.IsWindow()) m_snapshotWnd.DestroyWindow();
 }
 
 HWND CTableGameView::Dialog() const { return m_hWnd != nullptr ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr; }
@@ -316,6 +317,8 @@ void CTableGameView::SyncButtons() {
   ::EnableWindow(m_picture, TRUE);
   Show(m_exitButton, d.exitButton);
   Show(m_challenge, d.challengeButton);
+  // A drawn game: the table is copied at the end of its next paint.
+  if (d.snapshotButton && !::IsWindowVisible(m_snapshot)) m_snapshotPending = true;
   Show(m_snapshot, d.snapshotButton);
 }
 
@@ -530,6 +533,9 @@ bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
       ::GetWindowRect(m_picture, &r);
       m_pictures.Show(dialog, m_hWnd, Module(), (r.left + r.right) / 2, r.bottom, true);
       return true;
+    case IDC_MJ_SNAPSHOT:
+      if (m_snapshotWnd.HasSnapshot()) ShowSnapshot(true);
+      return true;
     case IDC_MJ_FOLD:
       m_folded = !m_folded;
       m_fold.SetButtonImage(m_folded ? 177 : 178, Module(), true);
@@ -628,6 +634,23 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
     DrawFrame(dc, m_expression, 36, m_expressionFrame % 36, at[m_expressionSeat].x, at[m_expressionSeat].y);
   }
   DrawExtras(dc, cx, cy);
+  if (m_snapshotPending) {
+    m_snapshotPending = false;
+    RECT b{};
+    ::GetWindowRect(m_snapshot, &b);
+    m_snapshotWnd.Show(Dialog(), b.left, b.bottom - 20, dc, cx, cy, true);
+
+  }
+}
+
+void CTableGameView::ShowSnapshot(bool show) {
+  if (!show) {
+    m_snapshotWnd.Show(Dialog(), 0, 0, nullptr, 0, 0, false);
+    return;
+  }
+  RECT b{};
+  ::GetWindowRect(m_snapshot, &b);
+  m_snapshotWnd.Show(Dialog(), b.left - 5, m_folded ? b.bottom - 20 : b.bottom - 112, nullptr, 0, 0, true);
 }
 
 void CTableGameView::DrawSeats(HDC dc, const tagKestovaDisplay& d) {

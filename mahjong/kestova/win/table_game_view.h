@@ -55,6 +55,9 @@ class CTableGameView : public CKaldrisView {
   void ShowStartWindow();
   void ShowExitPanel(bool requestMode, const char* requester, bool show);
   void ShowPicture(WORD seat, DWORD picture);
+  // The end-of-round snapshot: hidden on false; on true shown again where button 122 opens it.
+  void ShowSnapshot(bool show);
+  const CDlgEnd& Snapshot() const { return m_snapshotWnd; }
   void StartCiFlash();
 
   // ---- what tests read ----
@@ -135,6 +138,9 @@ class CTableGameView : public CKaldrisView {
   CPhrasePicker m_phrases;
   CStartDlg m_start;
   CDlgExit m_exit;
+  CDlgEnd m_snapshotWnd;
+  bool m_snapshotPending = false;
+  bool m_snapshotShown = false;
   bool m_folded = false;
 
   CSkinImage m_background, m_table, m_drawnGame;

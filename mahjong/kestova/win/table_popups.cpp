@@ -247,3 +247,53 @@ bool CDlgExit::OnCommand(WORD id, WORD, HWND) {
   if (vote != 0 && m_dialog != nullptr) ::PostMessageW(m_dialog, UM_MJ_EXIT_VOTE, vote, 0);
   return true;
 }
+
+// ---- end-of-round snapshot --------------------------------------------------------------------
+
+void CDlgEnd::Show(HWND owner, int x, int y, HDC source, int width, int height, bool show) {
+  if (!IsWindow()) {
+    if (!show) return;
+    tagCreateArgs args;
+    args.parent = owner;
+    args.style = WS_POPUP;
+    args.exStyle = WS_EX_TOOLWINDOW;
+    args.x = x, args.y = y, args.width = width > 0 ? width : 1, args.height = height > 0 ? height : 1;
+    if (!Create(args)) return;
+  }
+  if (source != nullptr && width > 0 && height > 0) {
+    m_copy = std::make_unique<CMemoryDC>(source, width, height);
+    if (m_copy->Valid()) ::BitBlt(*m_copy, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    m_width = width;
+    m_height = height;
+  }
+  if (!show) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  ::SetWindowPos(m_hWnd, HWND_TOP, x, y, m_width, m_height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  Invalidate(false);
+}
+
+bool CDlgEnd::OnCreate(const CREATESTRUCTW&) {
+  m_text.LoadImage(Module(), "HUANG_ZHUANG_TEXT");
+  return true;
+}
+
+void CDlgEnd::OnPaint(CPaintDC& dc) {
+  RECT r{};
+  ::GetClientRect(m_hWnd, &r);
+  if (HasSnapshot() && m_width > 0) {
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::StretchBlt(dc, 0, 0, r.right, r.bottom, *m_copy, 0, 0, m_width, m_height, SRCCOPY);
+  }
+  if (!m_text.IsNull()) m_text.DrawImage(dc, 30, 30);
+}
+
+void CDlgEnd::OnLButtonDown(UINT, POINT) {
+  // The system's move loop runs only while the button is really down; it returns at its release.
+  if ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+    ::ReleaseCapture();
+    ::SendMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  }
+  ShowWindow(SW_HIDE);
+}

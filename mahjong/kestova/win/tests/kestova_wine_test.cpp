@@ -202,6 +202,14 @@ Bytes RoundEnd(WORD provider, BYTE winTile, WORD winner) {
   return r.Get();
 }
 
+BOOL CALLBACK PrintWindowOf(HWND w, LPARAM) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  std::printf("window %p style %08lx ex %08lx vis %d %ld,%ld %ldx%ld\n", static_cast<void*>(w), GetWindowLongW(w, GWL_STYLE),
+              GetWindowLongW(w, GWL_EXSTYLE), int(IsWindowVisible(w)), r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return TRUE;
+}
+
 BOOL CALLBACK CollectPopup(HWND w, LPARAM p) {
   if (IsWindowVisible(w) && (GetWindowLongW(w, GWL_STYLE) & WS_POPUP) != 0)
     reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
@@ -464,6 +472,46 @@ TEST_F(KestovaProgramTest, StartOptionsDiceDealClaimAndScoreShowAtTheirPlaces) {
   EXPECT_EQ(panel.top - viewOrigin.y, ScorePanelTop(m_cy, panel.bottom - panel.top));
   const tagShot scoreShot = Shoot(score, L"kestova_score");
   EXPECT_TRUE(scoreShot.ok);
+}
+
+TEST_F(KestovaProgramTest, ADrawnGameShowsTheTableSnapshotUntilTheReadyTickAndItsButtonBringsItBack) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  const Bytes hand = {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33};
+  Scene(MJ_STATUS_PLAYING, PlayScene(hand));
+  Settle();
+  const tagShot playing = Shoot(m_view, L"kestova_before_drawn");
+  CRecord end(116);
+  end.U16(12, 0xFFFF);
+  Game(MJ_EVT_ROUND_END, end.Get());
+  // The snapshot shows until the ready clock's first tick, a second after the round end.
+  HWND snapshot = nullptr;
+  PumpUntil([&] { return (snapshot = PopupOfSize(m_client, m_cx, m_cy)) != nullptr; }, 3000);
+  if (snapshot == nullptr) EnumThreadWindows(GetWindowThreadProcessId(m_client, nullptr), PrintWindowOf, 0);
+  ASSERT_NE(snapshot, nullptr) << "no snapshot of the table";
+  ASSERT_TRUE(Visible(122)) << "snapshot button";
+  EXPECT_EQ(GetWindow(snapshot, GW_OWNER), m_client);
+  RECT button{}, shot{};
+  GetWindowRect(Child(122), &button);
+  GetWindowRect(snapshot, &shot);
+  EXPECT_EQ(shot.left, button.left);
+  EXPECT_EQ(shot.top, button.bottom - 20);
+  const tagShot copy = Shoot(snapshot, L"kestova_snapshot");
+  EXPECT_TRUE(copy.ok);
+  // The ready clock's first tick hides it.
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) == FALSE; }, 3000)) << "it stays after the tick";
+  const tagShot table = Shoot(m_view, L"kestova_drawn");
+  // The drawn-game picture over the table's middle.
+  EXPECT_GT(Changed(playing, table, m_cx / 2 - 80, m_cy / 2 - 100, m_cx / 2 + 80, m_cy / 2), 2000);
+  // Button 122 brings it back, higher up.
+  ASSERT_TRUE(drive::ClickControl(Child(122), true));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) != FALSE; }, 3000));
+  GetWindowRect(snapshot, &shot);
+  EXPECT_EQ(shot.left, button.left - 5);
+  EXPECT_EQ(shot.top, button.bottom - 112);
+  // A click drags it and hides it.
+  drive::PostWindowMessage(snapshot, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) == FALSE; }, 3000)) << "the click left it shown";
 }
 
 class KestovaWatcherTest : public KestovaProgramTest {
