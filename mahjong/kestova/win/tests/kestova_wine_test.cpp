@@ -514,6 +514,85 @@ TEST_F(KestovaProgramTest, ADrawnGameShowsTheTableSnapshotUntilTheReadyTickAndIt
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) == FALSE; }, 3000)) << "the click left it shown";
 }
 
+BOOL CALLBACK FindDialogOf(HWND w, LPARAM p) {
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  if (IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
+    *reinterpret_cast<HWND*>(p) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The option dialog ticks animations on: the deal's seventeen blocks, the draws and the
+// discards then fly, one at a time, and every one lands; the own discard too.
+TEST_F(KestovaProgramTest, WithAnimationsOnTheDealAndTheDiscardsFlyAndLand) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  Scene(MJ_STATUS_IDLE, IdleScene(0, 15));
+  Settle();
+  // The option dialog from the system menu: animations are off after every reset.
+  drive::PostWindowMessage(m_client, WM_SYSCOMMAND, 0x0110, 0);
+  HWND options = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        EnumThreadWindows(GetWindowThreadProcessId(m_client, nullptr), FindDialogOf, reinterpret_cast<LPARAM>(&options));
+        return options != nullptr;
+      },
+      5000))
+      << "no option dialog";
+  HWND animation = GetDlgItem(options, 1001);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(SendMessageW(animation, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "animations start off";
+  SendMessageW(animation, BM_SETCHECK, BST_CHECKED, 0);
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(options, IDOK), true));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindow(options) == FALSE || IsWindowVisible(options) == FALSE; }, 5000));
+
+  const HWND start = PopupOfSize(m_client, 300, 270);
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(start, 100), true));
+  ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_USER_READY); }, 5000));
+  Game(MJ_EVT_ROUND_START, RoundStart(1, kBankerHand));
+  const mahjong::CHandControl hand = OwnHand(kBankerHand);
+  const mahjong::tagTablePoint origin = hand.GetOrigin();
+  const mahjong::tagTableRect first = hand.GetItemRect(0).Offset(origin.x, origin.y);
+  const mahjong::tagTableRect apart = hand.GetItemRect(mahjong::MJ_DRAWN_ITEM).Offset(origin.x, origin.y);
+  // The blocks land one by one: some shot shows the row begun but the tile apart not yet there.
+  bool partial = false, whole = false;
+  const DWORD began = GetTickCount();
+  while (!whole && GetTickCount() - began < 15000) {
+    const tagShot s = Shoot(m_view, L"kestova_flying_deal");
+    const bool row = IvoryShare(s, first.left + 4, first.top + 30, first.right - 4, first.bottom - 4) > 0.3;
+    const bool last = IvoryShare(s, apart.left + 4, apart.top + 30, apart.right - 4, apart.bottom - 4) > 0.3;
+    partial = partial || (row && !last);
+    whole = row && last;
+    PumpOnce(5);
+  }
+  ASSERT_TRUE(whole) << "the deal never landed whole";
+  EXPECT_TRUE(partial) << "no shot caught the deal under way";
+  // The own discard flies and lands; then another chair's draw and discard.
+  Settle(300);
+  const tagShot dealt = Shoot(m_view, L"kestova_flying_dealt");
+  ClickView((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  EXPECT_TRUE(SawGame(MJ_REQ_DISCARD, {0x01}));
+  Game(MJ_EVT_DRAW, Draw(0x15, 2, 2));
+  Game(MJ_EVT_DISCARD, Discard(2, 0x31));
+  Settle(800);
+  const tagShot landed = Shoot(m_view, L"kestova_flying_landed");
+  const tagLayoutPoint own = m_layout.discard[2];
+  EXPECT_GT(Changed(dealt, landed, own.x - 10, own.y - 10, own.x + 60, own.y + 60), 300) << "own discard area";
+  mahjong::CDiscardControl left(mahjong::RULES_KESTOVA);
+  left.SetDirection(3);
+  left.SetPosition(m_layout.discard[3].x, m_layout.discard[3].y);
+  left.SetDiscards(kThrown.data(), 1);
+  const mahjong::tagTablePoint p = left.GetLastPoint();
+  EXPECT_GT(Changed(dealt, landed, p.x, p.y, p.x + 24, p.y + 30), 120) << "chair 2's discard landed";
+  // A claim prompt after them sees the table whole.
+  Game(MJ_EVT_CLAIM_PROMPT, Prompt(0x08, 0x31));
+  Settle();
+  EXPECT_TRUE(IsWindowVisible(Child(1207))) << "pung button";
+}
+
 class KestovaWatcherTest : public KestovaProgramTest {
  protected:
   bool Watching() const override { return true; }
