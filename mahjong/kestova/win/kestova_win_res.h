@@ -40,6 +40,7 @@ constexpr UINT IDB_MJ_DRAWN_GAME = 169;
 constexpr UINT IDB_MJ_START_BACK = 286;
 constexpr UINT IDB_MJ_START_BUTTON = 287;
 constexpr UINT IDB_MJ_EXIT_BACK = 335;
+constexpr UINT IDB_MJ_TASK_BACK = 331;
 constexpr UINT IDC_MJ_HAND_CURSOR = 147;
 constexpr UINT IDI_MJ_GAME = 128;
 

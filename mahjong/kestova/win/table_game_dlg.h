@@ -46,7 +46,7 @@ class CTableGameDlg : public CKaldrisDlg {
     void ShowExitPanel(bool requestMode, const char* requester, bool show) override {
       m_dlg.m_gameView.ShowExitPanel(requestMode, requester, show);
     }
-    void HideTaskPanel() override {}
+    void HideTaskPanel() override { m_dlg.m_gameView.HideTaskPanel(); }
     void ShowScorePanel(const kestova::tagKestovaScore& score, bool afterCiFlash) override {
       m_dlg.m_gameView.ShowScore(score, afterCiFlash);
     }

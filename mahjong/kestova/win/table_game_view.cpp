@@ -97,6 +97,7 @@ CTableGameView::~CTableGameView() {
   if (m_phrases.IsWindow()) m_phrases.DestroyWindow();
   m_start.Close();
   if (m_exit.IsWindow()) m_exit.DestroyWindow();
+  if (m_task.IsWindow()) m_task.DestroyWindow();
   if (m_snapshotWnd.IsWindow()) m_snapshotWnd.DestroyWindow();
 }
 
@@ -129,6 +130,9 @@ void CTableGameView::LoadResources() {
   m_statusChoice.LoadImage(module, 276);
   m_ciPicture.LoadImage(module, 278);
   m_actionAni.LoadImage(module, "ActionAni");
+  m_taskIcon.LoadImage(module, "TASK_CIGOD");
+  m_taskOver.LoadImage(module, "TASK_OVER");
+  m_taskLink.LoadImage(module, "TASK_LINK");
 }
 
 bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
@@ -193,6 +197,7 @@ void CTableGameView::LayoutView(int cx, int cy) {
   if (m_pictures.IsWindow()) m_pictures.ShowWindow(SW_HIDE);
   if (m_phrases.IsWindow()) m_phrases.ShowWindow(SW_HIDE);
   if (m_exit.IsWindow()) m_exit.ShowWindow(SW_HIDE);
+  if (m_task.IsWindow()) m_task.ShowWindow(SW_HIDE);
   if (m_start.IsWindow() && ::IsWindow(m_picture)) {
     RECT pic{};
     ::GetWindowRect(m_picture, &pic);
@@ -552,6 +557,16 @@ void CTableGameView::OnLButtonDown(UINT flags, POINT pt) {
   if (m_pictures.IsWindow()) m_pictures.ShowWindow(SW_HIDE);
   if (m_phrases.IsWindow()) m_phrases.ShowWindow(SW_HIDE);
   CKaldrisView::OnLButtonDown(flags, pt);
+  // The task icon opens the task panel; any other click closes it.
+  if (m_taskHovered) {
+    RECT pic{};
+    ::GetWindowRect(m_picture, &pic);
+    POINT origin = {0, 0};
+    ::ClientToScreen(m_hWnd, &origin);
+    m_task.Show(Dialog(), pic.right + m_nXBorder - m_layout.cx / 2 + 195, 2 * origin.y + m_layout.cy, true);
+  } else {
+    HideTaskPanel();
+  }
   tagTableRect dirty = {};
   m_hand.OnMouseMove({pt.x, pt.y}, dirty);
   BYTE tile = 0;
@@ -563,6 +578,12 @@ void CTableGameView::OnLButtonDown(UINT flags, POINT pt) {
 }
 
 void CTableGameView::OnMouseMove(UINT, POINT pt) {
+  const bool overTask = pt.x >= m_layout.cx - 115 && pt.x <= m_layout.cx - 15 && pt.y >= 0 && pt.y <= 100;
+  if (overTask != m_taskHovered) {
+    m_taskHovered = overTask;
+    const RECT icon = {m_layout.cx - 115, 0, m_layout.cx, 160};
+    UpdateGameView(&icon);
+  }
   tagTableRect dirty = {};
   const bool changed = m_hand.OnMouseMove({pt.x, pt.y}, dirty);
   if (m_model != nullptr && m_hand.InChoiceMode()) {
@@ -626,6 +647,7 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
   DrawTips(dc, d, cx, cy);
   DrawFlight(dc);
   DrawInfoPanel(dc, d);
+  DrawTaskCorner(dc, d, cx);
   if (d.seats[2].trustee && !m_trusteeText.IsNull())
     m_trusteeText.DrawImage(dc, (cx - m_trusteeText.GetWidth()) / 2, cy / 2 + 70);
   if (m_expressionSeat < 4 && !m_expression.IsNull()) {
@@ -757,6 +779,23 @@ void CTableGameView::DrawFlight(HDC dc) {
     if (m_flight.count == 4) list.push_back({back, kWholeImage, across ? x + 26 : x, across ? y : y + 21});
   }
   m_tiles.Draw(dc, list);
+}
+
+void CTableGameView::DrawTaskCorner(HDC dc, const tagKestovaDisplay& d, int cx) {
+  if (m_taskIcon.IsNull()) return;
+  const int w = m_taskIcon.GetWidth() / 4;
+  const int frame = (d.taskDone ? 2 : 0) + (m_taskHovered ? 1 : 0);
+  const int x = cx - w - 15;
+  DrawFrame(dc, m_taskIcon, 4, frame, x, 0);
+  if (!d.taskDone) return;
+  if (!m_taskOver.IsNull()) m_taskOver.DrawImage(dc, x + (w - m_taskOver.GetWidth()) / 2, 100);
+  CFont font = CreateFontByName("宋体", -13);
+  HGDIOBJ old = ::SelectObject(dc, font.Get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextAlign(dc, TA_LEFT);
+  DrawOutlinedText(dc, "随机任务 （完成）", RGB(255, 255, 0), RGB(0, 0, 0), x - 20, 128);
+  ::SelectObject(dc, old);
+  if (!m_taskLink.IsNull()) DrawFrame(dc, m_taskLink, 2, d.randomTaskDone ? 1 : 0, x + (w - m_taskLink.GetWidth() / 2) / 2, 148);
 }
 
 void CTableGameView::DrawDigits(HDC dc, const CPngImage& strip, DWORD value, int unitsX, int y) {

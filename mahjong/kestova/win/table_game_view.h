@@ -55,6 +55,8 @@ class CTableGameView : public CKaldrisView {
   void ShowStartWindow();
   void ShowExitPanel(bool requestMode, const char* requester, bool show);
   void ShowPicture(WORD seat, DWORD picture);
+  void HideTaskPanel() { m_task.Show(nullptr, 0, 0, false); }
+  const CDlgTask& TaskPanel() const { return m_task; }
   // The end-of-round snapshot: hidden on false; on true shown again where button 122 opens it.
   void ShowSnapshot(bool show);
   const CDlgEnd& Snapshot() const { return m_snapshotWnd; }
@@ -107,6 +109,7 @@ class CTableGameView : public CKaldrisView {
   void DrawTips(HDC dc, const kestova::tagKestovaDisplay& d, int cx, int cy);
   void DrawFlight(HDC dc);
   void DrawInfoPanel(HDC dc, const kestova::tagKestovaDisplay& d);
+  void DrawTaskCorner(HDC dc, const kestova::tagKestovaDisplay& d, int cx);
   void DrawDigits(HDC dc, const CPngImage& strip, DWORD value, int unitsX, int y);
   void FinishFlight(bool report);
   void ShowKeptScore();
@@ -139,6 +142,9 @@ class CTableGameView : public CKaldrisView {
   CStartDlg m_start;
   CDlgExit m_exit;
   CDlgEnd m_snapshotWnd;
+  CDlgTask m_task;
+  bool m_taskHovered = false;
+  CPngImage m_taskIcon, m_taskOver, m_taskLink;
   bool m_snapshotPending = false;
   bool m_snapshotShown = false;
   bool m_folded = false;

@@ -78,6 +78,29 @@ class CDlgExit : public CWnd {
   CSkinButton m_buttons[4];
 };
 
+// The task panel, opened from the task icon: its title lights while the cursor is over the second
+// quarter of it; a click drags the panel.
+class CDlgTask : public CWnd {
+ public:
+  static constexpr BYTE kAlpha = 220;
+
+  // Shows it centred on (x, y / 2) on the screen, or hides it.
+  void Show(HWND owner, int x, int y, bool show);
+  bool Hovered() const { return m_hovered; }
+
+ protected:
+  bool OnCreate(const CREATESTRUCTW& cs) override;
+  void OnPaint(CPaintDC& dc) override;
+  bool OnEraseBkgnd(HDC) override { return true; }
+  void OnMouseMove(UINT flags, POINT pt) override;
+  void OnLButtonDown(UINT flags, POINT pt) override;
+
+ private:
+  CSkinImage m_back;
+  CPngImage m_top;
+  bool m_hovered = false;
+};
+
 // The end-of-round snapshot: a copy of the table as it stood when a round ended without a
 // winner, painted stretched to the window with the drawn-game text; a click drags it, then it
 // hides.

@@ -280,6 +280,29 @@ def marquee():
     return strip(out)
 
 
+def task_icon():
+    """Four frames of 100 x 100: the task god, normal, hovered, with a task done, done and hovered."""
+    frames = []
+    for i in range(4):
+        f = rgba(100, 100)
+        d = ImageDraw.Draw(f)
+        glow = (255, 230, 120, 255) if i % 2 == 1 else GOLD + (255,)
+        d.ellipse((14, 14, 86, 86), fill=(150, 30, 30, 235) if i < 2 else (40, 120, 60, 235), outline=glow, width=4)
+        artlib.draw_text(f, (50, 50), "任务", artlib.cjk_font(24), artlib.WHITE, outline=artlib.BLACK)
+        frames.append(f)
+    return strip(frames)
+
+
+def task_top():
+    return strip([label("今日随机任务", 200, 36, size=16), label("今日随机任务", 200, 36, colour=artlib.WHITE, size=16)])
+
+
+def task_background():
+    img = panel(240, 170, (60, 40, 20), GOLD, None)
+    artlib.draw_text(img, (120, 100), "完成随机任务可得奖励", artlib.cjk_font(14), artlib.WHITE)
+    return img
+
+
 EXPRESSION_COLOURS = [(250, 200, 60), (240, 120, 90), (120, 200, 240), (160, 230, 120)]
 
 
@@ -349,6 +372,10 @@ PNGS = {
     "START_LIMIT_TITLE": ("start_limit_title.png", lambda: halves("局数", "局数", 44, 20)),
     "START_TIME_TITLE": ("start_time_title.png", lambda: halves("时间", "时间", 44, 20)),
     "START_MARQUEE": ("start_marquee.png", marquee),
+    "TASK_CIGOD": ("task_cigod.png", task_icon),
+    "TASK_OVER": ("task_over.png", lambda: label("完成", 60, 24, colour=(120, 255, 120), size=15)),
+    "TASK_LINK": ("task_link.png", lambda: halves("领取", "领取", 44, 20, 12)),
+    "TASK_TOP": ("task_top.png", task_top),
     "HUANG_ZHUANG_TEXT": ("huang_zhuang_text.png", lambda: label("荒庄", 120, 40, colour=RED, size=28)),
 }
 for _n in range(1, 29):
@@ -360,6 +387,7 @@ BITMAPS = {
     169: ("drawn_game.bmp", drawn_game, KEY),
     286: ("start_back.bmp", start_background, KEY),
     335: ("exit_back.bmp", exit_background, KEY),
+    331: ("task_back.bmp", task_background, KEY),
 }
 
 # ---- sounds ---------------------------------------------------------------------------------

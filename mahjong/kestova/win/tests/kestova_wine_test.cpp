@@ -593,6 +593,34 @@ TEST_F(KestovaProgramTest, WithAnimationsOnTheDealAndTheDiscardsFlyAndLand) {
   EXPECT_TRUE(IsWindowVisible(Child(1207))) << "pung button";
 }
 
+// The task corner: the icon at the top right, its finished look after a task-done notice; a
+// click on it opens the task panel, a task notice closes it.
+TEST_F(KestovaProgramTest, TheTaskIconOpensTheTaskPanelAndATaskNoticeClosesIt) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  Scene(MJ_STATUS_IDLE, IdleScene(0, 15));
+  Settle();
+  const tagShot before = Shoot(m_view, L"kestova_task_before");
+  Game(MJ_EVT_TASK_DONE, CRecord(12).U8(0, 1).U8(1, 1).Get());
+  Settle();
+  const tagShot done = Shoot(m_view, L"kestova_task_done");
+  // The icon (100 wide, 15 from the right edge) changed to its finished frame; the text below it.
+  EXPECT_GT(Changed(before, done, m_cx - 115, 0, m_cx - 15, 100), 500) << "finished icon";
+  EXPECT_GT(Changed(before, done, m_cx - 140, 100, m_cx, 150), 200) << "finished text";
+  ClickView(m_cx - 65, 50);
+  HWND task = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (task = PopupOfSize(m_client, 240, 170)) != nullptr; }, 3000)) << "no task panel";
+  EXPECT_EQ(GetWindow(task, GW_OWNER), m_client);
+  EXPECT_NE(GetWindowLongW(task, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  Game(MJ_EVT_TASK, CRecord(20).Get());
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(task) == FALSE; }, 3000)) << "the task notice left it open";
+  // Open again, then a click elsewhere on the table closes it.
+  ClickView(m_cx - 65, 50);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(task) != FALSE; }, 3000));
+  ClickView(m_cx / 2, m_cy / 2);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(task) == FALSE; }, 3000));
+}
+
 class KestovaWatcherTest : public KestovaProgramTest {
  protected:
   bool Watching() const override { return true; }
