@@ -48,6 +48,8 @@ constexpr UINT IDI_MJ_GAME = 128;
 constexpr UINT_PTR MJ_TIMER_FLASH = 101;
 constexpr UINT_PTR MJ_TIMER_LAST_DISCARD = 102;
 constexpr UINT_PTR MJ_TIMER_FLIGHT = 103;
+constexpr UINT_PTR MJ_TIMER_NEW_TILE = 104;
+constexpr UINT_PTR MJ_TIMER_EQUAL_FIRST = 105;  // 105 man four, 106 man three, 107 woman four, 108 woman three
 constexpr UINT_PTR MJ_TIMER_EXPRESSION = 1600;
 
 // The system menu's option item.

@@ -131,6 +131,11 @@ void CTableGameView::LoadResources() {
   m_ciPicture.LoadImage(module, 278);
   m_actionAni.LoadImage(module, "ActionAni");
   m_taskIcon.LoadImage(module, "TASK_CIGOD");
+  m_newTile.LoadImage(module, "SHENG_ZHANG");
+  m_equal[0].LoadImage(module, "MAN_CHUIDI");
+  m_equal[1].LoadImage(module, "WOMAN_CHUIDI");
+  m_equal[2].LoadImage(module, "MAN_CRY");
+  m_equal[3].LoadImage(module, "WOMAN_CRY");
   m_taskOver.LoadImage(module, "TASK_OVER");
   m_taskLink.LoadImage(module, "TASK_LINK");
 }
@@ -294,6 +299,19 @@ void CTableGameView::SyncControls() {
   // The last-discard mark moves while a seat holds it.
   if (d.lastDiscardSeat < 4) SetTimer(MJ_TIMER_LAST_DISCARD, 250);
   else KillTimer(MJ_TIMER_LAST_DISCARD);
+  // A run of three or four equal discards plays its picture once.
+  if (d.equalRuns != m_equalSeen) {
+    m_equalSeen = d.equalRuns;
+    if (d.equalDiscards == 3 || d.equalDiscards == 4) {
+      // Timers 105 man four, 106 man three, 107 woman four, 108 woman three.
+      static const UINT_PTR kTimers[4] = {MJ_TIMER_EQUAL_FIRST, MJ_TIMER_EQUAL_FIRST + 2, MJ_TIMER_EQUAL_FIRST + 1,
+                                          MJ_TIMER_EQUAL_FIRST + 3};
+      if (m_equalPlaying >= 0) KillTimer(kTimers[m_equalPlaying]);
+      m_equalPlaying = (d.equalDiscards == 4 ? 0 : 2) + (d.equalByWoman ? 1 : 0);
+      m_equalFrame = 0;
+      SetTimer(kTimers[m_equalPlaying], 200);
+    }
+  }
   // An operation picture flashes once.
   bool operation = false;
   for (const tagSeatShow& seat : d.seats) operation = operation || seat.operation != 0;
@@ -624,6 +642,20 @@ void CTableGameView::OnTimer(UINT_PTR id) {
       }
       UpdateGameView();
       return;
+    case MJ_TIMER_NEW_TILE:
+      m_newTileFrame = (m_newTileFrame + 1) % 6;
+      UpdateGameView();
+      return;
+    case MJ_TIMER_EQUAL_FIRST:
+    case MJ_TIMER_EQUAL_FIRST + 1:
+    case MJ_TIMER_EQUAL_FIRST + 2:
+    case MJ_TIMER_EQUAL_FIRST + 3:
+      if (++m_equalFrame > 11) {
+        KillTimer(id);
+        m_equalPlaying = -1;
+      }
+      UpdateGameView();
+      return;
     case MJ_TIMER_EXPRESSION:
       if (++m_expressionFrame > 36) {
         KillTimer(MJ_TIMER_EXPRESSION);
@@ -647,6 +679,11 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
   DrawTips(dc, d, cx, cy);
   DrawFlight(dc);
   DrawInfoPanel(dc, d);
+  if (m_equalPlaying >= 0) {
+    const CPngImage& picture = m_equal[m_equalPlaying];
+    const int fw = picture.IsNull() ? 0 : picture.GetWidth() / 12;
+    DrawFrame(dc, picture, 12, m_equalFrame % 12, (cx - fw) / 2, 200);
+  }
   DrawTaskCorner(dc, d, cx);
   if (d.seats[2].trustee && !m_trusteeText.IsNull())
     m_trusteeText.DrawImage(dc, (cx - m_trusteeText.GetWidth()) / 2, cy / 2 + 70);
@@ -731,9 +768,24 @@ void CTableGameView::DrawTiles(HDC dc, const tagKestovaDisplay& d) {
 }
 
 void CTableGameView::DrawTips(HDC dc, const tagKestovaDisplay& d, int cx, int cy) {
-  if (d.ownTurn) {
-    const CPngImage& tip = d.challengeButton ? m_challengeTip : m_outCardTip;
-    if (!tip.IsNull()) tip.DrawImage(dc, (cx - tip.GetWidth()) / 2, cy - 165);
+  const bool newTile = d.ownTurn && HoveredTileIsNew(d);
+  if (newTile) {
+    if (!m_newTileRunning) {
+      m_newTileRunning = true;
+      m_newTileFrame = 0;
+      SetTimer(MJ_TIMER_NEW_TILE, 100);
+    }
+    const int fw = m_newTile.IsNull() ? 0 : m_newTile.GetWidth() / 6;
+    DrawFrame(dc, m_newTile, 6, m_newTileFrame, (cx - fw) / 2, cy - m_nYBorder - 220);
+  } else {
+    if (m_newTileRunning) {
+      m_newTileRunning = false;
+      KillTimer(MJ_TIMER_NEW_TILE);
+    }
+    if (d.ownTurn) {
+      const CPngImage& tip = d.challengeButton ? m_challengeTip : m_outCardTip;
+      if (!tip.IsNull()) tip.DrawImage(dc, (cx - tip.GetWidth()) / 2, cy - 165);
+    }
   }
   if (d.waiting && !m_waitTip.IsNull()) m_waitTip.DrawImage(dc, (cx - m_waitTip.GetWidth()) / 2, cy - 165);
   if (d.drawnGame && !m_drawnGame.IsNull())
@@ -779,6 +831,18 @@ void CTableGameView::DrawFlight(HDC dc) {
     if (m_flight.count == 4) list.push_back({back, kWholeImage, across ? x + 26 : x, across ? y : y + 21});
   }
   m_tiles.Draw(dc, list);
+}
+
+// The hovered own tile is in no discard area and starts no meld: nobody has shown it yet.
+bool CTableGameView::HoveredTileIsNew(const tagKestovaDisplay& d) const {
+  const BYTE tile = m_hand.GetHoverTile();
+  if (tile == MJ_NO_TILE) return false;
+  for (const auto& area : m_discards)
+    if (area.Contains(tile)) return false;
+  for (const tagSeatShow& seat : d.seats)
+    for (int k = 0; k < seat.meldCount && k < 4; ++k)
+      if (seat.melds[k].item.tiles[0] == tile) return false;
+  return true;
 }
 
 void CTableGameView::DrawTaskCorner(HDC dc, const tagKestovaDisplay& d, int cx) {

@@ -109,6 +109,7 @@ class CTableGameView : public CKaldrisView {
   void DrawTips(HDC dc, const kestova::tagKestovaDisplay& d, int cx, int cy);
   void DrawFlight(HDC dc);
   void DrawInfoPanel(HDC dc, const kestova::tagKestovaDisplay& d);
+  bool HoveredTileIsNew(const kestova::tagKestovaDisplay& d) const;
   void DrawTaskCorner(HDC dc, const kestova::tagKestovaDisplay& d, int cx);
   void DrawDigits(HDC dc, const CPngImage& strip, DWORD value, int unitsX, int y);
   void FinishFlight(bool report);
@@ -145,6 +146,13 @@ class CTableGameView : public CKaldrisView {
   CDlgTask m_task;
   bool m_taskHovered = false;
   CPngImage m_taskIcon, m_taskOver, m_taskLink;
+  // "SHENG_ZHANG" over a hovered tile nobody has shown; the equal-discards pictures.
+  CPngImage m_newTile, m_equal[4];  // man four, woman four, man three, woman three
+  bool m_newTileRunning = false;
+  int m_newTileFrame = 0;
+  WORD m_equalSeen = 0;
+  int m_equalPlaying = -1;
+  int m_equalFrame = 0;
   bool m_snapshotPending = false;
   bool m_snapshotShown = false;
   bool m_folded = false;

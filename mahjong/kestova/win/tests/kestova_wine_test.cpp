@@ -219,9 +219,9 @@ BOOL CALLBACK CollectPopup(HWND w, LPARAM p) {
 // A hand in play: every chair has discarded `thrown`, chair 2 holds a pung of 0x23, chair 3 is
 // on trustee and must discard; the receiver (chair 1) holds `hand`.
 const Bytes kThrown = {0x15, 0x07, 0x31, 0x22, 0x09, 0x19};
-Bytes PlayScene(const Bytes& hand) {
+Bytes PlayScene(const Bytes& hand, WORD current = 3, BYTE drawn = 0) {
   CRecord r(472);
-  r.U32(0, 1).U16(4, 0).U16(6, 3).U8(8, 4).U8(9, 3).U8(10, 0x05).U32(12, 7).U32(16, 15).U8(22, 60);
+  r.U32(0, 1).U16(4, 0).U16(6, current).U8(294, drawn).U8(8, 4).U8(9, 3).U8(10, 0x05).U32(12, 7).U32(16, 15).U8(22, 60);
   r.U8(23 + 3, 1).U8(31, 1).U16(32, 2);
   for (int c = 0; c < 4; ++c) {
     r.U8(35 + c, BYTE(kThrown.size()));
@@ -619,6 +619,37 @@ TEST_F(KestovaProgramTest, TheTaskIconOpensTheTaskPanelAndATaskNoticeClosesIt) {
   ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(task) != FALSE; }, 3000));
   ClickView(m_cx / 2, m_cy / 2);
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(task) == FALSE; }, 3000));
+}
+
+// In the own turn a hovered tile nobody has shown plays "SHENG_ZHANG" where the tip stands; a
+// run of three equal discards plays its picture.
+TEST_F(KestovaProgramTest, ANewTileUnderTheMouseAndThreeEqualDiscardsPlayTheirPictures) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  const Bytes hand = {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33, 0x36};
+  Scene(MJ_STATUS_PLAYING, PlayScene(hand, 1, 0x36));
+  Settle();
+  const mahjong::CHandControl own = OwnHand({0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33});
+  const mahjong::tagTablePoint o = own.GetOrigin();
+  auto centre = [&](WORD i) {
+    const mahjong::tagTableRect r = own.GetItemRect(i).Offset(o.x, o.y);
+    return POINT{(r.left + r.right) / 2, r.bottom - 15};
+  };
+  const POINT seen = centre(7);   // 0x22: in every discard area
+  const POINT fresh = centre(0);  // 0x02: nowhere
+  drive::PostWindowMessage(m_view, WM_MOUSEMOVE, 0, MAKELPARAM(seen.x, seen.y));
+  Settle(300);
+  const tagShot tip = Shoot(m_view, L"kestova_tip");
+  drive::PostWindowMessage(m_view, WM_MOUSEMOVE, 0, MAKELPARAM(fresh.x, fresh.y));
+  Settle(300);
+  const tagShot fresher = Shoot(m_view, L"kestova_new_tile");
+  const int top = m_cy - 8 - 220;
+  EXPECT_GT(Changed(tip, fresher, m_cx / 2 - 70, top, m_cx / 2 + 70, top + 44), 500) << "SHENG_ZHANG";
+  // Chair 2 throws 0x05 three times in a row.
+  for (int i = 0; i < 3; ++i) Game(MJ_EVT_DISCARD, Discard(2, 0x05));
+  Settle(500);
+  const tagShot equal = Shoot(m_view, L"kestova_three_equal");
+  EXPECT_GT(Changed(fresher, equal, m_cx / 2 - 60, 210, m_cx / 2 + 60, 300), 1000) << "the three-equal picture";
 }
 
 class KestovaWatcherTest : public KestovaProgramTest {
