@@ -144,8 +144,7 @@ bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   if (!CKaldrisView::OnCreate(cs)) return false;
   const HINSTANCE module = Module();
   LoadResources();
-  if (HCURSOR hand = ::LoadCursorW(module, MAKEINTRESOURCEW(IDC_MJ_HAND_CURSOR)))
-    ::SetClassLongPtrW(m_hWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(hand));
+  m_handCursor = ::LoadCursorW(module, MAKEINTRESOURCEW(IDC_MJ_HAND_CURSOR));
   for (int i = 0; i < CLAIM_BUTTONS; ++i) {
     if (!m_claims[i].Create(m_hWnd, kClaims[i].id, 0, 0)) return false;
     m_claims[i].SetBitmap(module, kClaims[i].bitmap);
@@ -519,6 +518,16 @@ void CTableGameView::ResetView() {
 // ---- messages -----------------------------------------------------------------------------------
 
 LRESULT CTableGameView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The hand cursor over a tile of the own hand the player may take.
+  if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && m_handCursor != nullptr) {
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hWnd, &pt);
+    if (m_hand.HitTest({pt.x, pt.y}) != MJ_NO_ITEM) {
+      ::SetCursor(m_handCursor);
+      return TRUE;
+    }
+  }
   if (msg == UM_MJ_PICTURE || msg == UM_MJ_PHRASE) {
     // A pick of a picker goes to the game dialog.
     if ((msg == UM_MJ_PICTURE && wParam > 0) || (msg == UM_MJ_PHRASE && wParam > 1550))

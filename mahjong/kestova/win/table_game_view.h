@@ -162,6 +162,7 @@ class CTableGameView : public CKaldrisView {
   CPngImage m_disc, m_arrow, m_timeBack, m_timeNumber, m_userReady, m_leftShow, m_ciDigits, m_limitNumber,
       m_limitText, m_statusChoice, m_ciPicture, m_actionAni, m_expression;
   bool m_loaded = false;
+  HCURSOR m_handCursor = nullptr;
 
   // Table animations.
   bool m_animations = false;
