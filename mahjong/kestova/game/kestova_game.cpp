@@ -633,6 +633,11 @@ void CKestovaGame::LandDiscardStep(const tagKestovaStep& step) {
   tagSeatShow* seat = SeatOf(step.chair);
   if (seat == nullptr || seat->discardCount >= MJ_MAX_DISCARDS) return;
   LandDiscard(*seat, step.tile);
+  if (show_.equalDiscards != 0) {
+    const tagUserData* user = frame_.GetUserData(step.chair);
+    show_.equalByWoman = user != nullptr && user->cbSex == MJ_GENDER_FEMALE;
+    ++show_.equalRuns;
+  }
   show_.lastDiscardSeat = Seat(step.chair);
   PlayWave("OUT_CARD");
   view_.UpdateView();

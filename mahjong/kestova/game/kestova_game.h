@@ -201,6 +201,8 @@ struct tagKestovaDisplay {
   bool exitButton;
   bool snapshotButton;
   BYTE equalDiscards;  // 3 or 4: the three- or four-equal-discards picture plays
+  bool equalByWoman;   // ... in its woman's form
+  WORD equalRuns;      // grows with every run of equal discards, so each plays once
   // Own hand (bottom seat).
   BYTE handCount;
   BYTE hand[14];

@@ -40,6 +40,7 @@ constexpr UINT IDB_MJ_DRAWN_GAME = 169;
 constexpr UINT IDB_MJ_START_BACK = 286;
 constexpr UINT IDB_MJ_START_BUTTON = 287;
 constexpr UINT IDB_MJ_EXIT_BACK = 335;
+constexpr UINT IDB_MJ_TASK_BACK = 331;
 constexpr UINT IDC_MJ_HAND_CURSOR = 147;
 constexpr UINT IDI_MJ_GAME = 128;
 
@@ -47,6 +48,8 @@ constexpr UINT IDI_MJ_GAME = 128;
 constexpr UINT_PTR MJ_TIMER_FLASH = 101;
 constexpr UINT_PTR MJ_TIMER_LAST_DISCARD = 102;
 constexpr UINT_PTR MJ_TIMER_FLIGHT = 103;
+constexpr UINT_PTR MJ_TIMER_NEW_TILE = 104;
+constexpr UINT_PTR MJ_TIMER_EQUAL_FIRST = 105;  // 105 man four, 106 man three, 107 woman four, 108 woman three
 constexpr UINT_PTR MJ_TIMER_EXPRESSION = 1600;
 
 // The system menu's option item.

@@ -46,13 +46,13 @@ class CTableGameDlg : public CKaldrisDlg {
     void ShowExitPanel(bool requestMode, const char* requester, bool show) override {
       m_dlg.m_gameView.ShowExitPanel(requestMode, requester, show);
     }
-    void HideTaskPanel() override {}
+    void HideTaskPanel() override { m_dlg.m_gameView.HideTaskPanel(); }
     void ShowScorePanel(const kestova::tagKestovaScore& score, bool afterCiFlash) override {
       m_dlg.m_gameView.ShowScore(score, afterCiFlash);
     }
     void HideScorePanel() override { m_dlg.m_gameView.HideScore(); }
     bool IsScorePanelVisible() const override { return m_dlg.m_gameView.ScoreVisible(); }
-    void ShowSnapshot(bool) override {}
+    void ShowSnapshot(bool show) override { m_dlg.m_gameView.ShowSnapshot(show); }
     void ShowPicture(WORD viewSeat, DWORD picture) override { m_dlg.m_gameView.ShowPicture(viewSeat, picture); }
     void StartCiFlash() override { m_dlg.m_gameView.StartCiFlash(); }
     bool StartFlight(const kestova::tagFlight& flight) override { return m_dlg.m_gameView.StartFlight(flight); }

@@ -97,6 +97,8 @@ CTableGameView::~CTableGameView() {
   if (m_phrases.IsWindow()) m_phrases.DestroyWindow();
   m_start.Close();
   if (m_exit.IsWindow()) m_exit.DestroyWindow();
+  if (m_task.IsWindow()) m_task.DestroyWindow();
+  if (m_snapshotWnd.IsWindow()) m_snapshotWnd.DestroyWindow();
 }
 
 HWND CTableGameView::Dialog() const { return m_hWnd != nullptr ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr; }
@@ -128,14 +130,21 @@ void CTableGameView::LoadResources() {
   m_statusChoice.LoadImage(module, 276);
   m_ciPicture.LoadImage(module, 278);
   m_actionAni.LoadImage(module, "ActionAni");
+  m_taskIcon.LoadImage(module, "TASK_CIGOD");
+  m_newTile.LoadImage(module, "SHENG_ZHANG");
+  m_equal[0].LoadImage(module, "MAN_CHUIDI");
+  m_equal[1].LoadImage(module, "WOMAN_CHUIDI");
+  m_equal[2].LoadImage(module, "MAN_CRY");
+  m_equal[3].LoadImage(module, "WOMAN_CRY");
+  m_taskOver.LoadImage(module, "TASK_OVER");
+  m_taskLink.LoadImage(module, "TASK_LINK");
 }
 
 bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   if (!CKaldrisView::OnCreate(cs)) return false;
   const HINSTANCE module = Module();
   LoadResources();
-  if (HCURSOR hand = ::LoadCursorW(module, MAKEINTRESOURCEW(IDC_MJ_HAND_CURSOR)))
-    ::SetClassLongPtrW(m_hWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(hand));
+  m_handCursor = ::LoadCursorW(module, MAKEINTRESOURCEW(IDC_MJ_HAND_CURSOR));
   for (int i = 0; i < CLAIM_BUTTONS; ++i) {
     if (!m_claims[i].Create(m_hWnd, kClaims[i].id, 0, 0)) return false;
     m_claims[i].SetBitmap(module, kClaims[i].bitmap);
@@ -192,6 +201,7 @@ void CTableGameView::LayoutView(int cx, int cy) {
   if (m_pictures.IsWindow()) m_pictures.ShowWindow(SW_HIDE);
   if (m_phrases.IsWindow()) m_phrases.ShowWindow(SW_HIDE);
   if (m_exit.IsWindow()) m_exit.ShowWindow(SW_HIDE);
+  if (m_task.IsWindow()) m_task.ShowWindow(SW_HIDE);
   if (m_start.IsWindow() && ::IsWindow(m_picture)) {
     RECT pic{};
     ::GetWindowRect(m_picture, &pic);
@@ -288,6 +298,19 @@ void CTableGameView::SyncControls() {
   // The last-discard mark moves while a seat holds it.
   if (d.lastDiscardSeat < 4) SetTimer(MJ_TIMER_LAST_DISCARD, 250);
   else KillTimer(MJ_TIMER_LAST_DISCARD);
+  // A run of three or four equal discards plays its picture once.
+  if (d.equalRuns != m_equalSeen) {
+    m_equalSeen = d.equalRuns;
+    if (d.equalDiscards == 3 || d.equalDiscards == 4) {
+      // Timers 105 man four, 106 man three, 107 woman four, 108 woman three.
+      static const UINT_PTR kTimers[4] = {MJ_TIMER_EQUAL_FIRST, MJ_TIMER_EQUAL_FIRST + 2, MJ_TIMER_EQUAL_FIRST + 1,
+                                          MJ_TIMER_EQUAL_FIRST + 3};
+      if (m_equalPlaying >= 0) KillTimer(kTimers[m_equalPlaying]);
+      m_equalPlaying = (d.equalDiscards == 4 ? 0 : 2) + (d.equalByWoman ? 1 : 0);
+      m_equalFrame = 0;
+      SetTimer(kTimers[m_equalPlaying], 200);
+    }
+  }
   // An operation picture flashes once.
   bool operation = false;
   for (const tagSeatShow& seat : d.seats) operation = operation || seat.operation != 0;
@@ -316,6 +339,8 @@ void CTableGameView::SyncButtons() {
   ::EnableWindow(m_picture, TRUE);
   Show(m_exitButton, d.exitButton);
   Show(m_challenge, d.challengeButton);
+  // A drawn game: the table is copied at the end of its next paint.
+  if (d.snapshotButton && !::IsWindowVisible(m_snapshot)) m_snapshotPending = true;
   Show(m_snapshot, d.snapshotButton);
 }
 
@@ -493,6 +518,16 @@ void CTableGameView::ResetView() {
 // ---- messages -----------------------------------------------------------------------------------
 
 LRESULT CTableGameView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The hand cursor over a tile of the own hand the player may take.
+  if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && m_handCursor != nullptr) {
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hWnd, &pt);
+    if (m_hand.HitTest({pt.x, pt.y}) != MJ_NO_ITEM) {
+      ::SetCursor(m_handCursor);
+      return TRUE;
+    }
+  }
   if (msg == UM_MJ_PICTURE || msg == UM_MJ_PHRASE) {
     // A pick of a picker goes to the game dialog.
     if ((msg == UM_MJ_PICTURE && wParam > 0) || (msg == UM_MJ_PHRASE && wParam > 1550))
@@ -530,6 +565,9 @@ bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
       ::GetWindowRect(m_picture, &r);
       m_pictures.Show(dialog, m_hWnd, Module(), (r.left + r.right) / 2, r.bottom, true);
       return true;
+    case IDC_MJ_SNAPSHOT:
+      if (m_snapshotWnd.HasSnapshot()) ShowSnapshot(true);
+      return true;
     case IDC_MJ_FOLD:
       m_folded = !m_folded;
       m_fold.SetButtonImage(m_folded ? 177 : 178, Module(), true);
@@ -546,6 +584,16 @@ void CTableGameView::OnLButtonDown(UINT flags, POINT pt) {
   if (m_pictures.IsWindow()) m_pictures.ShowWindow(SW_HIDE);
   if (m_phrases.IsWindow()) m_phrases.ShowWindow(SW_HIDE);
   CKaldrisView::OnLButtonDown(flags, pt);
+  // The task icon opens the task panel; any other click closes it.
+  if (m_taskHovered) {
+    RECT pic{};
+    ::GetWindowRect(m_picture, &pic);
+    POINT origin = {0, 0};
+    ::ClientToScreen(m_hWnd, &origin);
+    m_task.Show(Dialog(), pic.right + m_nXBorder - m_layout.cx / 2 + 195, 2 * origin.y + m_layout.cy, true);
+  } else {
+    HideTaskPanel();
+  }
   tagTableRect dirty = {};
   m_hand.OnMouseMove({pt.x, pt.y}, dirty);
   BYTE tile = 0;
@@ -557,6 +605,12 @@ void CTableGameView::OnLButtonDown(UINT flags, POINT pt) {
 }
 
 void CTableGameView::OnMouseMove(UINT, POINT pt) {
+  const bool overTask = pt.x >= m_layout.cx - 115 && pt.x <= m_layout.cx - 15 && pt.y >= 0 && pt.y <= 100;
+  if (overTask != m_taskHovered) {
+    m_taskHovered = overTask;
+    const RECT icon = {m_layout.cx - 115, 0, m_layout.cx, 160};
+    UpdateGameView(&icon);
+  }
   tagTableRect dirty = {};
   const bool changed = m_hand.OnMouseMove({pt.x, pt.y}, dirty);
   if (m_model != nullptr && m_hand.InChoiceMode()) {
@@ -597,6 +651,20 @@ void CTableGameView::OnTimer(UINT_PTR id) {
       }
       UpdateGameView();
       return;
+    case MJ_TIMER_NEW_TILE:
+      m_newTileFrame = (m_newTileFrame + 1) % 6;
+      UpdateGameView();
+      return;
+    case MJ_TIMER_EQUAL_FIRST:
+    case MJ_TIMER_EQUAL_FIRST + 1:
+    case MJ_TIMER_EQUAL_FIRST + 2:
+    case MJ_TIMER_EQUAL_FIRST + 3:
+      if (++m_equalFrame > 11) {
+        KillTimer(id);
+        m_equalPlaying = -1;
+      }
+      UpdateGameView();
+      return;
     case MJ_TIMER_EXPRESSION:
       if (++m_expressionFrame > 36) {
         KillTimer(MJ_TIMER_EXPRESSION);
@@ -620,6 +688,12 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
   DrawTips(dc, d, cx, cy);
   DrawFlight(dc);
   DrawInfoPanel(dc, d);
+  if (m_equalPlaying >= 0) {
+    const CPngImage& picture = m_equal[m_equalPlaying];
+    const int fw = picture.IsNull() ? 0 : picture.GetWidth() / 12;
+    DrawFrame(dc, picture, 12, m_equalFrame % 12, (cx - fw) / 2, 200);
+  }
+  DrawTaskCorner(dc, d, cx);
   if (d.seats[2].trustee && !m_trusteeText.IsNull())
     m_trusteeText.DrawImage(dc, (cx - m_trusteeText.GetWidth()) / 2, cy / 2 + 70);
   if (m_expressionSeat < 4 && !m_expression.IsNull()) {
@@ -628,6 +702,23 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
     DrawFrame(dc, m_expression, 36, m_expressionFrame % 36, at[m_expressionSeat].x, at[m_expressionSeat].y);
   }
   DrawExtras(dc, cx, cy);
+  if (m_snapshotPending) {
+    m_snapshotPending = false;
+    RECT b{};
+    ::GetWindowRect(m_snapshot, &b);
+    m_snapshotWnd.Show(Dialog(), b.left, b.bottom - 20, dc, cx, cy, true);
+
+  }
+}
+
+void CTableGameView::ShowSnapshot(bool show) {
+  if (!show) {
+    m_snapshotWnd.Show(Dialog(), 0, 0, nullptr, 0, 0, false);
+    return;
+  }
+  RECT b{};
+  ::GetWindowRect(m_snapshot, &b);
+  m_snapshotWnd.Show(Dialog(), b.left - 5, m_folded ? b.bottom - 20 : b.bottom - 112, nullptr, 0, 0, true);
 }
 
 void CTableGameView::DrawSeats(HDC dc, const tagKestovaDisplay& d) {
@@ -686,9 +777,24 @@ void CTableGameView::DrawTiles(HDC dc, const tagKestovaDisplay& d) {
 }
 
 void CTableGameView::DrawTips(HDC dc, const tagKestovaDisplay& d, int cx, int cy) {
-  if (d.ownTurn) {
-    const CPngImage& tip = d.challengeButton ? m_challengeTip : m_outCardTip;
-    if (!tip.IsNull()) tip.DrawImage(dc, (cx - tip.GetWidth()) / 2, cy - 165);
+  const bool newTile = d.ownTurn && HoveredTileIsNew(d);
+  if (newTile) {
+    if (!m_newTileRunning) {
+      m_newTileRunning = true;
+      m_newTileFrame = 0;
+      SetTimer(MJ_TIMER_NEW_TILE, 100);
+    }
+    const int fw = m_newTile.IsNull() ? 0 : m_newTile.GetWidth() / 6;
+    DrawFrame(dc, m_newTile, 6, m_newTileFrame, (cx - fw) / 2, cy - m_nYBorder - 220);
+  } else {
+    if (m_newTileRunning) {
+      m_newTileRunning = false;
+      KillTimer(MJ_TIMER_NEW_TILE);
+    }
+    if (d.ownTurn) {
+      const CPngImage& tip = d.challengeButton ? m_challengeTip : m_outCardTip;
+      if (!tip.IsNull()) tip.DrawImage(dc, (cx - tip.GetWidth()) / 2, cy - 165);
+    }
   }
   if (d.waiting && !m_waitTip.IsNull()) m_waitTip.DrawImage(dc, (cx - m_waitTip.GetWidth()) / 2, cy - 165);
   if (d.drawnGame && !m_drawnGame.IsNull())
@@ -734,6 +840,35 @@ void CTableGameView::DrawFlight(HDC dc) {
     if (m_flight.count == 4) list.push_back({back, kWholeImage, across ? x + 26 : x, across ? y : y + 21});
   }
   m_tiles.Draw(dc, list);
+}
+
+// The hovered own tile is in no discard area and starts no meld: nobody has shown it yet.
+bool CTableGameView::HoveredTileIsNew(const tagKestovaDisplay& d) const {
+  const BYTE tile = m_hand.GetHoverTile();
+  if (tile == MJ_NO_TILE) return false;
+  for (const auto& area : m_discards)
+    if (area.Contains(tile)) return false;
+  for (const tagSeatShow& seat : d.seats)
+    for (int k = 0; k < seat.meldCount && k < 4; ++k)
+      if (seat.melds[k].item.tiles[0] == tile) return false;
+  return true;
+}
+
+void CTableGameView::DrawTaskCorner(HDC dc, const tagKestovaDisplay& d, int cx) {
+  if (m_taskIcon.IsNull()) return;
+  const int w = m_taskIcon.GetWidth() / 4;
+  const int frame = (d.taskDone ? 2 : 0) + (m_taskHovered ? 1 : 0);
+  const int x = cx - w - 15;
+  DrawFrame(dc, m_taskIcon, 4, frame, x, 0);
+  if (!d.taskDone) return;
+  if (!m_taskOver.IsNull()) m_taskOver.DrawImage(dc, x + (w - m_taskOver.GetWidth()) / 2, 100);
+  CFont font = CreateFontByName("宋体", -13);
+  HGDIOBJ old = ::SelectObject(dc, font.Get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextAlign(dc, TA_LEFT);
+  DrawOutlinedText(dc, "随机任务 （完成）", RGB(255, 255, 0), RGB(0, 0, 0), x - 20, 128);
+  ::SelectObject(dc, old);
+  if (!m_taskLink.IsNull()) DrawFrame(dc, m_taskLink, 2, d.randomTaskDone ? 1 : 0, x + (w - m_taskLink.GetWidth() / 2) / 2, 148);
 }
 
 void CTableGameView::DrawDigits(HDC dc, const CPngImage& strip, DWORD value, int unitsX, int y) {

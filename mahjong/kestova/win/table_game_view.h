@@ -55,6 +55,11 @@ class CTableGameView : public CKaldrisView {
   void ShowStartWindow();
   void ShowExitPanel(bool requestMode, const char* requester, bool show);
   void ShowPicture(WORD seat, DWORD picture);
+  void HideTaskPanel() { m_task.Show(nullptr, 0, 0, false); }
+  const CDlgTask& TaskPanel() const { return m_task; }
+  // The end-of-round snapshot: hidden on false; on true shown again where button 122 opens it.
+  void ShowSnapshot(bool show);
+  const CDlgEnd& Snapshot() const { return m_snapshotWnd; }
   void StartCiFlash();
 
   // ---- what tests read ----
@@ -104,6 +109,8 @@ class CTableGameView : public CKaldrisView {
   void DrawTips(HDC dc, const kestova::tagKestovaDisplay& d, int cx, int cy);
   void DrawFlight(HDC dc);
   void DrawInfoPanel(HDC dc, const kestova::tagKestovaDisplay& d);
+  bool HoveredTileIsNew(const kestova::tagKestovaDisplay& d) const;
+  void DrawTaskCorner(HDC dc, const kestova::tagKestovaDisplay& d, int cx);
   void DrawDigits(HDC dc, const CPngImage& strip, DWORD value, int unitsX, int y);
   void FinishFlight(bool report);
   void ShowKeptScore();
@@ -135,6 +142,19 @@ class CTableGameView : public CKaldrisView {
   CPhrasePicker m_phrases;
   CStartDlg m_start;
   CDlgExit m_exit;
+  CDlgEnd m_snapshotWnd;
+  CDlgTask m_task;
+  bool m_taskHovered = false;
+  CPngImage m_taskIcon, m_taskOver, m_taskLink;
+  // "SHENG_ZHANG" over a hovered tile nobody has shown; the equal-discards pictures.
+  CPngImage m_newTile, m_equal[4];  // man four, woman four, man three, woman three
+  bool m_newTileRunning = false;
+  int m_newTileFrame = 0;
+  WORD m_equalSeen = 0;
+  int m_equalPlaying = -1;
+  int m_equalFrame = 0;
+  bool m_snapshotPending = false;
+  bool m_snapshotShown = false;
   bool m_folded = false;
 
   CSkinImage m_background, m_table, m_drawnGame;
@@ -142,6 +162,7 @@ class CTableGameView : public CKaldrisView {
   CPngImage m_disc, m_arrow, m_timeBack, m_timeNumber, m_userReady, m_leftShow, m_ciDigits, m_limitNumber,
       m_limitText, m_statusChoice, m_ciPicture, m_actionAni, m_expression;
   bool m_loaded = false;
+  HCURSOR m_handCursor = nullptr;
 
   // Table animations.
   bool m_animations = false;

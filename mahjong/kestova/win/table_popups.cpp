@@ -247,3 +247,114 @@ bool CDlgExit::OnCommand(WORD id, WORD, HWND) {
   if (vote != 0 && m_dialog != nullptr) ::PostMessageW(m_dialog, UM_MJ_EXIT_VOTE, vote, 0);
   return true;
 }
+
+// ---- end-of-round snapshot --------------------------------------------------------------------
+
+void CDlgEnd::Show(HWND owner, int x, int y, HDC source, int width, int height, bool show) {
+  if (!IsWindow()) {
+    if (!show) return;
+    tagCreateArgs args;
+    args.parent = owner;
+    args.style = WS_POPUP;
+    args.exStyle = WS_EX_TOOLWINDOW;
+    args.x = x, args.y = y, args.width = width > 0 ? width : 1, args.height = height > 0 ? height : 1;
+    if (!Create(args)) return;
+  }
+  if (source != nullptr && width > 0 && height > 0) {
+    m_copy = std::make_unique<CMemoryDC>(source, width, height);
+    if (m_copy->Valid()) ::BitBlt(*m_copy, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    m_width = width;
+    m_height = height;
+  }
+  if (!show) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  ::SetWindowPos(m_hWnd, HWND_TOP, x, y, m_width, m_height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  Invalidate(false);
+}
+
+bool CDlgEnd::OnCreate(const CREATESTRUCTW&) {
+  m_text.LoadImage(Module(), "HUANG_ZHUANG_TEXT");
+  return true;
+}
+
+void CDlgEnd::OnPaint(CPaintDC& dc) {
+  RECT r{};
+  ::GetClientRect(m_hWnd, &r);
+  if (HasSnapshot() && m_width > 0) {
+    ::SetStretchBltMode(dc, HALFTONE);
+    ::StretchBlt(dc, 0, 0, r.right, r.bottom, *m_copy, 0, 0, m_width, m_height, SRCCOPY);
+  }
+  if (!m_text.IsNull()) m_text.DrawImage(dc, 30, 30);
+}
+
+void CDlgEnd::OnLButtonDown(UINT, POINT) {
+  // The system's move loop runs only while the button is really down; it returns at its release.
+  if ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+    ::ReleaseCapture();
+    ::SendMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  }
+  ShowWindow(SW_HIDE);
+}
+
+// ---- task panel -------------------------------------------------------------------------------
+
+void CDlgTask::Show(HWND owner, int x, int y, bool show) {
+  if (!IsWindow()) {
+    if (!show) return;
+    tagCreateArgs args;
+    args.parent = owner;
+    args.style = WS_POPUP;
+    args.exStyle = WS_EX_TOOLWINDOW;
+    args.x = 0, args.y = 0, args.width = 240, args.height = 170;
+    if (!Create(args)) return;
+  }
+  if (!show) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  RECT r{};
+  ::GetWindowRect(m_hWnd, &r);
+  ::SetWindowPos(m_hWnd, HWND_TOP, x - (r.right - r.left) / 2, y / 2 - (r.bottom - r.top) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  Invalidate(false);
+}
+
+bool CDlgTask::OnCreate(const CREATESTRUCTW&) {
+  m_back.LoadFromResource(Module(), IDB_MJ_TASK_BACK);
+  m_top.LoadImage(Module(), "TASK_TOP");
+  MakeShapedPopup(m_hWnd, m_back, kAlpha);
+  return true;
+}
+
+void CDlgTask::OnPaint(CPaintDC& dc) {
+  RECT r{};
+  ::GetClientRect(m_hWnd, &r);
+  CMemoryDC memory(dc, r.right, r.bottom);
+  if (!memory.Valid()) return;
+  m_back.BitBlt(memory, 0, 0);
+  if (!m_top.IsNull()) {
+    const int w = m_top.GetWidth() / 2;
+    m_top.DrawImage(memory, 0, 0, w, m_top.GetHeight(), m_hovered ? w : 0, 0);
+  }
+  ::BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
+}
+
+void CDlgTask::OnMouseMove(UINT, POINT pt) {
+  const int w = m_top.IsNull() ? 0 : m_top.GetWidth() / 2;
+  if (pt.y < 0 || pt.y >= m_top.GetHeight()) return;
+  bool hovered = m_hovered;
+  if (pt.x >= w / 4 && pt.x < w / 2) hovered = true;
+  else if (pt.x >= 0 && pt.x < w / 4) hovered = false;
+  if (hovered != m_hovered) {
+    m_hovered = hovered;
+    Invalidate(false);
+  }
+}
+
+void CDlgTask::OnLButtonDown(UINT, POINT) {
+  if ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return;
+  ::ReleaseCapture();
+  ::SendMessageW(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "mahjong/kestova/game/kestova_game.h"
 #include "platform/vastrel/win/skin_button.h"
 #include "platform/vastrel/win/skin_image.h"
+#include "platform/winui/gdi.h"
 #include "platform/winui/wnd.h"
 
 // The start options: status (2), limited rounds (2) and turn time (3), and the start button,
@@ -74,6 +76,51 @@ class CDlgExit : public CWnd {
   std::string m_requester;
   CSkinImage m_back;
   CSkinButton m_buttons[4];
+};
+
+// The task panel, opened from the task icon: its title lights while the cursor is over the second
+// quarter of it; a click drags the panel.
+class CDlgTask : public CWnd {
+ public:
+  static constexpr BYTE kAlpha = 220;
+
+  // Shows it centred on (x, y / 2) on the screen, or hides it.
+  void Show(HWND owner, int x, int y, bool show);
+  bool Hovered() const { return m_hovered; }
+
+ protected:
+  bool OnCreate(const CREATESTRUCTW& cs) override;
+  void OnPaint(CPaintDC& dc) override;
+  bool OnEraseBkgnd(HDC) override { return true; }
+  void OnMouseMove(UINT flags, POINT pt) override;
+  void OnLButtonDown(UINT flags, POINT pt) override;
+
+ private:
+  CSkinImage m_back;
+  CPngImage m_top;
+  bool m_hovered = false;
+};
+
+// The end-of-round snapshot: a copy of the table as it stood when a round ended without a
+// winner, painted stretched to the window with the drawn-game text; a click drags it, then it
+// hides.
+class CDlgEnd : public CWnd {
+ public:
+  // Copies `width` x `height` of `source` (null: keeps the copy it has) and shows or hides it
+  // with its top-left corner at (x, y) on the screen.
+  void Show(HWND owner, int x, int y, HDC source, int width, int height, bool show);
+  bool HasSnapshot() const { return m_copy != nullptr && m_copy->Valid(); }
+
+ protected:
+  bool OnCreate(const CREATESTRUCTW& cs) override;
+  void OnPaint(CPaintDC& dc) override;
+  bool OnEraseBkgnd(HDC) override { return true; }
+  void OnLButtonDown(UINT flags, POINT pt) override;
+
+ private:
+  CPngImage m_text;
+  std::unique_ptr<CMemoryDC> m_copy;
+  int m_width = 0, m_height = 0;
 };
 
 // Makes a popup translucent (when the system has layered windows) and shapes it by `shape`.

@@ -280,6 +280,66 @@ def marquee():
     return strip(out)
 
 
+def task_icon():
+    """Four frames of 100 x 100: the task god, normal, hovered, with a task done, done and hovered."""
+    frames = []
+    for i in range(4):
+        f = rgba(100, 100)
+        d = ImageDraw.Draw(f)
+        glow = (255, 230, 120, 255) if i % 2 == 1 else GOLD + (255,)
+        d.ellipse((14, 14, 86, 86), fill=(150, 30, 30, 235) if i < 2 else (40, 120, 60, 235), outline=glow, width=4)
+        artlib.draw_text(f, (50, 50), "任务", artlib.cjk_font(24), artlib.WHITE, outline=artlib.BLACK)
+        frames.append(f)
+    return strip(frames)
+
+
+def task_top():
+    return strip([label("今日随机任务", 200, 36, size=16), label("今日随机任务", 200, 36, colour=artlib.WHITE, size=16)])
+
+
+def task_background():
+    img = panel(240, 170, (60, 40, 20), GOLD, None)
+    artlib.draw_text(img, (120, 100), "完成随机任务可得奖励", artlib.cjk_font(14), artlib.WHITE)
+    return img
+
+
+def new_tile_frames():
+    """Six frames: "生张" (a tile nobody has shown yet) pulsing."""
+    frames = []
+    for i in range(6):
+        f = rgba(140, 44)
+        k = 0.5 + 0.5 * math.sin(i * math.pi / 3)
+        ImageDraw.Draw(f).rounded_rectangle((0, 0, 139, 43), 20, fill=(0, 0, 0, 120 + int(80 * k)))
+        artlib.draw_text(f, (70, 22), "生张", artlib.cjk_font(22 + int(4 * k)), GOLD, outline=RED)
+        frames.append(f)
+    return strip(frames)
+
+
+def equal_frames(word, woman, tearful):
+    """Twelve frames of 160 x 120: a man's or a woman's face, piping or crying, and the word."""
+    skin, hair = ((250, 210, 180), (60, 30, 20)) if woman else ((236, 190, 150), (30, 30, 30))
+    frames = []
+    for i in range(12):
+        f = rgba(160, 120)
+        d = ImageDraw.Draw(f)
+        bob = int(4 * math.sin(i * math.pi / 6))
+        d.ellipse((50, 10 + bob, 110, 70 + bob), fill=skin + (255,), outline=hair + (255,), width=3)
+        if woman:
+            d.arc((44, 4 + bob, 116, 76 + bob), 180, 360, fill=hair + (255,), width=8)
+        d.ellipse((64, 32 + bob, 70, 38 + bob), fill=(30, 20, 10, 255))
+        d.ellipse((90, 32 + bob, 96, 38 + bob), fill=(30, 20, 10, 255))
+        if tearful:
+            d.line((67, 40 + bob, 67, 48 + bob + i % 4 * 2), fill=(90, 160, 255, 255), width=3)
+            d.arc((68, 52 + bob, 92, 64 + bob), 200, 340, fill=(120, 20, 20, 255), width=3)
+        else:
+            d.line((80, 56 + bob, 124, 48 + bob), fill=(120, 80, 30, 255), width=5)
+            for n in range(i % 3 + 1):
+                d.ellipse((128 + n * 8, 36 - n * 6 + bob, 134 + n * 8, 42 - n * 6 + bob), fill=GOLD + (255,))
+        artlib.draw_text(f, (80, 100), word, artlib.cjk_font(20), GOLD, outline=artlib.BLACK)
+        frames.append(f)
+    return strip(frames)
+
+
 EXPRESSION_COLOURS = [(250, 200, 60), (240, 120, 90), (120, 200, 240), (160, 230, 120)]
 
 
@@ -349,6 +409,15 @@ PNGS = {
     "START_LIMIT_TITLE": ("start_limit_title.png", lambda: halves("局数", "局数", 44, 20)),
     "START_TIME_TITLE": ("start_time_title.png", lambda: halves("时间", "时间", 44, 20)),
     "START_MARQUEE": ("start_marquee.png", marquee),
+    "SHENG_ZHANG": ("sheng_zhang.png", new_tile_frames),
+    "MAN_CHUIDI": ("man_chuidi.png", lambda: equal_frames("四连吹", False, False)),
+    "WOMAN_CHUIDI": ("woman_chuidi.png", lambda: equal_frames("四连吹", True, False)),
+    "MAN_CRY": ("man_cry.png", lambda: equal_frames("三连哭", False, True)),
+    "WOMAN_CRY": ("woman_cry.png", lambda: equal_frames("三连哭", True, True)),
+    "TASK_CIGOD": ("task_cigod.png", task_icon),
+    "TASK_OVER": ("task_over.png", lambda: label("完成", 60, 24, colour=(120, 255, 120), size=15)),
+    "TASK_LINK": ("task_link.png", lambda: halves("领取", "领取", 44, 20, 12)),
+    "TASK_TOP": ("task_top.png", task_top),
     "HUANG_ZHUANG_TEXT": ("huang_zhuang_text.png", lambda: label("荒庄", 120, 40, colour=RED, size=28)),
 }
 for _n in range(1, 29):
@@ -360,6 +429,7 @@ BITMAPS = {
     169: ("drawn_game.bmp", drawn_game, KEY),
     286: ("start_back.bmp", start_background, KEY),
     335: ("exit_back.bmp", exit_background, KEY),
+    331: ("task_back.bmp", task_background, KEY),
 }
 
 # ---- sounds ---------------------------------------------------------------------------------

@@ -99,6 +99,25 @@ TEST_F(KestovaQueue, ADiscardBehindTheQueueThatNoLongerFitsLandsAsNothing) {
   EXPECT_EQ(0, game.Display().seats[frame.SwitchViewChairID(1)].discardCount);
 }
 
+TEST_F(KestovaQueue, ThreeAndFourEqualDiscardsInARowPlayTheirPictureOnceEachInTheDiscardersVoice) {
+  StartRound(0, 0);
+  const WORD runs = game.Display().equalRuns;
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(1, 0x31)));
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(1, 0x31)));
+  EXPECT_EQ(0, game.Display().equalDiscards);
+  EXPECT_EQ(runs, game.Display().equalRuns);
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(1, 0x31)));
+  EXPECT_EQ(3, game.Display().equalDiscards);
+  EXPECT_TRUE(game.Display().equalByWoman) << "chair 1 is a woman";
+  EXPECT_EQ(runs + 1, game.Display().equalRuns);
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(1, 0x31)));
+  EXPECT_EQ(4, game.Display().equalDiscards);
+  EXPECT_EQ(runs + 2, game.Display().equalRuns);
+  ASSERT_TRUE(Sub(MJ_EVT_DISCARD, Discard(2, 0x31)));
+  EXPECT_EQ(0, game.Display().equalDiscards) << "another area starts its own run";
+  EXPECT_EQ(runs + 2, game.Display().equalRuns);
+}
+
 // The deal of a round whose tail chair has taken `tail` places at its tail end.
 class KestovaDeal : public CTableFixture {
  protected:

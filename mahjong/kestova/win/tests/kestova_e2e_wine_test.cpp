@@ -24,6 +24,23 @@ constexpr WORD kTrustee = 104;
 constexpr WORD kSnapshot = 122;
 constexpr WORD kPass = 1211;
 constexpr WORD kStartButton = 100;
+constexpr WORD kClaimButtons[4] = {1207, 1208, 1209, 1210};  // pung, kong, win, ci
+
+// A real mouse click at a point of the screen.
+void ClickAt(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+void ClickButton(HWND button) {
+  RECT r{};
+  GetWindowRect(button, &r);
+  ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
 
 void EndKestova() {
   if (DWORD pid = ProcessIdByName(L"Kestova.exe")) {
@@ -113,14 +130,14 @@ class KestovaEndToEnd : public TovarinLogon {
     TovarinLogon::TearDown();
   }
 
-  void StartKestovaPeer() {
+  void StartKestovaPeer(int seed = 1) {
     std::string conf =
         "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
         "type 2 2 麻将游戏\n"
         "kind 1 2 201 1.0.0.1 96 Kestova.exe 麻将\n"
         "server 1 201 1006 0 9106 " + address_ + " 4 麻将房\n"
         "room 9106 201 1006 4 4 1 0 0\n"
-        "roomgame 9106 kmj turn=2 think=100\n"
+        "roomgame 9106 kmj turn=2 think=100 seed=" + std::to_string(seed) + "\n"
         // Table 1: four configured users, played by the automatic players on their own.
         "roomuser 9106 20051 890051 4 1 0 0 1 0 2 180 22 19 3 0 麻雀\n"
         "roomuser 9106 20052 890052 7 0 0 0 1 1 2 -36 8 11 1 1 东风\n"
@@ -200,6 +217,26 @@ class KestovaEndToEnd : public TovarinLogon {
   bool Recorded(const std::string& part) const {
     return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
   }
+  int CountRecorded(const std::string& part) const {
+    const std::string record = drive::ReadUnixFile(base_ + ".record");
+    int n = 0;
+    for (std::size_t at = record.find(part); at != std::string::npos; at = record.find(part, at + 1)) ++n;
+    return n;
+  }
+  // Takes a chair of the first table and opens Kestova on it; null when it does not start.
+  HWND SitAndOpen(int seed) {
+    StartKestovaPeer(seed);
+    StartLobby();
+    HWND dialog = LoginDialog(60000);
+    if (dialog == nullptr) return nullptr;
+    FillAndLogOn(dialog, "demo123");
+    if (!WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) return nullptr;
+    HWND grid = EnterRoom("麻将", "麻将房");
+    if (grid == nullptr) return nullptr;
+    Sleep(800);
+    ClickChair2(grid, 0);
+    return OpenKestova();
+  }
 
   HWND frame_ = nullptr;
   DWORD pid_ = 0;
@@ -275,6 +312,73 @@ TEST_F(KestovaEndToEnd, ChairStartsKestovaWhichPlaysAWholeHandOnTrusteeAndTheNex
   // The next hand: the panel's OK brings the start options back; start, and it is dealt.
   if (score != nullptr) ASSERT_TRUE(drive::ClickControl(GetDlgItem(score, IDOK), true));
   EXPECT_GE(StartAndWaitForTheDeal(view, L"kestova_e2e_next_deal.png"), 0) << "the next hand was not dealt";
+}
+
+// The same hand played by the player: every own discard is a real mouse click on the tile apart
+// (or, after a claim, the last tile of the row) and every claim offered is taken by a click on
+// its button, to the end of the hand; the server refused nothing.
+TEST_F(KestovaEndToEnd, AWholeHandPlayedByClicksOnTheHandAndTheClaimButtons) {
+  const char* seedText = std::getenv("KESTOVA_E2E_SEED");
+  // The seeded wall of seed 4 offers the own chair claims during the hand.
+  HWND kestova = SitAndOpen(seedText != nullptr ? std::atoi(seedText) : 4);
+  ASSERT_NE(kestova, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  HWND view = GetDlgItem(kestova, kViewId);
+  ASSERT_NE(view, nullptr);
+  SetForegroundWindow(kestova);
+  ASSERT_GE(StartAndWaitForTheDeal(view, L"kestova_e2e_clicks_deal.png"), 0) << "the dealt hand never showed";
+  RECT client{};
+  GetClientRect(view, &client);
+  const kestova::tagKestovaLayout l = kestova::LayoutKestova(client.right, client.bottom, kestova::tagKestovaMetrics{});
+  mahjong::CHandControl hand(mahjong::RULES_KESTOVA);
+  hand.SetPosition(l.handAnchor.x, l.handAnchor.y, 1, 2);
+  const mahjong::tagTablePoint o = hand.GetOrigin();
+  const mahjong::tagHandMetrics& m = hand.Metrics();
+  // The tile apart, and the row's last tile; clicked in their lower half, below any raise.
+  POINT apart{o.x + m.drawnX + m.pitch / 2, o.y + m.height - 20};
+  POINT last{o.x + m.rowRight - m.pitch / 2, o.y + m.height - 20};
+  ClientToScreen(view, &apart);
+  ClientToScreen(view, &last);
+  int claims = 0, tries = 0;
+  HWND score = nullptr;
+  const DWORD began = GetTickCount();
+  while ((score = ScorePanelOf(pid_)) == nullptr && !IsWindowVisible(GetDlgItem(view, kSnapshot)) &&
+         GetTickCount() - began < 150000) {
+    bool claimed = false;
+    for (WORD id : kClaimButtons) {
+      if (claimed || !IsWindowVisible(GetDlgItem(view, id))) continue;
+      if (claims == 0) {
+        // The first offer, photographed: the pass button always stands at the row's end.
+        drive::tagRgbImage offer;
+        EXPECT_TRUE(Shoot(view, L"kestova_e2e_claim.png", offer));
+        RECT pass{};
+        GetWindowRect(GetDlgItem(view, kPass), &pass);
+        MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&pass), 2);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(view, kPass)));
+        EXPECT_GT(pass.left, client.right / 2) << "the pass button stands right of the centre";
+      }
+      ClickButton(GetDlgItem(view, id));
+      claimed = true;
+      ++claims;
+      WaitFor([&] { return !IsWindowVisible(GetDlgItem(view, id)); }, 3000);
+    }
+    if (claimed) continue;
+    ClickAt(++tries % 2 == 0 ? apart : last);
+    Sleep(150);
+  }
+  ASSERT_TRUE(score != nullptr || IsWindowVisible(GetDlgItem(view, kSnapshot))) << "no hand end\n" << peer_.ReadLog();
+  drive::tagRgbImage image;
+  EXPECT_TRUE(Shoot(view, L"kestova_e2e_clicks_end.png", image));
+  const int discards = CountRecorded(" 100 1 1 ");
+  std::printf("[ CLICKS ] %d discards and %d claims sent by clicks\n", discards, claims);
+  EXPECT_GT(discards, 3) << drive::ReadUnixFile(base_ + ".record");
+  const int claimed = CountRecorded(" 100 3 4 ") - CountRecorded(" 100 3 4 00000000");
+  EXPECT_GE(claims, 1) << "no claim was offered in the seeded hand";
+  EXPECT_GE(claimed, claims) << "every clicked claim went out";
+  std::wstring messages;
+  EXPECT_TRUE(drive::GetControlText(GetDlgItem(kestova, 101), messages));
+  const std::string lines = winui::WideToGbk(messages);
+  for (const char* refused : {"你没有这张牌", "出此牌不符合游戏规则!", "出牌数据不对", "还没有轮到你出牌"})
+    EXPECT_EQ(lines.find(refused), std::string::npos) << refused << "\n" << winui::WideToUtf8(messages);
 }
 
 // A watcher looks on at a table the automatic players play: Kestova starts in look-on mode and

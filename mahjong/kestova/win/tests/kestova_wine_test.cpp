@@ -202,6 +202,14 @@ Bytes RoundEnd(WORD provider, BYTE winTile, WORD winner) {
   return r.Get();
 }
 
+BOOL CALLBACK PrintWindowOf(HWND w, LPARAM) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  std::printf("window %p style %08lx ex %08lx vis %d %ld,%ld %ldx%ld\n", static_cast<void*>(w), GetWindowLongW(w, GWL_STYLE),
+              GetWindowLongW(w, GWL_EXSTYLE), int(IsWindowVisible(w)), r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return TRUE;
+}
+
 BOOL CALLBACK CollectPopup(HWND w, LPARAM p) {
   if (IsWindowVisible(w) && (GetWindowLongW(w, GWL_STYLE) & WS_POPUP) != 0)
     reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
@@ -211,9 +219,9 @@ BOOL CALLBACK CollectPopup(HWND w, LPARAM p) {
 // A hand in play: every chair has discarded `thrown`, chair 2 holds a pung of 0x23, chair 3 is
 // on trustee and must discard; the receiver (chair 1) holds `hand`.
 const Bytes kThrown = {0x15, 0x07, 0x31, 0x22, 0x09, 0x19};
-Bytes PlayScene(const Bytes& hand) {
+Bytes PlayScene(const Bytes& hand, WORD current = 3, BYTE drawn = 0) {
   CRecord r(472);
-  r.U32(0, 1).U16(4, 0).U16(6, 3).U8(8, 4).U8(9, 3).U8(10, 0x05).U32(12, 7).U32(16, 15).U8(22, 60);
+  r.U32(0, 1).U16(4, 0).U16(6, current).U8(294, drawn).U8(8, 4).U8(9, 3).U8(10, 0x05).U32(12, 7).U32(16, 15).U8(22, 60);
   r.U8(23 + 3, 1).U8(31, 1).U16(32, 2);
   for (int c = 0; c < 4; ++c) {
     r.U8(35 + c, BYTE(kThrown.size()));
@@ -464,6 +472,184 @@ TEST_F(KestovaProgramTest, StartOptionsDiceDealClaimAndScoreShowAtTheirPlaces) {
   EXPECT_EQ(panel.top - viewOrigin.y, ScorePanelTop(m_cy, panel.bottom - panel.top));
   const tagShot scoreShot = Shoot(score, L"kestova_score");
   EXPECT_TRUE(scoreShot.ok);
+}
+
+TEST_F(KestovaProgramTest, ADrawnGameShowsTheTableSnapshotUntilTheReadyTickAndItsButtonBringsItBack) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  const Bytes hand = {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33};
+  Scene(MJ_STATUS_PLAYING, PlayScene(hand));
+  Settle();
+  const tagShot playing = Shoot(m_view, L"kestova_before_drawn");
+  CRecord end(116);
+  end.U16(12, 0xFFFF);
+  Game(MJ_EVT_ROUND_END, end.Get());
+  // The snapshot shows until the ready clock's first tick, a second after the round end.
+  HWND snapshot = nullptr;
+  PumpUntil([&] { return (snapshot = PopupOfSize(m_client, m_cx, m_cy)) != nullptr; }, 3000);
+  if (snapshot == nullptr) EnumThreadWindows(GetWindowThreadProcessId(m_client, nullptr), PrintWindowOf, 0);
+  ASSERT_NE(snapshot, nullptr) << "no snapshot of the table";
+  ASSERT_TRUE(Visible(122)) << "snapshot button";
+  EXPECT_EQ(GetWindow(snapshot, GW_OWNER), m_client);
+  RECT button{}, shot{};
+  GetWindowRect(Child(122), &button);
+  GetWindowRect(snapshot, &shot);
+  EXPECT_EQ(shot.left, button.left);
+  EXPECT_EQ(shot.top, button.bottom - 20);
+  const tagShot copy = Shoot(snapshot, L"kestova_snapshot");
+  EXPECT_TRUE(copy.ok);
+  // The ready clock's first tick hides it.
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) == FALSE; }, 3000)) << "it stays after the tick";
+  const tagShot table = Shoot(m_view, L"kestova_drawn");
+  // The drawn-game picture over the table's middle.
+  EXPECT_GT(Changed(playing, table, m_cx / 2 - 80, m_cy / 2 - 100, m_cx / 2 + 80, m_cy / 2), 2000);
+  // Button 122 brings it back, higher up.
+  ASSERT_TRUE(drive::ClickControl(Child(122), true));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) != FALSE; }, 3000));
+  GetWindowRect(snapshot, &shot);
+  EXPECT_EQ(shot.left, button.left - 5);
+  EXPECT_EQ(shot.top, button.bottom - 112);
+  // A click drags it and hides it.
+  drive::PostWindowMessage(snapshot, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(snapshot) == FALSE; }, 3000)) << "the click left it shown";
+}
+
+BOOL CALLBACK FindDialogOf(HWND w, LPARAM p) {
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  if (IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
+    *reinterpret_cast<HWND*>(p) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The option dialog ticks animations on: the deal's seventeen blocks, the draws and the
+// discards then fly, one at a time, and every one lands; the own discard too.
+TEST_F(KestovaProgramTest, WithAnimationsOnTheDealAndTheDiscardsFlyAndLand) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  Scene(MJ_STATUS_IDLE, IdleScene(0, 15));
+  Settle();
+  // The option dialog from the system menu: animations are off after every reset.
+  drive::PostWindowMessage(m_client, WM_SYSCOMMAND, 0x0110, 0);
+  HWND options = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        EnumThreadWindows(GetWindowThreadProcessId(m_client, nullptr), FindDialogOf, reinterpret_cast<LPARAM>(&options));
+        return options != nullptr;
+      },
+      5000))
+      << "no option dialog";
+  HWND animation = GetDlgItem(options, 1001);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(SendMessageW(animation, BM_GETCHECK, 0, 0), BST_UNCHECKED) << "animations start off";
+  SendMessageW(animation, BM_SETCHECK, BST_CHECKED, 0);
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(options, IDOK), true));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindow(options) == FALSE || IsWindowVisible(options) == FALSE; }, 5000));
+
+  const HWND start = PopupOfSize(m_client, 300, 270);
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(start, 100), true));
+  ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_USER_READY); }, 5000));
+  Game(MJ_EVT_ROUND_START, RoundStart(1, kBankerHand));
+  const mahjong::CHandControl hand = OwnHand(kBankerHand);
+  const mahjong::tagTablePoint origin = hand.GetOrigin();
+  const mahjong::tagTableRect first = hand.GetItemRect(0).Offset(origin.x, origin.y);
+  const mahjong::tagTableRect apart = hand.GetItemRect(mahjong::MJ_DRAWN_ITEM).Offset(origin.x, origin.y);
+  // The blocks land one by one: some shot shows the row begun but the tile apart not yet there.
+  bool partial = false, whole = false;
+  const DWORD began = GetTickCount();
+  while (!whole && GetTickCount() - began < 15000) {
+    const tagShot s = Shoot(m_view, L"kestova_flying_deal");
+    const bool row = IvoryShare(s, first.left + 4, first.top + 30, first.right - 4, first.bottom - 4) > 0.3;
+    const bool last = IvoryShare(s, apart.left + 4, apart.top + 30, apart.right - 4, apart.bottom - 4) > 0.3;
+    partial = partial || (row && !last);
+    whole = row && last;
+    PumpOnce(5);
+  }
+  ASSERT_TRUE(whole) << "the deal never landed whole";
+  EXPECT_TRUE(partial) << "no shot caught the deal under way";
+  // The own discard flies and lands; then another chair's draw and discard.
+  Settle(300);
+  const tagShot dealt = Shoot(m_view, L"kestova_flying_dealt");
+  ClickView((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  EXPECT_TRUE(SawGame(MJ_REQ_DISCARD, {0x01}));
+  Game(MJ_EVT_DRAW, Draw(0x15, 2, 2));
+  Game(MJ_EVT_DISCARD, Discard(2, 0x31));
+  Settle(800);
+  const tagShot landed = Shoot(m_view, L"kestova_flying_landed");
+  const tagLayoutPoint own = m_layout.discard[2];
+  EXPECT_GT(Changed(dealt, landed, own.x - 10, own.y - 10, own.x + 60, own.y + 60), 300) << "own discard area";
+  mahjong::CDiscardControl left(mahjong::RULES_KESTOVA);
+  left.SetDirection(3);
+  left.SetPosition(m_layout.discard[3].x, m_layout.discard[3].y);
+  left.SetDiscards(kThrown.data(), 1);
+  const mahjong::tagTablePoint p = left.GetLastPoint();
+  EXPECT_GT(Changed(dealt, landed, p.x, p.y, p.x + 24, p.y + 30), 120) << "chair 2's discard landed";
+  // A claim prompt after them sees the table whole.
+  Game(MJ_EVT_CLAIM_PROMPT, Prompt(0x08, 0x31));
+  Settle();
+  EXPECT_TRUE(IsWindowVisible(Child(1207))) << "pung button";
+}
+
+// The task corner: the icon at the top right, its finished look after a task-done notice; a
+// click on it opens the task panel, a task notice closes it.
+TEST_F(KestovaProgramTest, TheTaskIconOpensTheTaskPanelAndATaskNoticeClosesIt) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  Scene(MJ_STATUS_IDLE, IdleScene(0, 15));
+  Settle();
+  const tagShot before = Shoot(m_view, L"kestova_task_before");
+  Game(MJ_EVT_TASK_DONE, CRecord(12).U8(0, 1).U8(1, 1).Get());
+  Settle();
+  const tagShot done = Shoot(m_view, L"kestova_task_done");
+  // The icon (100 wide, 15 from the right edge) changed to its finished frame; the text below it.
+  EXPECT_GT(Changed(before, done, m_cx - 115, 0, m_cx - 15, 100), 500) << "finished icon";
+  EXPECT_GT(Changed(before, done, m_cx - 140, 100, m_cx, 150), 200) << "finished text";
+  ClickView(m_cx - 65, 50);
+  HWND task = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (task = PopupOfSize(m_client, 240, 170)) != nullptr; }, 3000)) << "no task panel";
+  EXPECT_EQ(GetWindow(task, GW_OWNER), m_client);
+  EXPECT_NE(GetWindowLongW(task, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  Game(MJ_EVT_TASK, CRecord(20).Get());
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(task) == FALSE; }, 3000)) << "the task notice left it open";
+  // Open again, then a click elsewhere on the table closes it.
+  ClickView(m_cx - 65, 50);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(task) != FALSE; }, 3000));
+  ClickView(m_cx / 2, m_cy / 2);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(task) == FALSE; }, 3000));
+}
+
+// In the own turn a hovered tile nobody has shown plays "SHENG_ZHANG" where the tip stands; a
+// run of three equal discards plays its picture.
+TEST_F(KestovaProgramTest, ANewTileUnderTheMouseAndThreeEqualDiscardsPlayTheirPictures) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  const Bytes hand = {0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33, 0x36};
+  Scene(MJ_STATUS_PLAYING, PlayScene(hand, 1, 0x36));
+  Settle();
+  const mahjong::CHandControl own = OwnHand({0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x21, 0x22, 0x24, 0x25, 0x26, 0x33, 0x33});
+  const mahjong::tagTablePoint o = own.GetOrigin();
+  auto centre = [&](WORD i) {
+    const mahjong::tagTableRect r = own.GetItemRect(i).Offset(o.x, o.y);
+    return POINT{(r.left + r.right) / 2, r.bottom - 15};
+  };
+  const POINT seen = centre(7);   // 0x22: in every discard area
+  const POINT fresh = centre(0);  // 0x02: nowhere
+  drive::PostWindowMessage(m_view, WM_MOUSEMOVE, 0, MAKELPARAM(seen.x, seen.y));
+  Settle(300);
+  const tagShot tip = Shoot(m_view, L"kestova_tip");
+  drive::PostWindowMessage(m_view, WM_MOUSEMOVE, 0, MAKELPARAM(fresh.x, fresh.y));
+  Settle(300);
+  const tagShot fresher = Shoot(m_view, L"kestova_new_tile");
+  const int top = m_cy - 8 - 220;
+  EXPECT_GT(Changed(tip, fresher, m_cx / 2 - 70, top, m_cx / 2 + 70, top + 44), 500) << "SHENG_ZHANG";
+  // Chair 2 throws 0x05 three times in a row.
+  for (int i = 0; i < 3; ++i) Game(MJ_EVT_DISCARD, Discard(2, 0x05));
+  Settle(500);
+  const tagShot equal = Shoot(m_view, L"kestova_three_equal");
+  EXPECT_GT(Changed(fresher, equal, m_cx / 2 - 60, 210, m_cx / 2 + 60, 300), 1000) << "the three-equal picture";
 }
 
 class KestovaWatcherTest : public KestovaProgramTest {
