@@ -107,12 +107,23 @@ bool CD3DWnd::InitDirect3D() {
   m_present.EnableAutoDepthStencil = FALSE;
   m_present.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
   m_present.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-  m_present.hDeviceWindow = m_hWnd;
+  // The device renders for a hidden window of its own, and each frame is put on the board window
+  // from the lockable back buffer: under Wine without a compositing manager a child window with
+  // a drawable of its own never reaches the screen.
+  WNDCLASSW cls = {};
+  cls.lpfnWndProc = DefWindowProcW;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"QuivaneDevice";
+  RegisterClassW(&cls);
+  m_deviceWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"QuivaneDevice", L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (m_deviceWindow == nullptr) m_deviceWindow = m_hWnd;
+  m_present.hDeviceWindow = m_deviceWindow;
   m_present.BackBufferWidth = kWidth;
   m_present.BackBufferHeight = kHeight;
-  if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+  if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_deviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &m_present, &m_device)) &&
-      FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, m_hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+      FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, m_deviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &m_present, &m_device))) {
     m_device = nullptr;
     m_failure = "亲爱的用户：\r\n运行连连看的时候，创建DirectX9驱动失败!\r\n"
@@ -217,6 +228,8 @@ void CD3DWnd::ReleaseResources() {
   m_greyMade = false;
   SafeRelease(m_device);
   SafeRelease(m_d3d);
+  if (m_deviceWindow != nullptr && m_deviceWindow != m_hWnd) ::DestroyWindow(m_deviceWindow);
+  m_deviceWindow = nullptr;
 }
 
 // ---- the scene surface ----
@@ -391,6 +404,18 @@ void CD3DWnd::RenderFrame() {
   if (m_play.IsRunning() && m_clock >= 0.05 && m_play.Ticks() < TILE_CLOCK_TICKS) {
     m_clock = 0;
     m_play.CountClockTick();
+  }
+  // Before Present: the swap discards the back buffer.
+  IDirect3DSurface9* back = nullptr;
+  if (SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
+    HDC surfaceDc = nullptr;
+    if (SUCCEEDED(back->GetDC(&surfaceDc))) {
+      HDC windowDc = GetDC(m_hWnd);
+      BitBlt(windowDc, 0, 0, kWidth, kHeight, surfaceDc, 0, 0, SRCCOPY);
+      ReleaseDC(m_hWnd, windowDc);
+      back->ReleaseDC(surfaceDc);
+    }
+    back->Release();
   }
   m_device->Present(nullptr, nullptr, nullptr, nullptr);
   ++m_frames;

@@ -128,6 +128,7 @@ class CD3DWnd : public CWnd, public ITileBoardEvents {
 
   IDirect3D9* m_d3d = nullptr;
   IDirect3DDevice9* m_device = nullptr;
+  HWND m_deviceWindow = nullptr;
   D3DDISPLAYMODE m_mode = {};
   D3DPRESENT_PARAMETERS m_present = {};
   std::string m_failure;

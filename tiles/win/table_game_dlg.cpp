@@ -367,7 +367,7 @@ void* CTableGameDlg::CChatOutput::QueryInterface(const GUID& iid, DWORD version)
 
 CTableGameDlg::CTableGameDlg()
     : CDialog(IDD_GAME_DIALOG),
-      m_kernelLoader(IID_IGameKernel, VER_GAME_KERNEL_WANTED, KALDRIS_KERNEL_FACTORY, KALDRIS_MODULE ".dll"),
+      m_kernelLoader(IID_IGameKernel, VER_GAME_KERNEL_WANTED, KALDRIS_KERNEL_FACTORY, KALDRIS_MODULE),
       m_model(m_frame, m_board.Play(), *this, m_music) {}
 
 CTableGameDlg::~CTableGameDlg() {
