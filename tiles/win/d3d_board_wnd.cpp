@@ -421,6 +421,12 @@ void CD3DWnd::RenderFrame() {
   ++m_frames;
   QueryPerformanceCounter(&t1);
   m_lastFrameMicros = double(t1.QuadPart - t0.QuadPart) * 1e6 / double(f.QuadPart);
+  m_frameMicrosSum += m_lastFrameMicros;
+  m_frameMicrosMax = std::max(m_frameMicrosMax, m_lastFrameMicros);
+  if (!m_links.empty() || m_burstActive) {
+    m_effectFrames += 1;
+    m_effectMicrosSum += m_lastFrameMicros;
+  }
   if (FAILED(m_device->TestCooperativeLevel())) Sleep(100);
 }
 
@@ -641,6 +647,17 @@ void CD3DWnd::OnLButtonDown(UINT, POINT pt) {
 }
 
 void CD3DWnd::OnDestroy() {
+  // The frame times of the run, for the tests' figures (a file named by QUIVANE_FRAME_STATS).
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"QUIVANE_FRAME_STATS", path, MAX_PATH);
+  if (n > 0 && n < MAX_PATH && m_frames > 0) {
+    if (FILE* f = _wfopen(path, L"a")) {
+      std::fprintf(f, "frames %u mean_us %.0f max_us %.0f effect_frames %u effect_mean_us %.0f\n", m_frames,
+                   m_frameMicrosSum / m_frames, m_frameMicrosMax, m_effectFrames,
+                   m_effectFrames > 0 ? m_effectMicrosSum / m_effectFrames : 0.0);
+      std::fclose(f);
+    }
+  }
   g_renderThreadRuns = false;
   if (m_thread != nullptr) CloseHandle(m_thread);
   m_thread = nullptr;

@@ -174,6 +174,8 @@ class CD3DWnd : public CWnd, public ITileBoardEvents {
   double m_animation = 0, m_clock = 0;
   unsigned m_frames = 0;
   double m_lastFrameMicros = 0;
+  double m_frameMicrosSum = 0, m_frameMicrosMax = 0, m_effectMicrosSum = 0;
+  unsigned m_effectFrames = 0;
 };
 
 }  // namespace tiles

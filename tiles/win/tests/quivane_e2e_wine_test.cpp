@@ -185,7 +185,11 @@ class QuivaneEndToEnd : public TovarinLogon {
 
 TEST_F(QuivaneEndToEnd, AChairStartsQuivaneWhoseBoardIsClearedByClicksToTheResult) {
   StartTilePeer();
+  // Quivane (started by the lobby, which has this environment) writes its frame times there.
+  const std::wstring frameStats = drive::WindowsPathOf(base_ + ".frames");
+  SetEnvironmentVariableW(L"QUIVANE_FRAME_STATS", frameStats.c_str());
   StartLobby();
+  SetEnvironmentVariableW(L"QUIVANE_FRAME_STATS", nullptr);
   HWND dialog = LoginDialog(60000);
   ASSERT_NE(dialog, nullptr) << Boxes();
   FillAndLogOn(dialog, "demo123");
@@ -289,6 +293,13 @@ TEST_F(QuivaneEndToEnd, AChairStartsQuivaneWhoseBoardIsClearedByClicksToTheResul
   EXPECT_GT(int((win >> 16) & 0xFF) - int((win >> 8) & 0xFF), 60) << "the red win picture at (307, 420)";
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }, 5000)) << "start is offered again";
   EXPECT_EQ(10u, Recorded(" 100 50 20 ")) << "every link went to the server";
+
+  // Quit: the match is over, so no question; the program ends and tells its frame times.
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(panel, 122), true));
+  EXPECT_TRUE(WaitFor([&] { return ProcessIdByName(L"Quivane.exe") == 0; }, 10000)) << "Quivane ended";
+  const std::string stats = drive::ReadUnixFile(base_ + ".frames");
+  EXPECT_NE(stats.find("frames "), std::string::npos);
+  std::printf("[ TIMING ] board window under Wine on Mesa, full board and effects: %s", stats.c_str());
 }
 
 }  // namespace
