@@ -263,10 +263,24 @@ TEST_F(QuivaneEndToEnd, AChairStartsQuivaneWhoseBoardIsClearedByClicksToTheResul
       Sleep(60);
     }
     if (!shotLink) {
-      // The link being drawn: its end bursts over the two cells, which are empty underneath.
+      // The link being drawn: a burst over each end cell (its warm sparks over the green felt
+      // where the tile was).
       Sleep(40);
       drive::tagRgbImage linking;
-      shotLink = Shoot(board, L"quivane_e2e_link.png", linking);
+      if (Shoot(board, L"quivane_e2e_link.png", linking)) {
+        shotLink = true;
+        for (tagTilePoint p : {a, b}) {
+          int sparks = 0;
+          for (int y = 190 + 47 * p.y - 6; y < 190 + 47 * p.y + 55; ++y)
+            for (int x = 42 * p.x - 12; x < 42 * p.x + 48; ++x) {
+              if (x < 0 || y < 0 || x >= linking.width || y >= linking.height) continue;
+              const std::uint32_t px = linking.Pixel(x, y);
+              const int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+              sparks += r > 150 && g > 120 && b < 100 && r > g;
+            }
+          EXPECT_GT(sparks, 10) << "a burst at (" << p.x << "," << p.y << ")";
+        }
+      }
     }
     const int before = tiles;
     ASSERT_TRUE(WaitFor(
