@@ -175,7 +175,19 @@ TEST(PeerConfig, ReadsRoomGames) {
   EXPECT_EQ(fer->baseScore, 3);
   EXPECT_EQ(fer->thinkMs, 50u);
   EXPECT_EQ(fer->pauseMs, 0u);
+  // Quivane: four chairs, boards of a number of pairs.
+  tagPeerConfig tileConfig;
+  ASSERT_TRUE(ParsePeerConfig("room 9303 301 903 10 4 1 0 0\nroomgame 9303 tile seed=4 think=300 pairs=12\n",
+                              &tileConfig, &error))
+      << error;
+  const tagPeerRoom* tile = FindPeerRoom(&tileConfig, 9303);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->game, "tile");
+  EXPECT_EQ(tile->thinkMs, 300u);
+  EXPECT_EQ(tile->pairs, 12u);
   const std::string bad[] = {
+      "room 9300 301 900 10 3 1 0 0\nroomgame 9300 tile\n",         // Quivane needs 4 chairs
+      "room 9300 301 900 10 4 1 0 0\nroomgame 9300 tile pairs=106\n",  // more than a board holds
       "room 9300 101 900 10 4 1 0 0\nroomgame 9300 ddz\n",          // Doudizhu needs 3 chairs
       "room 9300 103 900 10 3 1 0 0\nroomgame 9300 fer\n",          // Ferrundo needs 4 chairs
       "room 9300 103 900 10 4 1 0 0\nroomgame 9300 fer base=0\n",
