@@ -427,7 +427,17 @@ void CD3DWnd::RenderFrame() {
     m_effectFrames += 1;
     m_effectMicrosSum += m_lastFrameMicros;
   }
-  if (FAILED(m_device->TestCooperativeLevel())) Sleep(100);
+  const HRESULT level = m_device->TestCooperativeLevel();
+  if (SUCCEEDED(level)) return;
+  Sleep(100);
+  // Lost: the next frames try again. Ready for a reset: everything is made anew.
+  if (level == D3DERR_DEVICENOTRESET) {
+    ReleaseResources();
+    if (InitDirect3D()) {
+      LoadResources();
+      RedrawScene();
+    }
+  }
 }
 
 void CD3DWnd::ComposeFrame() {

@@ -306,6 +306,8 @@ TEST_F(QuivaneEndToEnd, AChairStartsQuivaneWhoseBoardIsClearedByClicksToTheResul
   const std::uint32_t win = image.Pixel(307 + 20, 420 + 29);
   EXPECT_GT(int((win >> 16) & 0xFF) - int((win >> 8) & 0xFF), 60) << "the red win picture at (307, 420)";
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }, 5000)) << "start is offered again";
+  Sleep(300);
+  drive::SaveWindowPng(game, drive::ArtifactFolder() + L"quivane_e2e_result_window.png");
   EXPECT_EQ(10u, Recorded(" 100 50 20 ")) << "every link went to the server";
 
   // Quit: the match is over, so no question; the program ends and tells its frame times.
