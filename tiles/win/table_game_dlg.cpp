@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/win/wave_device.h"
 #include "tiles/core/tile_board.h"
 #include "tiles/win/quivane_res.h"
 
@@ -357,10 +358,17 @@ bool CTableGameDlg::CKernelFrame::SendTableChat(const char* text, COLORREF color
   return m_dlg.Kernel() != nullptr && m_dlg.Kernel()->SendTableChat(0, text, color);
 }
 
+namespace {
+
+// The players' sounds, in the order of the players.
+const char* const kWaveNames[] = {"WAVE_BOMB", "WAVE_LINK", "WAVE_FLYSTAR", "WAVE_START", "WAVE_SELECT", "WAVE_END"};
+
+}  // namespace
+
 void CTableGameDlg::CKernelFrame::PlayGameSound(const char* wave) {
-  // The WAVE resources of the program; without a device nothing plays and nothing waits.
-  if (wave == nullptr || waveOutGetNumDevs() == 0) return;
-  PlaySoundW(Wide(wave).c_str(), GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
+  if (wave == nullptr) return;
+  for (int i = 0; i < 6; ++i)
+    if (std::strcmp(wave, kWaveNames[i]) == 0) m_dlg.m_waves[i].PlayWave();
 }
 
 int CTableGameDlg::CKernelFrame::GetProfileInt(const char* section, const char* key, int defaultValue) const {
@@ -437,8 +445,12 @@ bool CTableGameDlg::OnInitDialog() {
     m_failure = "获取消息输出模块失败";
     return false;
   }
-  // Music and sounds that cannot load leave the game silent; they never stop it.
+  // Music and sounds that cannot load leave the game silent; they never stop it (a machine
+  // without sound is asked once).
   m_music.LoadFromResource(IDR_MUSIC, nullptr);
+  CWaveDeviceGate::Install();
+  CWavePlayer::SetMainWindow(m_hWnd);
+  for (int i = 0; i < 6; ++i) m_waves[i].LoadWaveResource(kWaveNames[i]);
   if (!m_board.HasDevice()) m_panel.AddLine("系统消息", m_board.DeviceFailure().c_str(), 0x0000FF, 1);
   if (GetSystemMetrics(SM_CXSCREEN) < 1025) ShowWindow(SW_MAXIMIZE);
   const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - 1024) / 2);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/component_loader.h"
+#include "common/win/wave_player.h"
 #include "platform/kaldris/game_frame.h"
 #include "platform/kaldris/win/game_kernel.h"
 #include "platform/winui/dialog.h"
@@ -249,6 +250,8 @@ class CTableGameDlg : public CDialog, public ITileBoardOwner, public ITileGameSh
   CD3DWnd m_board;
   CSidePanel m_panel;
   CMidiStreamPlayer m_music;
+  // Eight WAVE players: six with the program's sounds, one for the silent code, one spare.
+  CWavePlayer m_waves[8];
   CTileGameModel m_model;
   std::string m_input;
   bool m_soundOn = true;
