@@ -125,7 +125,12 @@ class QuivaneEndToEnd : public TovarinLogon {
         "kind 1 3 301 1.0.0.1 21 Quivane.exe 连连看\n"
         "server 1 301 1008 0 9108 " + address_ + " 3 连连看房\n"
         "room 9108 301 1008 4 4 1 0 0\n"
-        "roomgame 9108 tile seed=5 think=5000 pairs=10\n";
+        "roomgame 9108 tile seed=5 think=5000 pairs=10\n"
+        // Table 1: four configured users, played by the automatic players on their own.
+        "roomuser 9108 20051 890051 4 0 0 0 1 0 2 150 12 9 0 0 云朵\n"
+        "roomuser 9108 20052 890052 5 1 0 0 1 1 2 20 2 3 0 0 石头\n"
+        "roomuser 9108 20053 890053 6 0 0 0 1 2 2 -40 1 5 0 0 小雪\n"
+        "roomuser 9108 20054 890054 7 1 0 0 1 3 2 610 40 22 0 0 老K\n";
     const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
     FILE* f = _wfopen(path.c_str(), L"wb");
     ASSERT_NE(f, nullptr);
@@ -316,6 +321,66 @@ TEST_F(QuivaneEndToEnd, AChairStartsQuivaneWhoseBoardIsClearedByClicksToTheResul
   const std::string stats = drive::ReadUnixFile(base_ + ".frames");
   EXPECT_NE(stats.find("frames "), std::string::npos);
   std::printf("[ TIMING ] board window under Wine on Mesa, full board and effects: %s", stats.c_str());
+}
+
+// A watcher looks on at a table the automatic players play: Quivane starts in look-on mode with
+// the watched chair's board from the scene, replays its links, follows the other seats, and
+// offers neither start nor practice.
+TEST_F(QuivaneEndToEnd, AWatcherFollowsTheWatchedBoardAndTheOthers) {
+  StartTilePeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr) << Boxes();
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("连连看", "连连看房");
+  ASSERT_NE(grid, nullptr) << Boxes();
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 ") > 0; }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+  Sleep(3000);
+  // The lobby lets users look on only while the table plays: try until the client starts.
+  HWND game = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(L"Quivane.exe");
+        if (pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr) return true;
+        ClickChair2(grid, 1);
+        Sleep(1500);
+        return false;
+      },
+      60000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_GT(Recorded(" 2 2 6 "), 0u) << "a look-on request";
+  HWND board = FindWindowExW(game, nullptr, L"QuivaneBoard", nullptr);
+  HWND panel = FindWindowExW(game, nullptr, L"QuivanePanel", nullptr);
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(panel, nullptr);
+  SetWindowPos(game, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+
+  drive::tagRgbImage image;
+  int tiles = 0, unreadable = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (!Shoot(board, L"quivane_e2e_watch.png", image)) return false;
+        ReadBoard(image, &tiles, &unreadable);
+        return tiles > 0;
+      },
+      20000))
+      << "the watched board never showed";
+  EXPECT_GT(MiniTiles(image, 0) + MiniTiles(image, 1) + MiniTiles(image, 2), 0) << "the other seats' boards";
+  // The watched chair's next link is replayed on the board: two tiles fewer.
+  const int before = tiles;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (!Shoot(board, L"quivane_e2e_watch_link.png", image)) return false;
+        ReadBoard(image, &tiles, &unreadable);
+        return tiles > 0 && tiles < before && unreadable == 0;
+      },
+      20000))
+      << "no link of the watched chair was replayed (" << before << " then " << tiles << " tiles)";
+  EXPECT_EQ(0, (before - tiles) % 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 120))) << "a watcher has no start";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 121))) << "nor practice";
+  EXPECT_EQ(0u, Recorded(" 100 50 20 ")) << "a watcher sends no links";
 }
 
 }  // namespace
