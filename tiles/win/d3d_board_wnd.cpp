@@ -107,12 +107,23 @@ bool CD3DWnd::InitDirect3D() {
   m_present.EnableAutoDepthStencil = FALSE;
   m_present.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
   m_present.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-  m_present.hDeviceWindow = m_hWnd;
+  // The device renders for a hidden window of its own, and each frame is put on the board window
+  // from the lockable back buffer: under Wine without a compositing manager a child window with
+  // a drawable of its own never reaches the screen.
+  WNDCLASSW cls = {};
+  cls.lpfnWndProc = DefWindowProcW;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"QuivaneDevice";
+  RegisterClassW(&cls);
+  m_deviceWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"QuivaneDevice", L"", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (m_deviceWindow == nullptr) m_deviceWindow = m_hWnd;
+  m_present.hDeviceWindow = m_deviceWindow;
   m_present.BackBufferWidth = kWidth;
   m_present.BackBufferHeight = kHeight;
-  if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+  if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_deviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &m_present, &m_device)) &&
-      FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, m_hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+      FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_REF, m_deviceWindow, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &m_present, &m_device))) {
     m_device = nullptr;
     m_failure = "亲爱的用户：\r\n运行连连看的时候，创建DirectX9驱动失败!\r\n"
@@ -217,6 +228,8 @@ void CD3DWnd::ReleaseResources() {
   m_greyMade = false;
   SafeRelease(m_device);
   SafeRelease(m_d3d);
+  if (m_deviceWindow != nullptr && m_deviceWindow != m_hWnd) ::DestroyWindow(m_deviceWindow);
+  m_deviceWindow = nullptr;
 }
 
 // ---- the scene surface ----
@@ -392,11 +405,39 @@ void CD3DWnd::RenderFrame() {
     m_clock = 0;
     m_play.CountClockTick();
   }
+  // Before Present: the swap discards the back buffer.
+  IDirect3DSurface9* back = nullptr;
+  if (SUCCEEDED(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
+    HDC surfaceDc = nullptr;
+    if (SUCCEEDED(back->GetDC(&surfaceDc))) {
+      HDC windowDc = GetDC(m_hWnd);
+      BitBlt(windowDc, 0, 0, kWidth, kHeight, surfaceDc, 0, 0, SRCCOPY);
+      ReleaseDC(m_hWnd, windowDc);
+      back->ReleaseDC(surfaceDc);
+    }
+    back->Release();
+  }
   m_device->Present(nullptr, nullptr, nullptr, nullptr);
   ++m_frames;
   QueryPerformanceCounter(&t1);
   m_lastFrameMicros = double(t1.QuadPart - t0.QuadPart) * 1e6 / double(f.QuadPart);
-  if (FAILED(m_device->TestCooperativeLevel())) Sleep(100);
+  m_frameMicrosSum += m_lastFrameMicros;
+  m_frameMicrosMax = std::max(m_frameMicrosMax, m_lastFrameMicros);
+  if (!m_links.empty() || m_burstActive) {
+    m_effectFrames += 1;
+    m_effectMicrosSum += m_lastFrameMicros;
+  }
+  const HRESULT level = m_device->TestCooperativeLevel();
+  if (SUCCEEDED(level)) return;
+  Sleep(100);
+  // Lost: the next frames try again. Ready for a reset: everything is made anew.
+  if (level == D3DERR_DEVICENOTRESET) {
+    ReleaseResources();
+    if (InitDirect3D()) {
+      LoadResources();
+      RedrawScene();
+    }
+  }
 }
 
 void CD3DWnd::ComposeFrame() {
@@ -616,6 +657,17 @@ void CD3DWnd::OnLButtonDown(UINT, POINT pt) {
 }
 
 void CD3DWnd::OnDestroy() {
+  // The frame times of the run, for the tests' figures (a file named by QUIVANE_FRAME_STATS).
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"QUIVANE_FRAME_STATS", path, MAX_PATH);
+  if (n > 0 && n < MAX_PATH && m_frames > 0) {
+    if (FILE* f = _wfopen(path, L"a")) {
+      std::fprintf(f, "frames %u mean_us %.0f max_us %.0f effect_frames %u effect_mean_us %.0f\n", m_frames,
+                   m_frameMicrosSum / m_frames, m_frameMicrosMax, m_effectFrames,
+                   m_effectFrames > 0 ? m_effectMicrosSum / m_effectFrames : 0.0);
+      std::fclose(f);
+    }
+  }
   g_renderThreadRuns = false;
   if (m_thread != nullptr) CloseHandle(m_thread);
   m_thread = nullptr;

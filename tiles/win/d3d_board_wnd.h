@@ -128,6 +128,7 @@ class CD3DWnd : public CWnd, public ITileBoardEvents {
 
   IDirect3D9* m_d3d = nullptr;
   IDirect3DDevice9* m_device = nullptr;
+  HWND m_deviceWindow = nullptr;
   D3DDISPLAYMODE m_mode = {};
   D3DPRESENT_PARAMETERS m_present = {};
   std::string m_failure;
@@ -173,6 +174,8 @@ class CD3DWnd : public CWnd, public ITileBoardEvents {
   double m_animation = 0, m_clock = 0;
   unsigned m_frames = 0;
   double m_lastFrameMicros = 0;
+  double m_frameMicrosSum = 0, m_frameMicrosMax = 0, m_effectMicrosSum = 0;
+  unsigned m_effectFrames = 0;
 };
 
 }  // namespace tiles

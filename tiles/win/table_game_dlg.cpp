@@ -1,12 +1,14 @@
 #include "tiles/win/table_game_dlg.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 #include <mmsystem.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "common/win/wave_device.h"
 #include "tiles/core/tile_board.h"
 #include "tiles/win/quivane_res.h"
 
@@ -172,6 +174,25 @@ bool CSidePanel::OnCommand(WORD id, WORD code, HWND) {
   return true;
 }
 
+void CSidePanel::OnLButtonDown(UINT, POINT pt) {
+  if (m_tab == 0) {
+    for (const tagChatLinkArea& a : m_links)
+      for (int i = 0; i < a.count; ++i) {
+        const tagChatRect& r = a.rects[i];
+        // Only addresses of the configured sites open, and only in the browser.
+        if (pt.x > r.left && pt.x < r.right && pt.y > r.top && pt.y < r.bottom && IsAllowedLink(a.text, m_sites)) {
+          ShellExecuteA(nullptr, "open", a.text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+          return;
+        }
+      }
+  } else if (pt.x > 15 && pt.x < 200 && pt.y > 250 && pt.y < 430) {
+    m_selectedRow = (pt.y - 265) / 20 + 1;
+    Repaint();
+  }
+}
+
+void CSidePanel::SetSites(std::vector<std::string> sites) { m_sites = std::move(sites); }
+
 void CSidePanel::OnMouseMove(UINT, POINT pt) {
   int hovered = 0;
   if (pt.y >= 181 && pt.y <= 202) hovered = pt.x >= 11 && pt.x <= 33 ? 1 : pt.x >= 35 && pt.x <= 57 ? 2 : pt.x >= 59 && pt.x <= 81 ? 3 : 0;
@@ -227,6 +248,12 @@ void CSidePanel::OnPaint(CPaintDC& paint) {
     TextAt(dc, 14, 162, m_tip, 0);
   }
   if (m_tab == 1) {
+    if (m_selectedRow > 0) {
+      HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+      const RECT frame = {15, 245 + 20 * m_selectedRow, 195, 265 + 20 * m_selectedRow};
+      FrameRect(dc, &frame, green);
+      DeleteObject(green);
+    }
     TextAt(dc, 30, 250, "呢称", 0);
     TextAt(dc, 90, 250, "等级", 0);
     TextAt(dc, 160, 250, "积分", 0);
@@ -238,17 +265,28 @@ void CSidePanel::OnPaint(CPaintDC& paint) {
       TextAt(dc, 160, 270 + 20 * i, std::to_string(r.score), 0x2B5E84);
     }
   } else {
+    m_links.clear();
     int y = 250;
+    auto width = [&](const char* bytes, std::size_t length) {
+      SIZE size = {};
+      GetTextExtentPoint32A(dc, bytes, int(length), &size);
+      return int(size.cx);
+    };
     for (std::size_t i = std::size_t(m_chatOffset); i < m_lines.size(); ++i) {
       const tagLine& l = m_lines[i];
       const std::string prefix = l.kind == 0 ? "[" + l.name + "]说:" : l.kind == 1 ? "【" + l.name + "】" : "[" + l.name + "]";
-      const std::wstring line = Wide((prefix + l.text).c_str());
-      SetTextColor(dc, l.kind == 0 ? l.colour : l.kind == 1 ? 0x0000FF : 0);
-      RECT r = {15, y, 200, y + 200};
-      const int h = DrawTextW(dc, line.c_str(), int(line.size()), &r, DT_WORDBREAK | DT_CALCRECT);
-      r = {15, y, 200, y + h};
-      DrawTextW(dc, line.c_str(), int(line.size()), &r, DT_WORDBREAK);
-      y += h + 1;
+      const COLORREF prefixColour = l.kind == 1 ? 0x0000FF : 0;
+      TextAt(dc, 15, y, prefix, prefixColour);
+      // The text goes on from the end of the prefix, character by character.
+      const tagChatLayout layout = LayoutChatText(l.text, 15 + width(prefix.c_str(), prefix.size()), y, width);
+      SetTextColor(dc, l.kind == 0 ? l.colour : prefixColour);
+      for (const tagChatUnit& u : layout.units) {
+        // An emoticon's picture (Face\N.gif) that is not there keeps its space.
+        if (!u.drawn || u.emoticon >= 0) continue;
+        TextOutA(dc, u.x, u.y, l.text.data() + u.offset, int(u.length));
+      }
+      for (const tagChatLinkArea& a : layout.links) m_links.push_back(a);
+      y = layout.endY + CHAT_LINE_HEIGHT + 1;
       if (y - 250 > 180) {
         if (m_autoScroll && m_chatOffset + 1 < int(m_lines.size())) {
           ++m_chatOffset;
@@ -320,10 +358,17 @@ bool CTableGameDlg::CKernelFrame::SendTableChat(const char* text, COLORREF color
   return m_dlg.Kernel() != nullptr && m_dlg.Kernel()->SendTableChat(0, text, color);
 }
 
+namespace {
+
+// The players' sounds, in the order of the players.
+const char* const kWaveNames[] = {"WAVE_BOMB", "WAVE_LINK", "WAVE_FLYSTAR", "WAVE_START", "WAVE_SELECT", "WAVE_END"};
+
+}  // namespace
+
 void CTableGameDlg::CKernelFrame::PlayGameSound(const char* wave) {
-  // The WAVE resources of the program; without a device nothing plays and nothing waits.
-  if (wave == nullptr || waveOutGetNumDevs() == 0) return;
-  PlaySoundW(Wide(wave).c_str(), GetModuleHandleW(nullptr), SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
+  if (wave == nullptr) return;
+  for (int i = 0; i < 6; ++i)
+    if (std::strcmp(wave, kWaveNames[i]) == 0) m_dlg.m_waves[i].PlayWave();
 }
 
 int CTableGameDlg::CKernelFrame::GetProfileInt(const char* section, const char* key, int defaultValue) const {
@@ -367,7 +412,7 @@ void* CTableGameDlg::CChatOutput::QueryInterface(const GUID& iid, DWORD version)
 
 CTableGameDlg::CTableGameDlg()
     : CDialog(IDD_GAME_DIALOG),
-      m_kernelLoader(IID_IGameKernel, VER_GAME_KERNEL_WANTED, KALDRIS_KERNEL_FACTORY, KALDRIS_MODULE ".dll"),
+      m_kernelLoader(IID_IGameKernel, VER_GAME_KERNEL_WANTED, KALDRIS_KERNEL_FACTORY, KALDRIS_MODULE),
       m_model(m_frame, m_board.Play(), *this, m_music) {}
 
 CTableGameDlg::~CTableGameDlg() {
@@ -400,8 +445,12 @@ bool CTableGameDlg::OnInitDialog() {
     m_failure = "获取消息输出模块失败";
     return false;
   }
-  // Music and sounds that cannot load leave the game silent; they never stop it.
+  // Music and sounds that cannot load leave the game silent; they never stop it (a machine
+  // without sound is asked once).
   m_music.LoadFromResource(IDR_MUSIC, nullptr);
+  CWaveDeviceGate::Install();
+  CWavePlayer::SetMainWindow(m_hWnd);
+  for (int i = 0; i < 6; ++i) m_waves[i].LoadWaveResource(kWaveNames[i]);
   if (!m_board.HasDevice()) m_panel.AddLine("系统消息", m_board.DeviceFailure().c_str(), 0x0000FF, 1);
   if (GetSystemMetrics(SM_CXSCREEN) < 1025) ShowWindow(SW_MAXIMIZE);
   const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - 1024) / 2);
@@ -482,6 +531,15 @@ void CTableGameDlg::LoadOptions() {
   m_msgNormal = m_frame.GetProfileInt("GlobalOption", "MsgNormal", m_msgNormal);
   m_msgSysHead = m_frame.GetProfileInt("GlobalOption", "MsgSysHead", m_msgSysHead);
   m_msgSysString = m_frame.GetProfileInt("GlobalOption", "MsgSysString", m_msgSysString);
+  // The five sites whose addresses in the chat may be opened: settings, none by default.
+  std::vector<std::string> sites;
+  for (int i = 1; i <= 5; ++i) {
+    char value[260] = {};
+    const std::string key = "LinkSite" + std::to_string(i);
+    GetPrivateProfileStringA("GlobalOption", key.c_str(), "", value, sizeof(value), IniPath().c_str());
+    if (value[0] != '\0') sites.push_back(value);
+  }
+  m_panel.SetSites(std::move(sites));
 }
 
 void CTableGameDlg::SaveOptions() {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "common/component_loader.h"
+#include "common/win/wave_player.h"
 #include "platform/kaldris/game_frame.h"
 #include "platform/kaldris/win/game_kernel.h"
 #include "platform/winui/dialog.h"
+#include "tiles/game/chat_layout.h"
 #include "tiles/game/tile_game_model.h"
 #include "tiles/win/d3d_board_wnd.h"
 #include "tiles/win/midi_stream_player.h"
@@ -52,6 +54,7 @@ class CSidePanel : public CWnd {
   POINT ButtonCentre(int id) const;
   std::size_t ChatLines() const { return m_lines.size(); }
   const std::string& ChatLine(std::size_t i) const { return m_lines[i].text; }
+  void SetSites(std::vector<std::string> sites);
 
  protected:
   bool OnCreate(const CREATESTRUCTW& cs) override;
@@ -59,6 +62,7 @@ class CSidePanel : public CWnd {
   bool OnEraseBkgnd(HDC) override { return true; }
   bool OnCommand(WORD id, WORD code, HWND control) override;
   void OnMouseMove(UINT flags, POINT pt) override;
+  void OnLButtonDown(UINT flags, POINT pt) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -85,6 +89,9 @@ class CSidePanel : public CWnd {
   int m_chatOffset = 0, m_userOffset = 0;
   bool m_autoScroll = true;
   int m_hoveredProp = 0;
+  int m_selectedRow = 0;
+  std::vector<tagChatLinkArea> m_links;
+  std::vector<std::string> m_sites;
   std::string m_tip;
   HBITMAP m_background = nullptr;
   HBITMAP m_picture = nullptr;
@@ -243,6 +250,8 @@ class CTableGameDlg : public CDialog, public ITileBoardOwner, public ITileGameSh
   CD3DWnd m_board;
   CSidePanel m_panel;
   CMidiStreamPlayer m_music;
+  // Eight WAVE players: six with the program's sounds, one for the silent code, one spare.
+  CWavePlayer m_waves[8];
   CTileGameModel m_model;
   std::string m_input;
   bool m_soundOn = true;

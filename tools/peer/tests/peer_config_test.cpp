@@ -193,10 +193,22 @@ TEST(PeerConfig, ReadsRoomGames) {
   EXPECT_EQ(FindPeerRoom(&mjConfig, 9303)->turnSeconds, 2u);
   EXPECT_EQ(FindPeerRoom(&mjConfig, 9304)->game, "bmj");
   EXPECT_EQ(FindPeerRoom(&mjConfig, 9304)->turnSeconds, 0u);
+  // Quivane: four chairs, boards of a number of pairs.
+  tagPeerConfig tileConfig;
+  ASSERT_TRUE(ParsePeerConfig("room 9303 301 903 10 4 1 0 0\nroomgame 9303 tile seed=4 think=300 pairs=12\n",
+                              &tileConfig, &error))
+      << error;
+  const tagPeerRoom* tile = FindPeerRoom(&tileConfig, 9303);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->game, "tile");
+  EXPECT_EQ(tile->thinkMs, 300u);
+  EXPECT_EQ(tile->pairs, 12u);
   const std::string bad[] = {
       "room 9300 201 900 10 3 1 0 0\nroomgame 9300 kmj\n",          // mahjong needs 4 chairs
       "room 9300 201 900 10 4 1 0 0\nroomgame 9300 kmj turn=0\n",   // no turn clock
       "room 9300 201 900 10 4 1 0 0\nroomgame 9300 dmj turn=100\n", // past what the clock shows
+      "room 9300 301 900 10 3 1 0 0\nroomgame 9300 tile\n",         // Quivane needs 4 chairs
+      "room 9300 301 900 10 4 1 0 0\nroomgame 9300 tile pairs=106\n",  // more than a board holds
       "room 9300 101 900 10 4 1 0 0\nroomgame 9300 ddz\n",          // Doudizhu needs 3 chairs
       "room 9300 103 900 10 3 1 0 0\nroomgame 9300 fer\n",          // Ferrundo needs 4 chairs
       "room 9300 103 900 10 4 1 0 0\nroomgame 9300 fer base=0\n",
