@@ -317,7 +317,7 @@ void CTableGameView::DrawSeats(HDC dc, const tagShjViewState& state) {
 void CTableGameView::DrawInfoPanel(HDC dc, const tagShjViewState& state) {
   const tagShjPoint P = m_layout.infoPanel;
   if (!m_info.IsNull()) {
-    m_info.BitBlt(dc, P.x, P.y, m_info.GetWidth(), m_info.GetHeight(), 0, 0);
+    m_info.AlphaDrawImage(dc, P.x, P.y, m_info.GetWidth(), m_info.GetHeight(), 0, 0, RGB(255, 0, 255));
   } else {
     RECT r{P.x, P.y, P.x + 234, P.y + 150};
     CBrush fill(::CreateSolidBrush(RGB(20, 60, 40)));
