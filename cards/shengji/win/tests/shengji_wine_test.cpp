@@ -354,9 +354,105 @@ TEST_P(ShengjiProgramTest, AWholeGameOnTrusteeAgainstTheAutomaticPlayers) {
   EXPECT_FALSE(m_game->Trustee(0)) << "trustee ends with the game";
 }
 
+// A visible top-level dialog with this title (GBK), or null.
+HWND FindDialog(const char* title) {
+  drive::tagWindowQuery query;
+  query.className = L"#32770";
+  query.title = winui::GbkToWide(title);
+  HWND found = drive::FindTopWindow(query);
+  return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+}
+
+// A real mouse click at a point of a window's client area.
+void ClickAt(HWND hwnd, POINT client) {
+  ClientToScreen(hwnd, &client);
+  SetCursorPos(client.x, client.y);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+TEST_P(ShengjiProgramTest, ALeaveRequestTheOthersGrantEndsTheGame) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Playing() && Enabled(201); }, 10000)) << "the leave button";
+  ASSERT_TRUE(drive::ClickControl(Child(201), true));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (dialog = FindDialog("请求离开：")) != nullptr; }, 5000)) << "the leave request dialog";
+  ASSERT_TRUE(drive::SetControlText(GetDlgItem(dialog, 1010), L"家里有事"));
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDOK), true));
+  // The three automatic players agree: the game ends with no score.
+  ASSERT_TRUE(RunUntil([&] { return m_game->LeavesGranted() == 1; }, 5000)) << "the request reached the table";
+  EXPECT_FALSE(m_game->Playing());
+  EXPECT_EQ(std::vector<LONG>(4, 0), m_game->LastScores());
+  EXPECT_TRUE(RunUntil([&] { return FindDialog("请求离开：") == nullptr; }, 3000)) << "the dialog went with its OK";
+  ASSERT_TRUE(RunUntil([&] { return Visible(10); }, 5000)) << "the score window";
+  Settle();
+  EXPECT_FALSE(Enabled(201)) << "no second request";
+}
+
+// RaVedor played by the player's own clicks: the lowest card of the hand row picked by a real
+// mouse click on the row, played when the rules let it, else the prompt's play; the bottom
+// buried by its button.
+class ShengjiRowPlayTest : public ShengjiProgramTest {};
+
+TEST_P(ShengjiRowPlayTest, PlaysChosenOnTheCardRowByTheMouse) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  int rowPlays = 0, promptPlays = 0, buries = 0;
+  HWND hand = Child(60);
+  ASSERT_TRUE(RunUntil([&] {
+    if (Visible(103) && Enabled(103)) {
+      drive::ClickControl(Child(103), true);
+      ++buries;
+      Settle(300);
+    }
+    const peer::CSjRound& r = m_game->Round();
+    if (m_game->Playing() && r.Phase() == peer::enSjPhase::Playing && r.Current() == 0 && Visible(101)) {
+      Settle(300);
+      const RECT row = ChildRect(m_view, hand);
+      const int played = int(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY));
+      ClickAt(m_view, {row.right - 20, row.bottom - 30});
+      Settle(300);
+      if (Enabled(101)) {
+        drive::ClickControl(Child(101), true);
+        Settle(300);
+        if (int(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY)) > played) ++rowPlays;
+      } else {
+        ClickAt(m_view, {row.right - 20, row.bottom - 30});  // unpick it again
+        Settle(200);
+        drive::ClickControl(Child(102), true);
+        Settle(200);
+        drive::ClickControl(Child(101), true);
+        Settle(300);
+        if (int(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY)) > played) ++promptPlays;
+      }
+    }
+    return m_game->GamesPlayed() == 1;
+  }, 200000)) << "the game never ended";
+  ASSERT_TRUE(RunUntil([&] { return Visible(10); }, 10000));
+  EXPECT_GT(rowPlays, 0) << "plays picked on the row by the mouse";
+  EXPECT_EQ(0, m_refused) << "the server took every play";
+  if (m_game->Round().Banker() == 0) {
+    EXPECT_EQ(1, buries);
+  }
+  std::printf("[ PLAYS ] by the row %d, by the prompt %d\n", rowPlays, promptPlays);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ShengjiProgramTest,
                          ::testing::Values(tagProgram{"Halvista.exe", EShjEdition::Halvista, L"halvista"},
                                            tagProgram{"RaVedor.exe", EShjEdition::RaVedor, L"ravedor"}),
                          [](const auto& info) { return std::string(info.param.edition == EShjEdition::Halvista ? "Halvista" : "RaVedor"); });
+INSTANTIATE_TEST_SUITE_P(Programs, ShengjiRowPlayTest,
+                         ::testing::Values(tagProgram{"RaVedor.exe", EShjEdition::RaVedor, L"ravedor"}),
+                         [](const auto&) { return std::string("RaVedor"); });
 
 }  // namespace
