@@ -76,6 +76,8 @@ struct tagEdition {
   const wchar_t* tag;
 };
 
+void PrintTo(const tagEdition& e, std::ostream* os) { *os << e.exe; }
+
 class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterface<tagEdition> {
  protected:
   void TearDown() override {

@@ -139,6 +139,9 @@ struct tagProgram {
   const wchar_t* tag;
 };
 
+// Test names print the program, not the record's bytes.
+void PrintTo(const tagProgram& p, std::ostream* os) { *os << p.exe; }
+
 class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
  protected:
   class CHost : public peer::ITableHost {
