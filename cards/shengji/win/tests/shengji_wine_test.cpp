@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ using namespace shengji;
 const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
 constexpr UINT kViewId = 100;
 constexpr DWORD kOwnId = 1001;
+constexpr DWORD kWatcherId = 1009;
 
 std::wstring Folder() {
   wchar_t path[MAX_PATH] = {};
@@ -139,6 +141,24 @@ struct tagProgram {
   const wchar_t* tag;
 };
 
+// A second lobby side for a watcher of the table: its own rendezvous block, channel and roster.
+struct tagWatcherSide {
+  explicit tagWatcherSide(const std::wstring& folder) : host(folder) {}
+  CWnd frame;
+  CRoomWnd room;
+  CBridgeMapping mapping;
+  CClientHost host;
+  CUserPool pool;
+  CUserRoster roster{pool};
+  CLinkRecorder link;
+  CGameClientChannel channel{host, link, roster};
+  CClientChannelSink sink{channel};
+  std::vector<tagServerMessage> inbox;
+  std::size_t forwarded = 0;
+  HWND client = nullptr;
+  HWND view = nullptr;
+};
+
 // Test names print the program, not the record's bytes.
 void PrintTo(const tagProgram& p, std::ostream* os) { *os << p.exe; }
 
@@ -148,8 +168,9 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
    public:
     explicit CHost(ShengjiProgramTest& test) : m_test(test) {}
     void SendToUser(DWORD userId, WORD main, WORD sub, const void* body, WORD size) override {
-      if (userId == kOwnId) m_test.m_toClient.push_back({main, sub, std::vector<BYTE>(static_cast<const BYTE*>(body),
-                                                                                     static_cast<const BYTE*>(body) + size)});
+      const std::vector<BYTE> bytes(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
+      if (userId == kOwnId) m_test.m_toClient.push_back({main, sub, bytes});
+      if (userId == kWatcherId && m_test.m_watcher) m_test.m_watcher->inbox.push_back({main, sub, bytes});
     }
     void OnTablePlaying(WORD, bool) override {}
     void OnUserReady(WORD, DWORD) override {}
@@ -196,8 +217,44 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
   }
 
   void TearDown() override {
+    if (m_watcher) {
+      m_watcher->channel.StopGameClient();
+      m_watcher->channel.Detach();
+    }
     m_channel.StopGameClient();
     m_channel.Detach();
+  }
+
+  // A watcher of chair 0 comes to the table with the program of its own lobby side.
+  void LaunchWatcher() {
+    m_watcher = std::make_unique<tagWatcherSide>(Folder());
+    tagWatcherSide& w = *m_watcher;
+    CWnd::tagCreateArgs args;
+    args.style = WS_OVERLAPPEDWINDOW;
+    args.title = "watcher frame";
+    ASSERT_TRUE(w.frame.Create(args));
+    args.title = "watcher room";
+    ASSERT_TRUE(w.room.Create(args));
+    w.room.sink = &w.sink;
+    ASSERT_TRUE(w.mapping.Create(0x0100007F, WORD(13000 + GetCurrentProcessId() % 4000), w.frame, w.room));
+    w.channel.Attach(w.mapping.Block(), w.mapping.Token());
+    w.channel.SetOwnUserID(kWatcherId);
+    tagClientRoomInfo room{};
+    std::strcpy(room.szProgram, GetParam().exe);
+    room.wKindID = 102;
+    room.wServerID = 4;
+    room.wServerType = 1;
+    room.wChairCount = 4;
+    std::strcpy(room.szKindName, "升级");
+    std::strcpy(room.szServerName, "测试房间");
+    w.channel.SetRoomInfo(room);
+    const std::vector<tagUserData> users = {User(kWatcherId, "看客", 3, 0, PLAYER_WATCHING), User(kOwnId, "自己", 3, 0, PLAYER_PLAYING),
+                                            User(1002, "下家", 3, 1, PLAYER_PLAYING), User(1003, "对家", 3, 2, PLAYER_PLAYING),
+                                            User(1004, "上家", 3, 3, PLAYER_PLAYING)};
+    for (const tagUserData& u : users) ASSERT_NE(w.roster.ActivateUser(&u), nullptr);
+    ASSERT_TRUE(m_table->LookOn(kWatcherId, 0));
+    ASSERT_EQ(w.channel.LaunchGameClient(), LAUNCH_STARTED);
+    ASSERT_TRUE(RunUntil([&] { return w.view != nullptr; }, 20000)) << "the watcher's program never started";
   }
 
   // One turn of the wire both ways, and the table's time.
@@ -213,6 +270,21 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
       }
     }
     m_forwarded = m_link.sent.size();
+    if (m_watcher) {
+      tagWatcherSide& w = *m_watcher;
+      for (std::size_t i = w.forwarded; i < w.link.sent.size(); ++i) {
+        const tagServerMessage& m = w.link.sent[i];
+        if (m.main == 100) ++m_watcherGameSends;
+        if (m.main == frame::GF_MAIN_FRAME) m_table->OnFrameMessage(kWatcherId, m.sub, m.body.data(), WORD(m.body.size()));
+        if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_INFO_REQUEST && w.client == nullptr) {
+          w.client = reinterpret_cast<HWND>(static_cast<UINT_PTR>(w.channel.GetClientWindow()));
+          if (w.client != nullptr) w.view = GetDlgItem(w.client, kViewId);
+        }
+      }
+      w.forwarded = w.link.sent.size();
+      for (const tagServerMessage& m : w.inbox) w.channel.OnGameGroupMessage(m.main, m.sub, m.body.data(), WORD(m.body.size()));
+      w.inbox.clear();
+    }
     m_table->Advance(GetTickCount());
     for (const tagServerMessage& m : m_toClient) m_channel.OnGameGroupMessage(m.main, m.sub, m.body.data(), WORD(m.body.size()));
     m_toClient.clear();
@@ -269,6 +341,8 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
   std::size_t m_forwarded = 0;
   std::vector<WORD> m_requests;
   int m_refused = 0;
+  std::unique_ptr<tagWatcherSide> m_watcher;
+  int m_watcherGameSends = 0;
   HWND m_client = nullptr;
   HWND m_view = nullptr;
   int m_cx = 0;
@@ -402,6 +476,37 @@ TEST_P(ShengjiProgramTest, ALeaveRequestTheOthersGrantEndsTheGame) {
 // RaVedor played by the player's own clicks: the lowest card of the hand row picked by a real
 // mouse click on the row, played when the rules let it, else the prompt's play; the bottom
 // buried by its button.
+TEST_P(ShengjiProgramTest, AWatcherEntersMidGameAndFollowsItToTheEnd) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  ASSERT_TRUE(RunUntil([&] { return Enabled(203) && m_game->Playing(); }, 10000));
+  ASSERT_TRUE(drive::ClickControl(Child(203), true));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Round().Tricks() >= 4; }, 60000));
+  LaunchWatcher();
+  ASSERT_FALSE(HasFatalFailure());
+  tagWatcherSide& w = *m_watcher;
+  SetWindowPos(w.client, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Settle(800);
+  // The watched chair's hand and the table as they stand; nothing of the player's own to press.
+  HWND hand = GetDlgItem(w.view, 60);
+  const RECT row = ChildRect(w.view, hand);
+  const int cards = m_game->Round().Count(0);
+  EXPECT_GT(row.right - row.left, cards > 1 ? 80 : 0) << "the watched hand is shown";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w.view, 203))) << "no trustee for a watcher";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.view, 101))) << "no play button for a watcher";
+  tagShot seen;
+  seen = (Settle(), Shoot(w.view, std::wstring(GetParam().tag) + L"_watcher"));
+  ASSERT_TRUE(seen.ok);
+  ASSERT_TRUE(RunUntil([&] { return m_game->GamesPlayed() == 1; }, 120000)) << "the game never ended";
+  ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(GetDlgItem(w.view, 10)) != FALSE; }, 10000))
+      << "the watcher sees the score window";
+  EXPECT_EQ(0, m_watcherGameSends) << "a watcher sends nothing";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.view, 100))) << "no start button for a watcher";
+}
+
 class ShengjiRowPlayTest : public ShengjiProgramTest {};
 
 TEST_P(ShengjiRowPlayTest, PlaysChosenOnTheCardRowByTheMouse) {
