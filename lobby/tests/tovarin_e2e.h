@@ -22,12 +22,13 @@
 
 namespace e2e {
 
-// GBK once compiled, as the logon server sends its texts.
+// GBK once compiled, as the logon server sends its texts. Both kinds name programs that are never
+// installed, so their entries offer the download.
 inline const char* kConfig =
     "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
     "type 1 1 扑克游戏\n"
     "kind 1 1 101 1.0.0.1 128 Xiangqi.exe 象棋\n"
-    "kind 2 1 102 1.0.0.1 64 Halvista.exe 升级\n"
+    "kind 2 1 102 1.0.0.1 64 Weiqi.exe 升级\n"
     "station 1 101 0 11 新手区\n"
     "server 1 101 1001 11 9101 127.0.0.1 70 新手一房\n"
     "server 2 101 1002 0 9102 127.0.0.1 58 高手房\n"

@@ -486,7 +486,10 @@ void CSjGame::TurnTimer() {
   if (c >= 4) return;
   BYTE cards[SHJ_MAX_CARDS];
   BYTE n = 0;
-  const bool legal = round_.Suggest(cards, n);
+  bool legal = false;
+  // Every third trick an automatic leader tries a throw with an ace; the round judges it.
+  if (IsRobot(c) && c == round_.Leader() && round_.Tricks() % 3 == 1 && SjRobotThrow(round_, c, cards, n)) legal = true;
+  else legal = round_.Suggest(cards, n);
   tagSjPlayOutcome out;
   if (n == 0 || !round_.Play(c, cards, n, out, !legal)) return;
   Announce(c, cards, n, out);

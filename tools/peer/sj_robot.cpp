@@ -71,6 +71,29 @@ void SjRobotCounter(const CSjRound& round, WORD chair, BYTE& card, BYTE& copies)
   }
 }
 
+bool SjRobotThrow(const CSjRound& round, WORD chair, BYTE* cards, BYTE& n) {
+  const CGameRules& rules = round.Rules();
+  BYTE hand[SHJ_MAX_CARDS];
+  const BYTE hn = round.Count(chair);
+  if (hn < 3) return false;  // the last cards go as the last trick
+  std::memcpy(hand, round.Hand(chair), hn);
+  rules.SortHand(hand, hn);
+  for (BYTE i = 0; i + 1 < hn; ++i) {
+    const BYTE ace = hand[i];
+    if (rules.IsTrump(ace) || CardFace(ace) != 1) continue;
+    for (BYTE j = BYTE(i + 1); j < hn; ++j) {
+      if (hand[j] == ace || rules.EffectiveSuit(hand[j]) != rules.EffectiveSuit(ace)) continue;
+      const BYTE play[2] = {ace, hand[j]};
+      if (rules.ClassifyPlay(play, 2) != SHJ_PLAY_THROW || round.CheckPlay(chair, play, 2) != enSjRefusal::None) break;
+      cards[0] = ace;
+      cards[1] = hand[j];
+      n = 2;
+      return true;
+    }
+  }
+  return false;
+}
+
 void SjRobotBury(const CSjRound& round, WORD chair, BYTE (&out)[kSjBottomCards]) {
   const CGameRules& rules = round.Rules();
   BYTE hand[SHJ_MAX_CARDS];

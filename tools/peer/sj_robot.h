@@ -12,6 +12,9 @@ namespace peer {
 bool SjRobotCall(const CSjRound& round, WORD chair, BYTE dealt, BYTE& card, BYTE& copies);
 // A counter call (card 0, copies 0 for none): with its own team's rank when it can.
 void SjRobotCounter(const CSjRound& round, WORD chair, BYTE& card, BYTE& copies);
+// A lead that tries a throw: the ace of a plain suit with the suit's next highest card, when the
+// chair holds both and the play is a throw; false when it has none to try.
+bool SjRobotThrow(const CSjRound& round, WORD chair, BYTE* cards, BYTE& n);
 // The eight cards to bury: plain cards without points from the lowest up, then the lowest of
 // the rest.
 void SjRobotBury(const CSjRound& round, WORD chair, BYTE (&out)[kSjBottomCards]);

@@ -250,6 +250,7 @@ TEST_P(SjClient, OnTrusteeTheClientPlaysWholeGamesAgainstTheAutomaticPlayers) {
   EXPECT_GT(own, 0u);
   EXPECT_GE(std::size_t(std::count(me.sentSubs.begin(), me.sentSubs.end(), SHJ_REQ_PLAY)), own);
   EXPECT_GT(w.t.game->Calls(), 0u);
+  EXPECT_GT(w.t.host.Game(UserOf(0), SHJ_EVT_THROW_RESULT).size(), 0u) << "failed throws were shown to the client";
   // Each game's level change reached the next game's start.
   const auto starts = w.t.host.Game(UserOf(0), SHJ_EVT_GAME_START);
   ASSERT_EQ(3u, starts.size());

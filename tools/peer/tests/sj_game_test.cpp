@@ -262,7 +262,20 @@ TEST(SjTable, AutomaticPlayersAloneFinishGamesAndTheLevelsMove) {
     t.host.forward = [&](DWORD, const tagHostMessage& msg) {
       if (msg.main == 100 && !SjSoundEvent(edition, msg.sub, msg.body)) ++unsound;
     };
-    ASSERT_TRUE(t.RunUntil([&] { return t.game->GamesPlayed() >= 6; }, 36000000, 100));
+    unsigned throws = 0, failed = 0, tractors = 0, seen = 0;
+    ASSERT_TRUE(t.RunUntil([&] {
+      // Each game's plays, counted once it has ended.
+      if (t.game->GamesPlayed() != seen && !t.game->Playing()) {
+        seen = t.game->GamesPlayed();
+        throws += t.game->Round().ClassesPlayed()[3];
+        tractors += t.game->Round().ClassesPlayed()[2];
+        failed += t.game->Round().FailedThrows();
+      }
+      return t.game->GamesPlayed() >= 6;
+    }, 36000000, 100));
+    EXPECT_GT(throws, 0u) << "the automatic leaders try throws";
+    EXPECT_GT(failed, 0u) << "and some of them fail";
+    EXPECT_GT(tractors, 0u);
     EXPECT_EQ(0, unsound);
     EXPECT_EQ(0u, t.game->Round().ForcedPlays());
     EXPECT_TRUE(t.game->TeamRanks()[0] != 2 || t.game->TeamRanks()[1] != 2 || t.game->SeriesWon() > 0);

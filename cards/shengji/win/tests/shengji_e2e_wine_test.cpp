@@ -1,0 +1,208 @@
+// Halvista and RaVedor end to end: Tovarin.exe logs on to the native test peer, enters a Shengji
+// room of the program's edition whose tables the peer's Shengji server plays, takes a chair; the
+// program starts, the player presses start, the own chair goes on trustee and plays the whole
+// game against the three automatic players to the score window, with the start button offered
+// for the next game.
+#include "lobby/tests/tovarin_e2e.h"
+
+#include <cstdint>
+#include <string>
+
+#include "tools/drive/png_image.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kTableWidth = 240;
+// Chair 2 of the four-chair table skin: its face, a 51-pixel square from (94, 143).
+constexpr POINT kChair2Centre{94 + 25, 143 + 25};
+constexpr UINT kViewId = 100;
+constexpr WORD kStart = 100;
+constexpr WORD kTrustee = 203;
+constexpr WORD kScoreWindow = 10;
+constexpr WORD kHand = 60;
+
+void DoubleClickAt(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT inputs[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  }
+  SendInput(2, inputs, sizeof(INPUT));
+  Sleep(60);
+  SendInput(2, inputs + 2, sizeof(INPUT));
+}
+
+void EndProgram(const wchar_t* exe) {
+  if (DWORD pid = ProcessIdByName(exe)) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+      TerminateProcess(process, 9);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
+
+bool NearWhite(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+}
+
+bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
+  const std::wstring path = drive::ArtifactFolder() + name;
+  if (!drive::SaveWindowPng(hwnd, path)) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct tagEdition {
+  const char* exe;
+  const wchar_t* wexe;
+  const char* game;  // the peer's roomgame
+  const char* kind;
+  const wchar_t* tag;
+};
+
+void PrintTo(const tagEdition& e, std::ostream* os) { *os << e.exe; }
+
+class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterface<tagEdition> {
+ protected:
+  void TearDown() override {
+    EndProgram(GetParam().wexe);
+    TovarinLogon::TearDown();
+  }
+
+  void StartShengjiPeer() {
+    const tagEdition& e = GetParam();
+    std::string conf = std::string("account demo demo123 10001 880001 3 1 0 演示俱乐部\n") + "type 1 1 扑克游戏\n" +
+                       "kind 1 1 102 1.0.0.1 64 " + e.exe + " " + e.kind + "\n" + "server 1 102 1004 0 9104 " +
+                       address_ + " 4 升级房\n" + "room 9104 102 1004 4 4 1 0 0\n" + "roomgame 9104 " + e.game +
+                       " seed=5 think=60\n";
+    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(conf.c_str(), f);
+    std::fclose(f);
+    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
+                                     "--record", base_ + ".record", "--lifetime", "280"};
+    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+  }
+
+  HWND EnterRoom(const char* kindName, const char* roomName) {
+    HWND tree = drive::FindControl(frame_, 1019);
+    if (tree == nullptr) return nullptr;
+    CRemoteTree remote(tree, lobby_.dwProcessId);
+    HTREEITEM kind = remote.Find(kindName);
+    if (kind == nullptr) return nullptr;
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
+    HTREEITEM server = remote.Find(roomName);
+    if (server == nullptr) return nullptr;
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
+    RECT rect{};
+    if (!remote.ItemRect(server, &rect)) return nullptr;
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree, &centre);
+    SetForegroundWindow(frame_);
+    Sleep(200);
+    DoubleClickAt(centre);
+    HWND grid = nullptr;
+    WaitFor([&] {
+      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
+      return grid != nullptr && IsWindowVisible(grid);
+    }, 20000);
+    return grid;
+  }
+
+  void ClickChair2(HWND grid, int table) {
+    RECT client{};
+    GetClientRect(grid, &client);
+    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
+    const int margin = (client.right % kTableWidth) / 4;
+    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
+    const int y = (table / columns) * 200 + kChair2Centre.y;
+    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+
+  bool Recorded(const std::string& part) const {
+    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
+  }
+
+  HWND frame_ = nullptr;
+};
+
+TEST_P(ShengjiEndToEnd, AChairStartsTheProgramWhichPlaysAWholeGameOnTrustee) {
+  const tagEdition& e = GetParam();
+  StartShengjiPeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom(e.kind, "升级房");
+  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  Sleep(800);
+  ClickChair2(grid, 0);
+  HWND game = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(e.wexe);
+        return pid != 0 && (game = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr;
+      },
+      40000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  HWND view = GetDlgItem(game, kViewId);
+  ASSERT_NE(view, nullptr);
+  SetWindowPos(game, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HWND start = GetDlgItem(view, kStart);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(start) != FALSE; }, 20000));
+  ASSERT_TRUE(drive::ClickControl(start, true));
+  // The deal shows in the hand row; then trustee plays the own chair's part to the end.
+  HWND hand = GetDlgItem(view, kHand);
+  ASSERT_TRUE(WaitFor([&] { return ChildRect(view, hand).right - ChildRect(view, hand).left > 300; }, 30000))
+      << "the dealt hand never showed";
+  HWND trustee = GetDlgItem(view, kTrustee);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(trustee) != FALSE; }, 10000));
+  ASSERT_TRUE(drive::ClickControl(trustee, true));
+  drive::tagRgbImage image;
+  Sleep(500);
+  EXPECT_TRUE(Shoot(view, std::wstring(e.tag) + L"_e2e_deal.png", image));
+  HWND score = GetDlgItem(view, kScoreWindow);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(score) != FALSE; }, 150000))
+      << "no game end; the peer's log:\n" << peer_.ReadLog();
+  Sleep(500);
+  ASSERT_TRUE(Shoot(view, std::wstring(e.tag) + L"_e2e_score.png", image));
+  // The score window at its place, its formula line drawn.
+  const RECT r = ChildRect(view, score);
+  RECT client{};
+  GetClientRect(view, &client);
+  EXPECT_EQ((client.right - (r.right - r.left)) / 2, r.left);
+  int text = 0;
+  for (int x = r.left + 25; x < r.left + 307 && x < image.width; ++x)
+    for (int y = r.top + 166; y < r.top + 184 && y < image.height; ++y) text += NearWhite(image.Pixel(x, y));
+  EXPECT_GT(text, 30) << "the points formula";
+  EXPECT_TRUE(IsWindowVisible(start)) << "start offered for the next game";
+  std::wstring messages;
+  EXPECT_TRUE(drive::GetControlText(GetDlgItem(game, 101), messages));
+  EXPECT_NE(winui::WideToGbk(messages).find("本局结束,成绩统计:"), std::string::npos) << winui::WideToUtf8(messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ShengjiEndToEnd,
+                         ::testing::Values(tagEdition{"Halvista.exe", L"Halvista.exe", "halvista", "升级", L"halvista"},
+                                           tagEdition{"RaVedor.exe", L"RaVedor.exe", "ravedor", "普通升级", L"ravedor"}),
+                         [](const auto& info) { return std::string(info.param.game); });
+
+}  // namespace

@@ -1,0 +1,566 @@
+// Halvista.exe and RaVedor.exe against a harness lobby side (the lobby's real rendezvous block,
+// process start and copy-data channel) with the peer's own Shengji table in this process: the
+// program's requests go to the table, the table's messages to the program, and a whole game is
+// played on trustee against three automatic players. Screenshots at the calling, the bottom,
+// mid-trick and the score window are checked at the layout's places.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/shengji/game/shengji_layout.h"
+#include "cards/shengji/game/shengji_protocol.h"
+#include "lobby/channel/win/client_process.h"
+#include "platform/winui/program_info.h"
+#include "platform/winui/text.h"
+#include "platform/winui/wnd.h"
+#include "tools/drive/png_image.h"
+#include "tools/drive/win/drive.h"
+#include "tools/peer/game_table.h"
+#include "tools/peer/sj_game.h"
+#include "wire/frame_messages.h"
+
+namespace {
+
+using namespace shengji;
+
+const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
+constexpr UINT kViewId = 100;
+constexpr DWORD kOwnId = 1001;
+constexpr DWORD kWatcherId = 1009;
+
+std::wstring Folder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
+void PumpOnce(DWORD ms) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+struct tagServerMessage {
+  WORD main;
+  WORD sub;
+  std::vector<BYTE> body;
+};
+
+class CLinkRecorder : public IRoomLinkPort {
+ public:
+  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
+    tagServerMessage m{main, sub, {}};
+    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
+    sent.push_back(m);
+  }
+  void RequestSitDown(WORD, WORD) override {}
+  std::vector<tagServerMessage> sent;
+};
+
+class CRoomWnd : public CWnd {
+ public:
+  CClientChannelSink* sink = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_COPYDATA) {
+      if (sink != nullptr &&
+          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
+        return TRUE;
+      return Default();
+    }
+    return CWnd::WindowProc(msg, wParam, lParam);
+  }
+};
+
+tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
+  tagUserData user = EmptyUserData();
+  user.dwAccountNo = id;
+  user.wAvatar = WORD(id % 10);
+  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
+  user.wTableNo = table;
+  user.wSeatNo = chair;
+  user.cbState = state;
+  return user;
+}
+
+struct tagShot {
+  drive::tagRgbImage image;
+  bool ok = false;
+  std::uint32_t At(int x, int y) const {
+    if (!ok || x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
+    return image.Pixel(x, y);
+  }
+};
+
+tagShot Shoot(HWND hwnd, const std::wstring& name) {
+  tagShot shot;
+  const std::wstring path = drive::ArtifactFolder() + name + L".png";
+  if (!drive::SaveWindowPng(hwnd, path)) return shot;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return shot;
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  shot.ok = got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), shot.image);
+  return shot;
+}
+
+bool NearWhite(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+}
+
+double WhiteShare(const tagShot& shot, int left, int top, int right, int bottom) {
+  int white = 0, all = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x, ++all)
+      if (NearWhite(shot.At(x, y))) ++white;
+  return all > 0 ? double(white) / all : 0.0;
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct tagProgram {
+  const char* exe;
+  EShjEdition edition;
+  const wchar_t* tag;
+};
+
+// A second lobby side for a watcher of the table: its own rendezvous block, channel and roster.
+struct tagWatcherSide {
+  explicit tagWatcherSide(const std::wstring& folder) : host(folder) {}
+  CWnd frame;
+  CRoomWnd room;
+  CBridgeMapping mapping;
+  CClientHost host;
+  CUserPool pool;
+  CUserRoster roster{pool};
+  CLinkRecorder link;
+  CGameClientChannel channel{host, link, roster};
+  CClientChannelSink sink{channel};
+  std::vector<tagServerMessage> inbox;
+  std::size_t forwarded = 0;
+  HWND client = nullptr;
+  HWND view = nullptr;
+};
+
+// Test names print the program, not the record's bytes.
+void PrintTo(const tagProgram& p, std::ostream* os) { *os << p.exe; }
+
+class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
+ protected:
+  class CHost : public peer::ITableHost {
+   public:
+    explicit CHost(ShengjiProgramTest& test) : m_test(test) {}
+    void SendToUser(DWORD userId, WORD main, WORD sub, const void* body, WORD size) override {
+      const std::vector<BYTE> bytes(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
+      if (userId == kOwnId) m_test.m_toClient.push_back({main, sub, bytes});
+      if (userId == kWatcherId && m_test.m_watcher) m_test.m_watcher->inbox.push_back({main, sub, bytes});
+    }
+    void OnTablePlaying(WORD, bool) override {}
+    void OnUserReady(WORD, DWORD) override {}
+    void OnGameScores(WORD, const std::vector<LONG>&) override {}
+
+   private:
+    ShengjiProgramTest& m_test;
+  };
+
+  void SetUp() override {
+    CWnd::tagCreateArgs args;
+    args.style = WS_OVERLAPPEDWINDOW;
+    args.title = "lobby frame";
+    ASSERT_TRUE(m_frame.Create(args));
+    args.title = "room";
+    ASSERT_TRUE(m_room.Create(args));
+    m_room.sink = &m_sink;
+    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
+    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
+    m_channel.SetOwnUserID(kOwnId);
+    tagClientRoomInfo room{};
+    std::strcpy(room.szProgram, GetParam().exe);
+    room.wKindID = 102;
+    room.wServerID = 4;
+    room.wServerType = 1;
+    room.wChairCount = 4;
+    std::strcpy(room.szKindName, "升级");
+    std::strcpy(room.szServerName, "测试房间");
+    m_channel.SetRoomInfo(room);
+    const std::vector<tagUserData> users = {User(kOwnId, "自己", 3, 0, PLAYER_SEATED), User(1002, "下家", 3, 1, PLAYER_READY),
+                                            User(1003, "对家", 3, 2, PLAYER_READY), User(1004, "上家", 3, 3, PLAYER_READY)};
+    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
+    peer::tagSjOptions options;
+    options.edition = GetParam().edition;
+    options.seed = 11;
+    options.thinkMs = 60;
+    options.trickPauseMs = 60;
+    m_table = std::make_unique<peer::CGameTable>(3, 4, m_host);
+    auto module = std::make_unique<peer::CSjGame>(*m_table, options);
+    m_game = module.get();
+    m_table->SetModule(std::move(module));
+    m_table->SetStartDelays(200, 200);
+    m_table->Advance(GetTickCount());
+  }
+
+  void TearDown() override {
+    if (m_watcher) {
+      m_watcher->channel.StopGameClient();
+      m_watcher->channel.Detach();
+    }
+    m_channel.StopGameClient();
+    m_channel.Detach();
+  }
+
+  // A watcher of chair 0 comes to the table with the program of its own lobby side.
+  void LaunchWatcher() {
+    m_watcher = std::make_unique<tagWatcherSide>(Folder());
+    tagWatcherSide& w = *m_watcher;
+    CWnd::tagCreateArgs args;
+    args.style = WS_OVERLAPPEDWINDOW;
+    args.title = "watcher frame";
+    ASSERT_TRUE(w.frame.Create(args));
+    args.title = "watcher room";
+    ASSERT_TRUE(w.room.Create(args));
+    w.room.sink = &w.sink;
+    ASSERT_TRUE(w.mapping.Create(0x0100007F, WORD(13000 + GetCurrentProcessId() % 4000), w.frame, w.room));
+    w.channel.Attach(w.mapping.Block(), w.mapping.Token());
+    w.channel.SetOwnUserID(kWatcherId);
+    tagClientRoomInfo room{};
+    std::strcpy(room.szProgram, GetParam().exe);
+    room.wKindID = 102;
+    room.wServerID = 4;
+    room.wServerType = 1;
+    room.wChairCount = 4;
+    std::strcpy(room.szKindName, "升级");
+    std::strcpy(room.szServerName, "测试房间");
+    w.channel.SetRoomInfo(room);
+    const std::vector<tagUserData> users = {User(kWatcherId, "看客", 3, 0, PLAYER_WATCHING), User(kOwnId, "自己", 3, 0, PLAYER_PLAYING),
+                                            User(1002, "下家", 3, 1, PLAYER_PLAYING), User(1003, "对家", 3, 2, PLAYER_PLAYING),
+                                            User(1004, "上家", 3, 3, PLAYER_PLAYING)};
+    for (const tagUserData& u : users) ASSERT_NE(w.roster.ActivateUser(&u), nullptr);
+    ASSERT_TRUE(m_table->LookOn(kWatcherId, 0));
+    ASSERT_EQ(w.channel.LaunchGameClient(), LAUNCH_STARTED);
+    ASSERT_TRUE(RunUntil([&] { return w.view != nullptr; }, 20000)) << "the watcher's program never started";
+  }
+
+  // One turn of the wire both ways, and the table's time.
+  void Turn() {
+    PumpOnce(15);
+    for (std::size_t i = m_forwarded; i < m_link.sent.size(); ++i) {
+      const tagServerMessage& m = m_link.sent[i];
+      if (m.main == 100) {
+        if (!m_table->OnGameMessage(kOwnId, m.sub, m.body.data(), WORD(m.body.size()))) ++m_refused;
+        m_requests.push_back(m.sub);
+      } else if (m.main == frame::GF_MAIN_FRAME) {
+        m_table->OnFrameMessage(kOwnId, m.sub, m.body.data(), WORD(m.body.size()));
+      }
+    }
+    m_forwarded = m_link.sent.size();
+    if (m_watcher) {
+      tagWatcherSide& w = *m_watcher;
+      for (std::size_t i = w.forwarded; i < w.link.sent.size(); ++i) {
+        const tagServerMessage& m = w.link.sent[i];
+        if (m.main == 100) ++m_watcherGameSends;
+        if (m.main == frame::GF_MAIN_FRAME) m_table->OnFrameMessage(kWatcherId, m.sub, m.body.data(), WORD(m.body.size()));
+        if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_INFO_REQUEST && w.client == nullptr) {
+          w.client = reinterpret_cast<HWND>(static_cast<UINT_PTR>(w.channel.GetClientWindow()));
+          if (w.client != nullptr) w.view = GetDlgItem(w.client, kViewId);
+        }
+      }
+      w.forwarded = w.link.sent.size();
+      for (const tagServerMessage& m : w.inbox) w.channel.OnGameGroupMessage(m.main, m.sub, m.body.data(), WORD(m.body.size()));
+      w.inbox.clear();
+    }
+    m_table->Advance(GetTickCount());
+    for (const tagServerMessage& m : m_toClient) m_channel.OnGameGroupMessage(m.main, m.sub, m.body.data(), WORD(m.body.size()));
+    m_toClient.clear();
+  }
+  // Lets the program draw what it was sent.
+  void Settle(DWORD ms = 500) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) Turn();
+  }
+  bool RunUntil(const std::function<bool()>& done, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+      if (GetTickCount() - start > ms) return false;
+      Turn();
+    }
+    return true;
+  }
+
+  void Launch() {
+    ASSERT_EQ(m_channel.LaunchGameClient(), LAUNCH_STARTED);
+    ASSERT_TRUE(RunUntil([&] {
+      for (const tagServerMessage& m : m_link.sent)
+        if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_INFO_REQUEST) return true;
+      return false;
+    }, 20000)) << GetParam().exe << " never finished its start";
+    m_client = reinterpret_cast<HWND>(static_cast<UINT_PTR>(m_channel.GetClientWindow()));
+    ASSERT_NE(m_client, nullptr);
+    m_view = GetDlgItem(m_client, kViewId);
+    ASSERT_NE(m_view, nullptr);
+    SetWindowPos(m_client, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RECT client{};
+    GetClientRect(m_view, &client);
+    m_cx = client.right;
+    m_cy = client.bottom;
+  }
+
+  HWND Child(WORD id) const { return GetDlgItem(m_view, id); }
+  bool Visible(WORD id) const { return IsWindowVisible(Child(id)) != FALSE; }
+  bool Enabled(WORD id) const { return IsWindowEnabled(Child(id)) != FALSE; }
+
+  CWnd m_frame;
+  CRoomWnd m_room;
+  CBridgeMapping m_mapping;
+  CClientHost m_clientHost{Folder()};
+  CUserPool m_pool;
+  CUserRoster m_roster{m_pool};
+  CLinkRecorder m_link;
+  CGameClientChannel m_channel{m_clientHost, m_link, m_roster};
+  CClientChannelSink m_sink{m_channel};
+  CHost m_host{*this};
+  std::unique_ptr<peer::CGameTable> m_table;
+  peer::CSjGame* m_game = nullptr;
+  std::vector<tagServerMessage> m_toClient;
+  std::size_t m_forwarded = 0;
+  std::vector<WORD> m_requests;
+  int m_refused = 0;
+  std::unique_ptr<tagWatcherSide> m_watcher;
+  int m_watcherGameSends = 0;
+  HWND m_client = nullptr;
+  HWND m_view = nullptr;
+  int m_cx = 0;
+  int m_cy = 0;
+};
+
+TEST_P(ShengjiProgramTest, AWholeGameOnTrusteeAgainstTheAutomaticPlayers) {
+  const std::wstring tag = GetParam().tag;
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000)) << "the free scene shows the start button";
+  for (WORD id : {200, 201, 202, 203}) EXPECT_TRUE(Visible(id)) << "side button " << id;
+  EXPECT_FALSE(Visible(101));
+  const tagShot free = (Settle(), Shoot(m_view, tag + L"_free"));
+  ASSERT_TRUE(free.ok);
+  // The side buttons in their row from the right edge, the start button in the middle.
+  tagShjMetrics m;
+  m.cx = m_cx;
+  m.cy = m_cy;
+  const RECT side = ChildRect(m_view, Child(200));
+  m.sideButton = {side.right - side.left, side.bottom - side.top};
+  const RECT start = ChildRect(m_view, Child(100));
+  m.start = {start.right - start.left, start.bottom - start.top};
+  const tagShjLayout L = ComputeShjLayout(m);
+  EXPECT_EQ(L.start.x, start.left);
+  EXPECT_EQ(L.start.y, start.top);
+  EXPECT_EQ(L.side[SHJ_SIDE_SHOW_BOTTOM].x, side.left);
+  EXPECT_EQ(L.side[SHJ_SIDE_TRUSTEE].x, ChildRect(m_view, Child(203)).left);
+
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Playing(); }, 10000)) << "the start button readies the player";
+  ASSERT_TRUE(RunUntil([&] { return Enabled(203); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(203), true));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Trustee(0); }, 5000)) << "the trustee button";
+
+  // The calling: the call bar above the hand, the dealt cards in the hand row.
+  ASSERT_TRUE(RunUntil([&] { return m_game->DealtCount() >= 20 || m_game->GameStatus() != SHJ_STATUS_CALLING; }, 20000));
+  const tagShot calling = (Settle(), Shoot(m_view, tag + L"_calling"));
+  ASSERT_TRUE(calling.ok);
+  if (m_game->GameStatus() == SHJ_STATUS_CALLING) {
+    EXPECT_TRUE(Visible(11)) << "the call bar";
+    const RECT bar = ChildRect(m_view, Child(11));
+    tagShjMetrics mm = m;
+    mm.callBar = {bar.right - bar.left, bar.bottom - bar.top};
+    EXPECT_EQ(ComputeShjLayout(mm).callBar.x, bar.left);
+    EXPECT_EQ(ComputeShjLayout(mm).callBar.y, bar.top);
+  }
+  const RECT hand = ChildRect(m_view, Child(60));
+  EXPECT_EQ(L.hand.x, (hand.left + hand.right) / 2) << "the hand row is centred on its anchor";
+  EXPECT_EQ(L.hand.y, hand.bottom) << "and stands on it";
+  EXPECT_GT(WhiteShare(calling, hand.left + 2, hand.bottom - 60, hand.right - 4, hand.bottom - 10), 0.4)
+      << "card faces in the hand";
+
+  ASSERT_TRUE(RunUntil([&] { return m_game->GameStatus() == SHJ_STATUS_BURYING; }, 40000));
+  const tagShot bottom = (Settle(), Shoot(m_view, tag + L"_bottom"));
+  ASSERT_TRUE(bottom.ok);
+  ASSERT_TRUE(RunUntil([&] { return m_game->Round().Tricks() >= 3 && m_game->Round().TrickCount(m_game->Round().Leader()) > 0; },
+                       60000));
+  const tagShot trick = (Settle(), Shoot(m_view, tag + L"_trick"));
+  ASSERT_TRUE(trick.ok);
+  // A seat row shows the cards played to the trick.
+  bool seatShows = false;
+  for (WORD s = 0; s < 4; ++s) {
+    const RECT r = ChildRect(m_view, Child(20 + s));
+    if (r.right - r.left > 0 && WhiteShare(trick, r.left + 2, r.top + 10, r.right - 2, r.bottom - 10) > 0.3) seatShows = true;
+  }
+  EXPECT_TRUE(seatShows) << "a seat row shows its played cards";
+
+  ASSERT_TRUE(RunUntil([&] { return m_game->GamesPlayed() == 1; }, 120000)) << "the game never ended";
+  ASSERT_TRUE(RunUntil([&] { return Visible(10); }, 10000)) << "the score window";
+  const RECT score = ChildRect(m_view, Child(10));
+  EXPECT_EQ((m_cx - (score.right - score.left)) / 2, score.left);
+  EXPECT_EQ((m_cy - 8) / 2 - 200, score.top);
+  const tagShot end = (Settle(), Shoot(m_view, tag + L"_score"));
+  ASSERT_TRUE(end.ok);
+  EXPECT_NE(free.At(score.left + 20, score.top + 20), end.At(score.left + 20, score.top + 20)) << "the score window is drawn";
+  // Its formula line and the own row: the panel's text is drawn over the panel colour.
+  int text = 0;
+  for (int x = score.left + 25; x < score.left + 307; ++x)
+    for (int y = score.top + 166; y < score.top + 184; ++y) text += NearWhite(end.At(x, y));
+  EXPECT_GT(text, 30) << "the points formula";
+  EXPECT_TRUE(Visible(100)) << "the start button for the next game";
+  EXPECT_EQ(0, m_refused) << "every request the program sent was one the server takes";
+  EXPECT_GT(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY), 5);
+  EXPECT_FALSE(m_game->Trustee(0)) << "trustee ends with the game";
+}
+
+// A visible top-level dialog with this title (GBK), or null.
+HWND FindDialog(const char* title) {
+  drive::tagWindowQuery query;
+  query.className = L"#32770";
+  query.title = winui::GbkToWide(title);
+  HWND found = drive::FindTopWindow(query);
+  return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+}
+
+// A real mouse click at a point of a window's client area.
+void ClickAt(HWND hwnd, POINT client) {
+  ClientToScreen(hwnd, &client);
+  SetCursorPos(client.x, client.y);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+TEST_P(ShengjiProgramTest, ALeaveRequestTheOthersGrantEndsTheGame) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Playing() && Enabled(201); }, 10000)) << "the leave button";
+  ASSERT_TRUE(drive::ClickControl(Child(201), true));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return (dialog = FindDialog("请求离开：")) != nullptr; }, 5000)) << "the leave request dialog";
+  ASSERT_TRUE(drive::SetControlText(GetDlgItem(dialog, 1010), L"家里有事"));
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDOK), true));
+  // The three automatic players agree: the game ends with no score.
+  ASSERT_TRUE(RunUntil([&] { return m_game->LeavesGranted() == 1; }, 5000)) << "the request reached the table";
+  EXPECT_FALSE(m_game->Playing());
+  EXPECT_EQ(std::vector<LONG>(4, 0), m_game->LastScores());
+  EXPECT_TRUE(RunUntil([&] { return FindDialog("请求离开：") == nullptr; }, 3000)) << "the dialog went with its OK";
+  ASSERT_TRUE(RunUntil([&] { return Visible(10); }, 5000)) << "the score window";
+  Settle();
+  EXPECT_FALSE(Enabled(201)) << "no second request";
+}
+
+// RaVedor played by the player's own clicks: the lowest card of the hand row picked by a real
+// mouse click on the row, played when the rules let it, else the prompt's play; the bottom
+// buried by its button.
+TEST_P(ShengjiProgramTest, AWatcherEntersMidGameAndFollowsItToTheEnd) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  ASSERT_TRUE(RunUntil([&] { return Enabled(203) && m_game->Playing(); }, 10000));
+  ASSERT_TRUE(drive::ClickControl(Child(203), true));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Round().Tricks() >= 4; }, 60000));
+  LaunchWatcher();
+  ASSERT_FALSE(HasFatalFailure());
+  tagWatcherSide& w = *m_watcher;
+  SetWindowPos(w.client, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Settle(800);
+  // The watched chair's hand and the table as they stand; nothing of the player's own to press.
+  HWND hand = GetDlgItem(w.view, 60);
+  const RECT row = ChildRect(w.view, hand);
+  const int cards = m_game->Round().Count(0);
+  EXPECT_GT(row.right - row.left, cards > 1 ? 80 : 0) << "the watched hand is shown";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w.view, 203))) << "no trustee for a watcher";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.view, 101))) << "no play button for a watcher";
+  tagShot seen;
+  seen = (Settle(), Shoot(w.view, std::wstring(GetParam().tag) + L"_watcher"));
+  ASSERT_TRUE(seen.ok);
+  ASSERT_TRUE(RunUntil([&] { return m_game->GamesPlayed() == 1; }, 120000)) << "the game never ended";
+  ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(GetDlgItem(w.view, 10)) != FALSE; }, 10000))
+      << "the watcher sees the score window";
+  EXPECT_EQ(0, m_watcherGameSends) << "a watcher sends nothing";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.view, 100))) << "no start button for a watcher";
+}
+
+class ShengjiRowPlayTest : public ShengjiProgramTest {};
+
+TEST_P(ShengjiRowPlayTest, PlaysChosenOnTheCardRowByTheMouse) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(RunUntil([&] { return Visible(100); }, 5000));
+  ASSERT_TRUE(drive::ClickControl(Child(100), true));
+  int rowPlays = 0, promptPlays = 0, buries = 0;
+  HWND hand = Child(60);
+  ASSERT_TRUE(RunUntil([&] {
+    if (Visible(103) && Enabled(103)) {
+      drive::ClickControl(Child(103), true);
+      ++buries;
+      Settle(300);
+    }
+    const peer::CSjRound& r = m_game->Round();
+    if (m_game->Playing() && r.Phase() == peer::enSjPhase::Playing && r.Current() == 0 && Visible(101)) {
+      Settle(300);
+      const RECT row = ChildRect(m_view, hand);
+      const int played = int(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY));
+      ClickAt(m_view, {row.right - 20, row.bottom - 30});
+      Settle(300);
+      if (Enabled(101)) {
+        drive::ClickControl(Child(101), true);
+        Settle(300);
+        if (int(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY)) > played) ++rowPlays;
+      } else {
+        ClickAt(m_view, {row.right - 20, row.bottom - 30});  // unpick it again
+        Settle(200);
+        drive::ClickControl(Child(102), true);
+        Settle(200);
+        drive::ClickControl(Child(101), true);
+        Settle(300);
+        if (int(std::count(m_requests.begin(), m_requests.end(), SHJ_REQ_PLAY)) > played) ++promptPlays;
+      }
+    }
+    return m_game->GamesPlayed() == 1;
+  }, 200000)) << "the game never ended";
+  ASSERT_TRUE(RunUntil([&] { return Visible(10); }, 10000));
+  EXPECT_GT(rowPlays, 0) << "plays picked on the row by the mouse";
+  EXPECT_EQ(0, m_refused) << "the server took every play";
+  if (m_game->Round().Banker() == 0) {
+    EXPECT_EQ(1, buries);
+  }
+  std::printf("[ PLAYS ] by the row %d, by the prompt %d\n", rowPlays, promptPlays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ShengjiProgramTest,
+                         ::testing::Values(tagProgram{"Halvista.exe", EShjEdition::Halvista, L"halvista"},
+                                           tagProgram{"RaVedor.exe", EShjEdition::RaVedor, L"ravedor"}),
+                         [](const auto& info) { return std::string(info.param.edition == EShjEdition::Halvista ? "Halvista" : "RaVedor"); });
+INSTANTIATE_TEST_SUITE_P(Programs, ShengjiRowPlayTest,
+                         ::testing::Values(tagProgram{"RaVedor.exe", EShjEdition::RaVedor, L"ravedor"}),
+                         [](const auto&) { return std::string("RaVedor"); });
+
+}  // namespace
