@@ -573,6 +573,10 @@ class CWildcardWaits {
   bool Completes(int index) {
     if (index == wildcard_) return AnyWait();
     const int g = GroupOf(index);
+    if (Isolated(index)) {
+      // Nothing within two of it: it makes a meld with two wildcards, or the pair with one.
+      return Fits(g, without_[g] + 2, without_[g] + 1 < with_[g] + 2 ? without_[g] + 1 : with_[g] + 2, wild_);
+    }
     ++c_[index];
     int without = 0, with = 0;
     Evaluate(g, &without, &with);
@@ -592,6 +596,15 @@ class CWildcardWaits {
   }
 
  private:
+  // A suit kind with no tile of its own or within two of it in the hand.
+  bool Isolated(int index) const {
+    if (index >= 27 || c_[index] > 0) return false;
+    const int first = index / 9 * 9;
+    for (int d = 1; d <= 2; ++d)
+      if ((index - d >= first && c_[index - d] > 0) || (index + d < first + 9 && c_[index + d] > 0)) return false;
+    return true;
+  }
+
   void Evaluate(int g, int* without, int* with) const {
     if (GroupSize(g) == 1)
       HonourWildcardsNeeded(c_[GroupFirst(g)], without, with);
