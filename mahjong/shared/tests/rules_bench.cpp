@@ -215,4 +215,24 @@ void BM_FindListenTiles14Wildcard(benchmark::State& state) {
 }
 BENCHMARK(BM_FindListenTiles14Wildcard)->DenseRange(1, 4);
 
+void BM_FindListenTiles14WildcardByWinningChecks(benchmark::State& state) {
+  const CGameRules rules = WildcardRules();
+  std::vector<handmaker::tagHand> hands = WildcardHands(14, 9, int(state.range(0)));
+  size_t i = 0;
+  for (auto _ : state) {
+    BYTE waits[MJ_KIND_COUNT];
+    bool ready = false;
+    BYTE* counts = hands[i].counts.data();
+    for (int k = 0; k < MJ_KIND_COUNT && !ready; ++k) {
+      if (counts[k] == 0) continue;
+      --counts[k];
+      ready = WaitsByWinningChecks(rules, counts, waits, true) > 0;
+      ++counts[k];
+    }
+    benchmark::DoNotOptimize(ready);
+    i = (i + 1) % hands.size();
+  }
+}
+BENCHMARK(BM_FindListenTiles14WildcardByWinningChecks)->DenseRange(1, 4);
+
 }  // namespace
