@@ -3,7 +3,8 @@
 // as the programs' callers expect (duplicates included). The winning check without a wildcard
 // only needs to know which shapes of split exist, so it searches directly instead. Without a
 // wildcard the listen questions (asked for every discard by an automatic player) read the waits
-// from the counts of each suit instead of checking every tile.
+// from the counts of each suit instead of checking every tile; with one, from how many wildcards
+// each suit needs to be whole.
 #include <cstdint>
 #include <cstring>
 
@@ -510,6 +511,126 @@ class CWaitFinder {
   tagSaved saved_ = {};
 };
 
+// With a wildcard kind a hand splits exactly when its wildcards can be read as kinds that make it
+// split (a wildcard read as its own kind is one of those readings). So the other kinds are
+// counted apart, and each group is asked how many wildcards it needs to be whole: without the
+// pair and with it. The wildcards left over always make whole melds of their own, since the hand
+// has 3n + 2 tiles.
+constexpr int kNoWay = 1000;
+
+// Fewest wildcards that make one suit's nine counts melds (and the pair, with `withPair`), over
+// the chows still open from the two kinds before: a chow started at a kind needs the next two.
+// Three equal chows take the tiles of three pungs, so two a start are enough.
+void SuitWildcardsNeeded(const BYTE* c, int* without, int* with) {
+  // cost[p][q][pair]: p chows started at the kind before, q two kinds before.
+  int cost[3][3][2], next[3][3][2];
+  for (auto& a : cost)
+    for (auto& b : a) b[0] = b[1] = kNoWay;
+  cost[0][0][0] = 0;
+  for (int i = 0; i < 9; ++i) {
+    for (auto& a : next)
+      for (auto& b : a) b[0] = b[1] = kNoWay;
+    const int real = c[i];
+    const int maxStart = i <= 6 ? 2 : 0;
+    for (int p = 0; p < 3; ++p)
+      for (int q = 0; q < 3; ++q)
+        for (int pair = 0; pair < 2; ++pair) {
+          const int base = cost[p][q][pair];
+          if (base >= kNoWay) continue;
+          for (int s = 0; s <= maxStart; ++s)
+            for (int here = 0; here <= 1 - pair; ++here) {
+              // Chows through this kind and the pair take its tiles first; what is left makes pungs.
+              const int rest = real - (p + q + s) - 2 * here;
+              const int wild = rest >= 0 ? (3 - rest % 3) % 3 : -rest;
+              int& slot = next[s][p][pair | here];
+              if (base + wild < slot) slot = base + wild;
+            }
+        }
+    std::memcpy(cost, next, sizeof(cost));
+  }
+  *without = cost[0][0][0];
+  *with = cost[0][0][1];
+}
+
+void HonourWildcardsNeeded(int c, int* without, int* with) {
+  *without = (3 - c % 3) % 3;
+  *with = c < 2 ? 2 - c : (3 - (c - 2) % 3) % 3;
+}
+
+class CWildcardWaits {
+ public:
+  CWildcardWaits(const BYTE counts[MJ_KIND_COUNT], int wildcard) : wildcard_(wildcard) {
+    std::memcpy(c_, counts, MJ_KIND_COUNT);
+    wild_ = c_[wildcard];
+    c_[wildcard] = 0;
+    for (int g = 0; g < kGroupCount; ++g) Evaluate(g, &without_[g], &with_[g]);
+  }
+
+  // The hand with one more wildcard splits: then some tile completes it (the wildcard's reading).
+  bool AnyWait() const { return Fits(-1, 0, 0, wild_ + 1); }
+
+  // The hand plus a tile of `index` splits.
+  bool Completes(int index) {
+    if (index == wildcard_) return AnyWait();
+    const int g = GroupOf(index);
+    if (Isolated(index)) {
+      // Nothing within two of it: it makes a meld with two wildcards, or the pair with one.
+      return Fits(g, without_[g] + 2, without_[g] + 1 < with_[g] + 2 ? without_[g] + 1 : with_[g] + 2, wild_);
+    }
+    ++c_[index];
+    int without = 0, with = 0;
+    Evaluate(g, &without, &with);
+    --c_[index];
+    return Fits(g, without, with, wild_);
+  }
+
+  // The hand without one tile of `index` (which it holds), then with one more wildcard, splits.
+  bool ReadyWithout(int index) {
+    if (index == wildcard_) return Fits(-1, 0, 0, wild_);
+    const int g = GroupOf(index);
+    --c_[index];
+    int without = 0, with = 0;
+    Evaluate(g, &without, &with);
+    ++c_[index];
+    return Fits(g, without, with, wild_ + 1);
+  }
+
+ private:
+  // A suit kind with no tile of its own or within two of it in the hand.
+  bool Isolated(int index) const {
+    if (index >= 27 || c_[index] > 0) return false;
+    const int first = index / 9 * 9;
+    for (int d = 1; d <= 2; ++d)
+      if ((index - d >= first && c_[index - d] > 0) || (index + d < first + 9 && c_[index + d] > 0)) return false;
+    return true;
+  }
+
+  void Evaluate(int g, int* without, int* with) const {
+    if (GroupSize(g) == 1)
+      HonourWildcardsNeeded(c_[GroupFirst(g)], without, with);
+    else
+      SuitWildcardsNeeded(c_ + GroupFirst(g), without, with);
+  }
+
+  // Group `changed` (or none) has other needs; the pair goes where it costs least.
+  bool Fits(int changed, int changedWithout, int changedWith, int wild) const {
+    int sum = 0, best = kNoWay;
+    for (int g = 0; g < kGroupCount; ++g) {
+      const int without = g == changed ? changedWithout : without_[g];
+      const int with = g == changed ? changedWith : with_[g];
+      sum += without;
+      if (with - without < best) best = with - without;
+    }
+    return sum + best <= wild;
+  }
+
+  BYTE c_[MJ_KIND_COUNT];
+  int wildcard_;
+  int wild_;
+  int without_[kGroupCount];
+  int with_[kGroupCount];
+};
+
 // The hand counts (at most four a kind) and the given melds fit a split once `added` tiles join.
 bool WaitShapeFits(const BYTE counts[MJ_KIND_COUNT], const tagMeldItem* melds, BYTE meldCount, int added) {
   BYTE hand[MJ_KIND_COUNT];
@@ -528,8 +649,12 @@ BYTE CGameRules::WaitingTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeldIte
                               BYTE out[MJ_KIND_COUNT], bool firstOnly) const {
   BYTE found = 0;
   if (HasWildcard()) {
+    // A split exists exactly when the winning check finds one, whatever its shape.
+    if (!WaitShapeFits(counts, melds, meldCount, 1)) return 0;
+    CWildcardWaits waits(counts, wildcard_);
+    if (!waits.AnyWait()) return 0;
     for (int t = 0; t < MJ_KIND_COUNT; ++t) {
-      if (CheckWinningHand(counts, melds, meldCount, TileFromIndex(BYTE(t)), nullptr) == MJ_ACT_HU) {
+      if (waits.Completes(t)) {
         out[found++] = TileFromIndex(BYTE(t));
         if (firstOnly) break;
       }
@@ -563,13 +688,10 @@ BYTE CGameRules::FindListenDiscards(const BYTE counts[MJ_KIND_COUNT], const tagM
     }
     return found;
   }
-  BYTE waits[MJ_KIND_COUNT];
-  for (int k = 0; k < MJ_KIND_COUNT; ++k) {
-    if (hand[k] == 0) continue;
-    --hand[k];
-    if (WaitingTiles(hand, melds, meldCount, waits, true) > 0) out[found++] = TileFromIndex(BYTE(k));
-    ++hand[k];
-  }
+  if (!WaitShapeFits(counts, melds, meldCount, 0)) return 0;
+  CWildcardWaits waits(counts, wildcard_);
+  for (int k = 0; k < MJ_KIND_COUNT; ++k)
+    if (hand[k] > 0 && waits.ReadyWithout(k)) out[found++] = TileFromIndex(BYTE(k));
   return found;
 }
 
@@ -591,14 +713,10 @@ BYTE CGameRules::FindListenTiles(const BYTE counts[MJ_KIND_COUNT], const tagMeld
     }
     return MJ_ACT_NONE;
   }
-  BYTE waits[MJ_KIND_COUNT];
-  for (int k = 0; k < MJ_KIND_COUNT; ++k) {
-    if (hand[k] == 0) continue;
-    --hand[k];
-    const bool ready = WaitingTiles(hand, melds, meldCount, waits, true) > 0;
-    ++hand[k];
-    if (ready) return MJ_ACT_LISTEN;
-  }
+  if (!WaitShapeFits(counts, melds, meldCount, 0)) return MJ_ACT_NONE;
+  CWildcardWaits waits(counts, wildcard_);
+  for (int k = 0; k < MJ_KIND_COUNT; ++k)
+    if (hand[k] > 0 && waits.ReadyWithout(k)) return MJ_ACT_LISTEN;
   return MJ_ACT_NONE;
 }
 

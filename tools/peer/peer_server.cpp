@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -131,6 +132,9 @@ std::vector<CPeerConnection*> CPeerServer::ConnectionsOf(const IPeerService* ser
 void CPeerServer::Accept(int listener, IPeerService& service) {
   const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return;
+  // A room server answers at once: a game message waits for no acknowledgement of the last one.
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
   auto connection = std::make_unique<CPeerConnection>(nextId_++, fd);
   CPeerConnection& ref = *connection;
   ref.service_ = &service;

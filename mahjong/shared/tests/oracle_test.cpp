@@ -243,3 +243,113 @@ TEST(AgainstReference, WildcardStandsForAnyKind) {
   }
   EXPECT_GT(wins, tried / 10);
 }
+
+namespace {
+
+// The wildcard searches against the winning check itself (which the test above holds to the
+// reference): the waits are the tiles it takes, the listen discards those that leave a wait.
+class CWildcardChecker {
+ public:
+  explicit CWildcardChecker(int w) : rules_(RULES_BORTELAN) { EXPECT_TRUE(rules_.SetWildcardKind(BYTE(w))); }
+
+  std::vector<int> ReferenceWaits(const std::vector<BYTE>& counts, const std::vector<tagMeldItem>& melds) const {
+    std::vector<int> waits;
+    for (int t = 0; t < MJ_KIND_COUNT; ++t)
+      if (rules_.CheckWinningHand(counts.data(), melds.data(), BYTE(melds.size()), TileFromIndex(BYTE(t)), nullptr))
+        waits.push_back(t);
+    return waits;
+  }
+
+  void CheckWaiting(const std::vector<BYTE>& counts, const std::vector<tagMeldItem>& melds) {
+    BYTE out[MJ_KIND_COUNT];
+    const BYTE n = rules_.FindWaitingTiles(counts.data(), melds.data(), BYTE(melds.size()), out);
+    std::vector<int> got;
+    for (int i = 0; i < n; ++i) got.push_back(TileToIndex(out[i]));
+    ASSERT_EQ(got, ReferenceWaits(counts, melds)) << CChecker::Show(counts, melds) << " wildcard " << int(rules_.GetWildcardKind());
+    waiting_ += !got.empty();
+    ++checks_;
+  }
+
+  void CheckListen(const std::vector<BYTE>& counts, const std::vector<tagMeldItem>& melds) {
+    std::vector<int> want;
+    for (int k = 0; k < MJ_KIND_COUNT; ++k) {
+      if (counts[k] == 0) continue;
+      std::vector<BYTE> without = counts;
+      --without[k];
+      if (!ReferenceWaits(without, melds).empty()) want.push_back(k);
+    }
+    BYTE out[MJ_KIND_COUNT];
+    const BYTE n = rules_.FindListenDiscards(counts.data(), melds.data(), BYTE(melds.size()), out);
+    std::vector<int> got;
+    for (int i = 0; i < n; ++i) got.push_back(TileToIndex(out[i]));
+    ASSERT_EQ(got, want) << CChecker::Show(counts, melds) << " wildcard " << int(rules_.GetWildcardKind());
+    ASSERT_EQ(rules_.FindListenTiles(counts.data(), melds.data(), BYTE(melds.size())), want.empty() ? 0 : MJ_ACT_LISTEN);
+    ++checks_;
+  }
+
+  long checks() const { return checks_; }
+  long waiting() const { return waiting_; }
+
+ private:
+  CGameRules rules_;
+  long checks_ = 0, waiting_ = 0;
+};
+
+}  // namespace
+
+TEST(AgainstReference, EveryOneSuitHandWithWildcardsWaitsAndListens) {
+  // The wildcard kind inside the suit (its tiles there are wildcards), and outside it with one or
+  // two wildcards added.
+  CWildcardChecker inside(4);
+  ForEachHand(0, 9, {1, 4, 7}, 7, [&](const std::vector<BYTE>& counts) { inside.CheckWaiting(counts, {}); });
+  ForEachHand(0, 9, {2, 5}, 5, [&](const std::vector<BYTE>& counts) { inside.CheckListen(counts, {}); });
+  if (HasFatalFailure()) return;
+  CWildcardChecker outside(27);
+  for (int jokers = 1; jokers <= 2; ++jokers) {
+    ForEachHand(9, 9, {4 - jokers, 7 - jokers}, 7, [&](const std::vector<BYTE>& hand) {
+      std::vector<BYTE> counts = hand;
+      counts[27] = BYTE(jokers);
+      outside.CheckWaiting(counts, {});
+    });
+    ForEachHand(9, 9, {5 - jokers}, 5, [&](const std::vector<BYTE>& hand) {
+      std::vector<BYTE> counts = hand;
+      counts[27] = BYTE(jokers);
+      outside.CheckListen(counts, {});
+    });
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(inside.checks() + outside.checks(), 10000);
+  EXPECT_GT(inside.waiting() + outside.waiting(), 1000);
+}
+
+TEST(AgainstReference, RandomHandsWithOneToFourWildcardsWaitAndListen) {
+  std::mt19937 rng(11);
+  long waiting = 0, checks = 0;
+  for (int round = 0; round < 600; ++round) {
+    const int w = int(rng() % 34);
+    CWildcardChecker checker(w);
+    const int melds = round % 4;
+    // Listen references are slow (a winning check per tile per discard): one round in four.
+    const int tiles = round % 4 != 0 ? 13 - 3 * melds : 14 - 3 * melds;
+    handmaker::tagHand h = handmaker::MakeHand(rng, tiles, melds, int(rng() % 3));
+    const int others = tiles - h.counts[w];
+    const int jokers = std::min(tiles % 3 == 1 ? 1 + round / 2 % 4 : 1 + round / 4 % 2, others);
+    for (int j = 0; j < jokers; ++j) {
+      int k;
+      do k = int(rng() % 34);
+      while (h.counts[k] == 0 || k == w);
+      --h.counts[k];
+      ++h.counts[w];
+    }
+    if (h.counts[w] > 4) continue;
+    if (tiles % 3 == 1)
+      checker.CheckWaiting(h.counts, h.melds);
+    else
+      checker.CheckListen(h.counts, h.melds);
+    if (HasFatalFailure()) return;
+    waiting += checker.waiting();
+    checks += checker.checks();
+  }
+  EXPECT_GT(checks, 200);
+  EXPECT_GT(waiting, 20);
+}
