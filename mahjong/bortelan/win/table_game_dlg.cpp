@@ -79,7 +79,10 @@ LRESULT CTableGameDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case UM_MJ_DISCARD: m_model.DiscardTile(BYTE(wParam)); return 0;
     case UM_MJ_TRUSTEE: m_model.ToggleTrustee(wParam != 0); return 0;
     case UM_MJ_OPTION_PICKED: m_model.PickClaimOption(); return 0;
-    case UM_MJ_ACTION_DONE: m_model.OnMoveDone(); return 0;
+    case UM_MJ_ACTION_DONE:
+      // The end of a move the queue has already played out is dropped.
+      if (wParam == m_gameView.MoveSerial()) m_model.OnMoveDone();
+      return 0;
     case UM_MJ_CLAIM: m_model.SubmitClaim(BYTE(wParam)); return 0;
     case UM_MJ_DICE_SOUND: m_model.OnDiceSound(); return 0;
     case UM_MJ_DEAL:

@@ -265,8 +265,9 @@ tagTablePoint CTableGameView::MovePoint(BYTE place, WORD seat, WORD wallSeat, BY
 
 void CTableGameView::StartMove(const tagTileMove& move) {
   if (m_moving) return;
+  if (++m_moveSerial == 0) m_moveSerial = 1;
   if (!m_animations || !IsWindow()) {
-    ::SendMessageW(Dialog(), UM_MJ_ACTION_DONE, 0, 0);
+    ::SendMessageW(Dialog(), UM_MJ_ACTION_DONE, m_moveSerial, 0);
     return;
   }
   m_move = move;
@@ -285,8 +286,8 @@ void CTableGameView::StartMove(const tagTileMove& move) {
 void CTableGameView::EndMove(bool send) {
   KillTimer(MJ_TIMER_MOVE);
   m_moving = false;
-  if (send) ::SendMessageW(Dialog(), UM_MJ_ACTION_DONE, 0, 0);
-  else ::PostMessageW(Dialog(), UM_MJ_ACTION_DONE, 0, 0);
+  if (send) ::SendMessageW(Dialog(), UM_MJ_ACTION_DONE, m_moveSerial, 0);
+  else ::PostMessageW(Dialog(), UM_MJ_ACTION_DONE, m_moveSerial, 0);
   UpdateGameView();
 }
 

@@ -41,6 +41,9 @@ class CTableGameView : public CKaldrisView {
   // Ends a running move and reports it at once (sent, not posted); false when none ran.
   bool FinishMove();
   bool Moving() const { return m_moving; }
+  // Each move's number, carried by its UM_MJ_ACTION_DONE: a posted end that a flush has
+  // overtaken names a move that is no longer the running one.
+  WPARAM MoveSerial() const { return m_moveSerial; }
   void StartDice(WORD first, WORD second);
   void AbortDice();
   void HideDice();
@@ -108,6 +111,7 @@ class CTableGameView : public CKaldrisView {
   // Table animations.
   bool m_animations = true;
   bool m_moving = false;
+  WPARAM m_moveSerial = 0;
   bortelan::tagTileMove m_move = {};
   mahjong::tagTablePoint m_moveAt = {}, m_moveStep = {};
   int m_moveStepsLeft = 0;

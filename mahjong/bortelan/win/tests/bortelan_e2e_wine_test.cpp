@@ -245,6 +245,7 @@ TEST_F(BortelanEndToEnd, ChairStartsBortelanWhichPlaysAWholeHandOnTrusteeAndTheN
   ASSERT_TRUE(ended) << "no hand end; the peer's log:\n" << peer_.ReadLog();
   Sleep(300);
   if (score == nullptr) score = ScorePanelOf(pid_);
+  std::printf("the hand ended %s\n", score != nullptr ? "with the end-score panel" : "drawn");
   drive::tagRgbImage image;
   EXPECT_TRUE(Shoot(view, L"bortelan_e2e_end.png", image));
   EXPECT_TRUE(IsWindowVisible(start) != FALSE) << "the start button for the next hand";
