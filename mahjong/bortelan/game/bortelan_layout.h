@@ -38,4 +38,19 @@ inline tagLayoutPoint OperatePanelAt(int cx, int cy, int w, int h) { return {cx 
 inline tagLayoutPoint ScorePanelAt(int cx, int cy, int w, int h) { return {(cx - w) / 2, 2 * (cy - h) / 5 + 16}; }
 inline tagLayoutPoint TipAt(int cx, int cy, int w) { return {(cx - w) / 2, cy - 165}; }
 
+// The frame of the wind flags a seat shows: the banker's seat the first, then round the table
+// against the seats' order.
+inline int WindFrameOf(int bankerSeat, int seat) { return (bankerSeat - seat + 4) % 4; }
+// The row of the action flash's strip: 1 pung, 2 kong, 3 listen, 4 win, 6 replacement, 0 a chow.
+inline int ActionFlashRow(unsigned char action) {
+  switch (action) {
+    case 0x08: return 1;
+    case 0x10: return 2;
+    case 0x20: return 3;
+    case 0x40: return 4;
+    case 0x80: return 6;
+    default: return 0;
+  }
+}
+
 }  // namespace bortelan

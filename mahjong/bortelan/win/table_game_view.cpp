@@ -31,17 +31,6 @@ void DrawFrame(HDC dc, const CPngImage& strip, int frames, int frame, int x, int
   strip.DrawImage(dc, x, y, w, h, ((frame % frames) + frames) % frames * w, 0);
 }
 
-int ActionRow(BYTE action) {
-  switch (action) {
-    case MJ_ACT_PENG: return 1;
-    case MJ_ACT_GANG: return 2;
-    case MJ_ACT_LISTEN: return 3;
-    case MJ_ACT_HU: return 4;
-    case 0x80: return 6;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 CTableGameView::CTableGameView()
@@ -492,10 +481,8 @@ void CTableGameView::DrawSeats(HDC dc, const tagBortelanDisplay& d, int cx, int 
       m_trusteeMark.DrawImage(dc, m_layout.trusteeMark[s].x, m_layout.trusteeMark[s].y);
   }
   if (d.bankerSeat < 4) {
-    for (int k = 0; k < 4; ++k) {
-      const int seat = (d.bankerSeat - k + 4) % 4;
-      DrawFrame(dc, m_userFlag, 4, k, m_layout.windFlag[seat].x, m_layout.windFlag[seat].y);
-    }
+    for (int seat = 0; seat < 4; ++seat)
+      DrawFrame(dc, m_userFlag, 4, WindFrameOf(d.bankerSeat, seat), m_layout.windFlag[seat].x, m_layout.windFlag[seat].y);
   }
 }
 
@@ -530,7 +517,7 @@ void CTableGameView::DrawTips(HDC dc, const tagBortelanDisplay& d, int cx, int c
       m_tiles.Draw(dc, list);
     } else if (action != 0 && m_flashRunning && !m_actionAni.IsNull()) {
       const int w = m_actionAni.GetWidth() / 12, h = m_actionAni.GetHeight() / 7;
-      m_actionAni.DrawImage(dc, at.x + 54 - w / 2, at.y + 42 - h / 2, w, h, (m_flashStep % 12) * w, ActionRow(action) * h);
+      m_actionAni.DrawImage(dc, at.x + 54 - w / 2, at.y + 42 - h / 2, w, h, (m_flashStep % 12) * w, ActionFlashRow(action) * h);
     }
   }
   if (d.lastDiscardSeat < 4 && m_discards[d.lastDiscardSeat].GetCount() > 0 && !m_disc.IsNull()) {
