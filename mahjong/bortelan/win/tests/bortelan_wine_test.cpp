@@ -219,11 +219,9 @@ TEST_F(BortelanProgramTest, StartDiceDealClaimAndScoreShowAtTheirPlaces) {
   Game(MJ_EVT_ROUND_END, Body(end));
   Settle(600);
   HWND score = nullptr;
-  for (HWND p : ClientPopups(m_client)) {
-    RECT r{};
-    GetWindowRect(p, &r);
-    if (r.right - r.left > 200 && r.bottom - r.top > 150 && p != m_client) score = p;
-  }
+  // Bortelan's panel: its OK and its next-winner button.
+  for (HWND p : ClientPopups(m_client))
+    if (GetDlgItem(p, IDOK) != nullptr && GetDlgItem(p, 1007) != nullptr) score = p;
   ASSERT_NE(score, nullptr) << "no end-score panel";
   RECT panelRect{};
   GetWindowRect(score, &panelRect);
