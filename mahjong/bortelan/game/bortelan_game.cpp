@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
 
 namespace bortelan {
@@ -1030,7 +1031,7 @@ void CBortelanGame::SendClaim(const tagClaimBytes& bytes) {
 }
 
 // A listen's discard is played here as an own discard would be, but the claim carries it.
-void CBortelanGame::SendOption(const tagClaimOption& option) {
+void CBortelanGame::SendOption(const tagShownOption& option) {
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   actionMask_ = actionTile_ = 0;
   LeaveChoiceMode();
@@ -1040,7 +1041,9 @@ void CBortelanGame::SendOption(const tagClaimOption& option) {
   } else {
     show_.tip = TIP_WAIT;
   }
-  SendClaim(ClaimBytesOf(option));
+  mahjong::tagClaimOption built = {option.action, option.tile, option.count, {}};
+  std::memcpy(built.tiles, option.tiles, sizeof(built.tiles));
+  SendClaim(ClaimBytesOf(built));
   view_.UpdateView();
 }
 
@@ -1084,27 +1087,32 @@ void CBortelanGame::Claim(BYTE action) {
   const WORD me = Me();
   const BYTE meldCount = IsChair(me) ? meldCount_[me] : 0;
   const tagClaimHand hand = {counts_, IsChair(me) ? melds_[me] : nullptr, meldCount, OwnTurn()};
-  tagClaimOption options[MJ_MAX_CLAIM_OPTIONS];
-  const BYTE n = BuildClaimOptions(rules_, offered, actionTile_, hand, options, MJ_MAX_CLAIM_OPTIONS);
+  mahjong::tagClaimOption options[MJ_MAX_SHOWN_OPTIONS];
+  const BYTE n = BuildClaimOptions(rules_, offered, actionTile_, hand, options, MJ_MAX_SHOWN_OPTIONS);
   if (n == 0) {
     // Nothing the hand can make: the panel stays as it was.
     show_.panelBits = actionMask_;
     view_.UpdateView();
     return;
   }
+  for (BYTE i = 0; i < n; ++i) {
+    show_.options[i] = {options[i].action, options[i].tile, options[i].count, {}};
+    std::memcpy(show_.options[i].tiles, options[i].tiles, sizeof(show_.options[i].tiles));
+  }
   if (n == 1) {
-    SendOption(options[0]);
+    const tagShownOption only = show_.options[0];
+    show_.optionCount = 0;
+    SendOption(only);
     return;
   }
   show_.optionCount = n;
-  std::memcpy(show_.options, options, sizeof(tagClaimOption) * n);
   show_.hoveredOption = -1;
   show_.choiceMode = true;
   show_.tip = TIP_DISCARD;
   view_.UpdateView();
 }
 
-const tagClaimOption* CBortelanGame::ChosenOption() const {
+const tagShownOption* CBortelanGame::ChosenOption() const {
   if (show_.optionCount == 0) return nullptr;
   const int index = show_.hoveredOption >= 0 && show_.hoveredOption < show_.optionCount ? show_.hoveredOption : 0;
   return &show_.options[index];
@@ -1122,9 +1130,9 @@ void CBortelanGame::PickClaimOption() {
 
 void CBortelanGame::Pick() {
   if (!show_.choiceMode) return;
-  const tagClaimOption* picked = ChosenOption();
+  const tagShownOption* picked = ChosenOption();
   if (picked == nullptr) return;
-  const tagClaimOption option = *picked;
+  const tagShownOption option = *picked;
   SendOption(option);
 }
 

@@ -9,14 +9,26 @@
 #include <vector>
 
 #include "mahjong/bortelan/game/bortelan_protocol.h"
-#include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/game_rules.h"
 #include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
+namespace mahjong {
+struct tagClaimBytes;
+}
+
 namespace bortelan {
 
-using mahjong::tagClaimOption;
+// A claim option as the own hand offers it: the option builder's, kept apart from the hand
+// control's own record of the same name.
+struct tagShownOption {
+  BYTE action;    // the one action bit
+  BYTE tile;      // the meld's centre tile (for a listen: the tile to discard)
+  BYTE count;     // tiles the option takes from the hand
+  BYTE tiles[4];
+};
+// A listen may offer one discard per kind of a full hand.
+constexpr int MJ_MAX_SHOWN_OPTIONS = mahjong::MJ_MAX_HAND;
 
 constexpr unsigned MJ_CLOCK_READY = 200;
 constexpr unsigned MJ_CLOCK_TURN = 201;
@@ -162,7 +174,7 @@ struct tagBortelanDisplay {
   bool handFaceUp;  // shown to watchers
   bool choiceMode;
   BYTE optionCount;
-  tagClaimOption options[mahjong::MJ_MAX_CLAIM_OPTIONS];
+  tagShownOption options[MJ_MAX_SHOWN_OPTIONS];
   int hoveredOption;  // -1 none
   tagSeatShow seats[4];
 };
@@ -267,12 +279,12 @@ class CBortelanGame : public IKaldrisGame {
   void RecordMeld(const tagClaimResult& note);
   void ShowMelds(WORD chair);
   void SendClaim(const mahjong::tagClaimBytes& bytes);
-  void SendOption(const tagClaimOption& option);
+  void SendOption(const tagShownOption& option);
   void GiveUp();
   void Claim(BYTE action);
   void Pick();
   void LeaveChoiceMode();
-  const tagClaimOption* ChosenOption() const;
+  const tagShownOption* ChosenOption() const;
 
   // ---- round end ----
   void WriteRoundScores(const tagRoundEndNote& note);

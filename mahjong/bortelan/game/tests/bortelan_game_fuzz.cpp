@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const tagBortelanDisplay& show = game.Display();
   if (show.handCount + (show.drawnTile != 0 ? 1 : 0) > 14 || game.TotalHand() > 14) __builtin_trap();
-  if (game.QueuedSteps() > MJ_MAX_QUEUED_STEPS || show.optionCount > mahjong::MJ_MAX_CLAIM_OPTIONS) __builtin_trap();
+  if (game.QueuedSteps() > MJ_MAX_QUEUED_STEPS || show.optionCount > MJ_MAX_SHOWN_OPTIONS) __builtin_trap();
   for (const tagSeatShow& seat : show.seats)
     if (seat.discardCount > MJ_MAX_DISCARDS || seat.meldCount > 4 || seat.hiddenCount > 14) __builtin_trap();
   return 0;

@@ -1,0 +1,324 @@
+// Bortelan end to end: Tovarin.exe logs on to the native test peer, enters a Bortelan room whose
+// tables the peer's game server plays with a fast clock, takes a chair; Bortelan.exe starts, the
+// player presses start, the dice roll, the deal moves in, the own chair goes on trustee and
+// plays the whole hand against the automatic players to its end, and the next hand is dealt. A
+// watcher entering a table in play sees the hand as it stands.
+#include "lobby/tests/tovarin_e2e.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "mahjong/bortelan/game/bortelan_layout.h"
+#include "mahjong/shared/hand_control.h"
+#include "tools/drive/png_image.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kTableWidth = 240;
+// Chair 2 of the four-chair table skin: its face, a 51-pixel square from (94, 143).
+constexpr POINT kChair2Centre{94 + 25, 143 + 25};
+constexpr UINT kViewId = 100;
+constexpr WORD kStart = 100;
+constexpr WORD kTrustee = 104;
+constexpr WORD kOperate = 10;
+
+void EndBortelan() {
+  if (DWORD pid = ProcessIdByName(L"Bortelan.exe")) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+      TerminateProcess(process, 9);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
+
+bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
+  const std::wstring path = drive::ArtifactFolder() + name;
+  if (!drive::SaveWindowPng(hwnd, path)) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
+}
+
+// The share of ivory pixels (tile faces) in a rectangle; the felt is blue and the backs green.
+double IvoryShare(const drive::tagRgbImage& image, int left, int top, int right, int bottom) {
+  if (left < 0 || top < 0 || right > image.width || bottom > image.height || right <= left || bottom <= top) return 0;
+  int ivory = 0, all = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x, ++all) {
+      const std::uint32_t p = image.Pixel(x, y);
+      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 195 && (p & 0xFF) > 170) ++ivory;
+    }
+  return double(ivory) / all;
+}
+
+// The own hand's row, centred on the layout's anchor: its middle shows faces.
+bool OwnHandShown(const drive::tagRgbImage& image) {
+  const bortelan::tagBortelanLayout l = bortelan::LayoutBortelan(image.width, image.height, bortelan::tagBortelanMetrics{});
+  mahjong::CHandControl hand(mahjong::RULES_BORTELAN);
+  hand.SetPosition(l.handAnchor.x, l.handAnchor.y, 1, 2);
+  BYTE tiles[13] = {};
+  for (BYTE& t : tiles) t = 0x01;
+  hand.SetTiles(tiles, 13, 0);
+  const mahjong::tagTablePoint o = hand.GetOrigin();
+  const mahjong::tagTableRect a = hand.GetItemRect(4).Offset(o.x, o.y), b = hand.GetItemRect(8).Offset(o.x, o.y);
+  return IvoryShare(image, a.left + 4, a.top + 20, b.right - 4, b.bottom - 4) > 0.3;
+}
+
+struct tagFoundPopups {
+  DWORD pid;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CollectPopups(HWND hwnd, LPARAM lp) {
+  auto* f = reinterpret_cast<tagFoundPopups*>(lp);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner == f->pid && IsWindowVisible(hwnd) && (GetWindowLongW(hwnd, GWL_STYLE) & WS_POPUP) != 0)
+    f->windows.push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> PopupsOf(DWORD pid) {
+  tagFoundPopups found{pid, {}};
+  EnumWindows(CollectPopups, reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+// The end-score panel: a visible popup of the client with its OK button.
+HWND ScorePanelOf(DWORD pid) {
+  for (HWND w : PopupsOf(pid))
+    if (GetDlgItem(w, IDOK) != nullptr && GetDlgItem(w, 1007) != nullptr) return w;
+  return nullptr;
+}
+
+class BortelanEndToEnd : public TovarinLogon {
+ protected:
+  void TearDown() override {
+    EndBortelan();
+    TovarinLogon::TearDown();
+  }
+
+  void StartBortelanPeer() {
+    std::string conf =
+        "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
+        "type 2 2 麻将游戏\n"
+        "kind 2 2 202 1.0.0.1 33 Bortelan.exe 大众麻将\n"
+        "server 1 202 1007 0 9107 " + address_ + " 4 大众麻将一房\n"
+        "room 9107 202 1007 4 4 1 0 0\n"
+        "roomgame 9107 bmj turn=2 think=100\n"
+        // Table 1: four configured users, played by the automatic players on their own.
+        "roomuser 9107 20051 890051 4 1 0 0 1 0 2 180 22 19 3 0 麻雀\n"
+        "roomuser 9107 20052 890052 7 0 0 0 1 1 2 -36 8 11 1 1 东风\n"
+        "roomuser 9107 20053 890053 2 1 0 0 1 2 2 95 15 13 2 0 红中\n"
+        "roomuser 9107 20054 890054 5 0 0 0 1 3 2 12 4 4 0 0 白板\n";
+    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(conf.c_str(), f);
+    std::fclose(f);
+    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
+                                     "--record", base_ + ".record", "--lifetime", "280"};
+    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+  }
+
+  HWND EnterRoom(const char* kindName, const char* roomName) {
+    HWND tree = drive::FindControl(frame_, 1019);
+    if (tree == nullptr) return nullptr;
+    CRemoteTree remote(tree, lobby_.dwProcessId);
+    HTREEITEM kind = remote.Find(kindName);
+    if (kind == nullptr) return nullptr;
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
+    HTREEITEM server = remote.Find(roomName);
+    if (server == nullptr) return nullptr;
+    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
+    RECT rect{};
+    if (!remote.ItemRect(server, &rect)) return nullptr;
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(tree, &centre);
+    SetForegroundWindow(frame_);
+    Sleep(200);
+    DoubleClickAt(centre);
+    HWND grid = nullptr;
+    WaitFor([&] {
+      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
+      return grid != nullptr && IsWindowVisible(grid);
+    }, 20000);
+    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"bortelan_e2e_room_failed.png");
+    return grid;
+  }
+
+  void ClickChair2(HWND grid, int table) {
+    RECT client{};
+    GetClientRect(grid, &client);
+    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
+    const int margin = (client.right % kTableWidth) / 4;
+    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
+    const int y = (table / columns) * 200 + kChair2Centre.y;
+    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+
+  HWND OpenBortelan(DWORD ms = 40000) {
+    HWND bortelan = nullptr;
+    WaitFor(
+        [&] {
+          pid_ = ProcessIdByName(L"Bortelan.exe");
+          return pid_ != 0 && (bortelan = VisibleWindowOf(pid_, L"KaldrisGameFrame", nullptr)) != nullptr;
+        },
+        ms);
+    if (bortelan != nullptr) SetWindowPos(bortelan, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return bortelan;
+  }
+
+  // Presses the start button and waits for the dealt hand on screen; the milliseconds from the
+  // press, or -1.
+  long StartAndWaitForTheDeal(HWND view, const wchar_t* shot) {
+    HWND start = GetDlgItem(view, kStart);
+    if (!WaitFor([&] { return IsWindowVisible(start) != FALSE; }, 30000)) return -1;
+    const DWORD pressed = GetTickCount();
+    drive::ClickControl(start, true);
+    drive::tagRgbImage image;
+    const bool dealt = WaitFor([&] { return Shoot(view, shot, image) && OwnHandShown(image); }, 60000);
+    return dealt ? long(GetTickCount() - pressed) : -1;
+  }
+
+  bool Recorded(const std::string& part) const {
+    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
+  }
+
+  HWND frame_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+TEST_F(BortelanEndToEnd, ChairStartsBortelanWhichPlaysAWholeHandOnTrusteeAndTheNext) {
+  StartBortelanPeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("大众麻将", "大众麻将一房");
+  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  Sleep(800);
+
+  const DWORD clicked = GetTickCount();
+  ClickChair2(grid, 0);
+  HWND bortelan = OpenBortelan();
+  ASSERT_NE(bortelan, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  const DWORD shown = GetTickCount();
+  HWND view = GetDlgItem(bortelan, kViewId);
+  ASSERT_NE(view, nullptr);
+
+  const long dealMs = StartAndWaitForTheDeal(view, L"bortelan_e2e_deal.png");
+  ASSERT_GE(dealMs, 0) << "the dealt hand never showed\n" << peer_.ReadLog();
+  std::printf("[ TIMING ] chair click to Bortelan's window %lu ms; start to the dealt hand %ld ms (two throws of "
+              "the dice and the deal's moves included)\n",
+              static_cast<unsigned long>(shown - clicked), dealMs);
+  RecordProperty("chair_to_window_ms", int(shown - clicked));
+  RecordProperty("start_to_dealt_hand_ms", int(dealMs));
+
+  // Trustee plays every turn and gives up every claim of the own chair to the end of the hand.
+  HWND trustee = GetDlgItem(view, kTrustee);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(trustee) != FALSE; }, 10000));
+  ASSERT_TRUE(drive::ClickControl(trustee, true));
+  EXPECT_TRUE(WaitFor([&] { return Recorded(" 100 4 1 01"); }, 10000))
+      << "no trustee request\n" << drive::ReadUnixFile(base_ + ".record");
+  HWND score = nullptr;
+  bool drawnGame = false;
+  int shots = 0;
+  HWND start = GetDlgItem(view, kStart);
+  const bool ended = WaitFor(
+      [&] {
+        if (++shots % 40 == 0) drive::SaveWindowPng(view, drive::ArtifactFolder() + L"bortelan_e2e_playing.png");
+        // A drawn game shows no panel; the start button comes back at any end.
+        drawnGame = IsWindowVisible(start) != FALSE;
+        return (score = ScorePanelOf(pid_)) != nullptr || drawnGame;
+      },
+      150000);
+  ASSERT_TRUE(ended) << "no hand end; the peer's log:\n" << peer_.ReadLog();
+  Sleep(300);
+  if (score == nullptr) score = ScorePanelOf(pid_);
+  std::printf("the hand ended %s\n", score != nullptr ? "with the end-score panel" : "drawn");
+  drive::tagRgbImage image;
+  EXPECT_TRUE(Shoot(view, L"bortelan_e2e_end.png", image));
+  EXPECT_TRUE(IsWindowVisible(start) != FALSE) << "the start button for the next hand";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kOperate)) != FALSE);
+  RECT client{};
+  GetClientRect(view, &client);
+  if (score != nullptr) {
+    RECT panel{};
+    GetWindowRect(score, &panel);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    const bortelan::tagLayoutPoint at =
+        bortelan::ScorePanelAt(client.right, client.bottom, panel.right - panel.left, panel.bottom - panel.top);
+    EXPECT_EQ(panel.left - origin.x, at.x);
+    EXPECT_EQ(panel.top - origin.y, at.y);
+  }
+  std::wstring messages;
+  EXPECT_TRUE(drive::GetControlText(GetDlgItem(bortelan, 101), messages));
+  const std::string lines = winui::WideToGbk(messages);
+  EXPECT_NE(lines.find("本局结束,成绩统计:"), std::string::npos) << winui::WideToUtf8(messages);
+  // Trustee was switched off at the end, and every discard and claim it sent was one the rules
+  // allow: the server refused none.
+  EXPECT_TRUE(Recorded(" 100 4 1 00")) << "trustee off at the hand's end";
+  for (const char* refused : {"你没有这张牌", "出此牌不符合游戏规则!", "出牌数据不对", "还没有轮到你出牌", "不能这样杠牌"})
+    EXPECT_EQ(lines.find(refused), std::string::npos) << refused << "\n" << winui::WideToUtf8(messages);
+
+  // The next hand: start again, and it is dealt.
+  if (score != nullptr) ASSERT_TRUE(drive::ClickControl(GetDlgItem(score, IDOK), true));
+  EXPECT_GE(StartAndWaitForTheDeal(view, L"bortelan_e2e_next_deal.png"), 0) << "the next hand was not dealt";
+}
+
+// A watcher looks on at a table the automatic players play: Bortelan starts in look-on mode and
+// shows the hand as it stands (the watched hand as backs, the discards, the walls), no
+// operation panel and no start button.
+TEST_F(BortelanEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
+  StartBortelanPeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("大众麻将", "大众麻将一房");
+  ASSERT_NE(grid, nullptr) << Boxes();
+  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+  // The room's users first (a chair clicked before its user shows would be sat in); the lobby
+  // lets users look on only while the table plays: try until the client starts.
+  Sleep(3000);
+  HWND bortelan = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if ((bortelan = OpenBortelan(0)) != nullptr) return true;
+        ClickChair2(grid, 1);
+        return (bortelan = OpenBortelan(1500)) != nullptr;
+      },
+      60000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  HWND view = GetDlgItem(bortelan, kViewId);
+  ASSERT_NE(view, nullptr);
+  drive::tagRgbImage image;
+  // The discards of the hand so far: faces around the table's middle.
+  const bool seen = WaitFor(
+      [&] {
+        if (!Shoot(view, L"bortelan_e2e_watch.png", image)) return false;
+        const int cx = image.width / 2, cy = image.height / 2;
+        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
+      },
+      60000);
+  EXPECT_TRUE(seen) << "no discards showed";
+  EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kOperate))) << "a watcher gets no operation panel";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kStart))) << "nor the start button";
+}
+
+}  // namespace
