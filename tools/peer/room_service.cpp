@@ -614,10 +614,21 @@ void CRoomService::OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size) 
     return;
   }
   tagUser* target = UserById(line.dwTargetID);
-  if (target != nullptr && target->connection != nullptr && target != &user)
+  if (target == nullptr) {
+    // Not in the room (never, or gone before the sender heard): no echo, so the sender's window
+    // never shows it as said; a line says why, and the room forgets the user if it still had it.
+    tagStatusUpdate gone{};
+    gone.dwUserID = line.dwTargetID;
+    gone.wTableNo = INVALID_TABLE;
+    gone.wSeatNo = INVALID_CHAIR;
+    gone.cbState = PLAYER_GONE;
+    user.connection->Send(RS_GROUP_USER, RS_USER_STATUS, &gone, sizeof(gone));
+    return Notice(*user.connection, "目标玩家已经离开，信息发送失败！");
+  }
+  if (target->connection != nullptr && target != &user)
     target->connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
   user.connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
-  if (target != nullptr && target->connection == nullptr) {
+  if (target->connection == nullptr) {
     // A configured user answers, so a whisper window opens on the other side too.
     tagChatLine answer{};
     answer.crColor = 0x00800000;

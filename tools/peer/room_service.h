@@ -17,6 +17,8 @@
 //   gift-bad            after the logon, 102/501 of 15 bytes
 //
 // Social side: a whisper to a configured user is answered by that user ("收到：" and the text);
+// a whisper to a user who is not in the room is not echoed: the sender gets that user's leaving
+// (2/101, status 0) and the system line "目标玩家已经离开，信息发送失败！";
 // gifts (102/501) are checked and announced to the room; a bugle line (102/554) is heard in
 // every room of the peer; the administration group (5) is answered only with the master bit
 // each request needs (roommaster gives an account its bits): a warning reaches its target, a

@@ -608,6 +608,42 @@ TEST_F(PeerRoom, WhisperToAConfiguredUserIsAnswered) {
   EXPECT_EQ(r.view.whisperPeers[1], (std::pair<DWORD, bool>{3001, false}));
 }
 
+std::size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+  std::size_t n = 0;
+  for (const std::string& l : lines) n += l == line ? 1 : 0;
+  return n;
+}
+
+TEST_F(PeerRoom, WhisperToAUserWhoLeftIsNeitherEchoedNorDelivered) {
+  StartPeer();
+  CLinkedRoom alice(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(alice));
+  {
+    CLinkedRoom bert(peer.Address(), 1002, "other");
+    ASSERT_TRUE(Serving(bert));
+    ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) != nullptr; }));
+  }
+  ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) == nullptr; }));
+  // The room itself sends nothing to a user it knows has gone.
+  EXPECT_EQ(alice.room->SendWhisper(1002, "hello"), enWhisperSend::PeerGone);
+  const std::string gone = "system:目标玩家已经离开，信息发送失败！";
+  const std::size_t before = CountOf(alice.chat.lines, gone);
+  // A whisper that left before the room heard of the leaving (sent here by hand), and one to an
+  // id that was never in the room: the server says the user has gone and echoes nothing.
+  for (DWORD target : {DWORD(1002), DWORD(777)}) {
+    tagChatLine line{};
+    line.wTextLen = 6;
+    line.dwSenderID = 1001;
+    line.dwTargetID = target;
+    std::memcpy(line.szText, "hello", 6);
+    alice.client.Send(RS_GROUP_USER, RS_WHISPER, &line, WORD(RS_CHAT_HEAD + 6));
+  }
+  ASSERT_TRUE(alice.PumpUntil([&] { return CountOf(alice.chat.lines, gone) == before + 2; })) << before;
+  alice.Drain();
+  EXPECT_TRUE(alice.view.whispers.empty());
+  EXPECT_TRUE(alice.refused.empty());
+}
+
 TEST_F(PeerRoom, WhisperFromAnUnknownIdShowsNothing) {
   StartPeer("roomhostile 9210 whisper-bad-id\n");
   CLinkedRoom r(peer.Address(), 1001, "secret");
