@@ -398,6 +398,10 @@ void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD s
   std::vector<BYTE> props(3 * sizeof(tagPropertyInfo), 0);
   for (DWORD i = 0; i < 3; ++i) std::memcpy(props.data() + i * sizeof(tagPropertyInfo), &i, sizeof(i));
   connection.Send(RS_GROUP_PROPERTY, RS_PROP_TABLE, props.data(), WORD(props.size()));
+  // The own user's holdings: 2 x slot + 1 of each prop.
+  tagPropHoldings holdings{};
+  for (int i = 0; i < USER_PROP_SLOTS; ++i) holdings.dwCount[i] = DWORD(2 * i + 1);
+  connection.Send(RS_GROUP_PROPERTY, RS_PROP_HOLDINGS, &holdings, sizeof(holdings));
   }
   SendHostileWhispers(connection, own.data.userId);
   if (Hostile("gift-bad")) connection.Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, "012345678901234", 15);

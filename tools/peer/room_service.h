@@ -24,7 +24,8 @@
 // each request needs (roommaster gives an account its bits): a warning reaches its target, a
 // system message the room, an IP lookup is answered, kick and freeze take the user out of the
 // room, rights are set and announced (2/104), room options are acknowledged. With roomgifts the
-// gift and prop tables (102/500 and 102/553) follow the logon.
+// gift and prop tables (102/500 and 102/553) and the own prop holdings (102/552, 2 x slot + 1)
+// follow the logon.
 //
 // Scenario steps (roomstep / roomscript), run for a connection once its user sits down:
 //   send <main> <sub> [hex body]    a message to the client

@@ -663,6 +663,9 @@ TEST_F(PeerRoom, GiftIsAnnouncedToEveryoneInTheRoomWithItsCharm) {
   ASSERT_TRUE(bert.PumpUntil([&] { return bert.view.giftRecords.size() == std::size_t(RS_GIFT_COUNT); }));
   EXPECT_TRUE(bert.PumpUntil([&] { return bert.view.propRecords.size() == 3u; }));
   EXPECT_EQ(bert.room->GetGiftCharm(2), 3);
+  // The own holdings follow the tables and become the own user's props.
+  ASSERT_TRUE(bert.PumpUntil([&] { return bert.room->GetOwnUser()->GetUserRecord()->dwOwnedProps[12] == 25; }));
+  EXPECT_EQ(bert.room->GetOwnUser()->GetUserRecord()->dwOwnedProps[0], 1u);
   ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) != nullptr; }));
   ASSERT_EQ(alice.room->SendGift(1002, 2, 3), enGiftSend::Sent);
   ASSERT_TRUE(bert.PumpUntil([&] { return Has(bert.chat.lines, "notice: 魅力值增加 9 点！"); }));

@@ -108,6 +108,7 @@ class UserMenuE2e : public TovarinLogon {
   void TearDown() override {
     DeleteFileW(record_.c_str());
     TovarinLogon::TearDown();
+    EndTestClient();  // a client started from a chair outlives the lobby
   }
 
   void StartRoomPeer(const std::string& extra = "") {
@@ -434,6 +435,55 @@ TEST_F(UserMenuE2e, UserWithoutRightsHasNoAdministrationEntries) {
   for (const tagMenuProbeEntry& e : entries) named = named || std::wstring(e.text) == winui::GbkToWide("用户名：carl");
   EXPECT_TRUE(named) << Listing(entries);
   drive::PostWindowMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// The room keeps the gift and prop tables for its game client: a client started after they came
+// gets both whole after the burst (the relay's size is the body's and 4).
+TEST_F(UserMenuE2e, GiftAndPropTablesReachTheClientStartedLater) {
+  const std::string clientLog = base_ + ".client";
+  SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", drive::WindowsPathOf(clientLog).c_str());
+  DeleteFileW(drive::WindowsPathOf(clientLog).c_str());
+  StartChessRoomPeer("roomgifts 9109 1\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND grid = EnterRoom("测试棋一房");
+  HWND page = ServedPage(grid, 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(WaitFor([&] { return Record().find(" 2 202 56 ") != std::string::npos; }, 10000)) << "served";
+  // Chair 2 of table 1 (carl sits at table 0): the table grid's geometry of the test skin.
+  RECT client{};
+  GetClientRect(grid, &client);
+  constexpr int kTableWidth = 240;
+  const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
+  const int margin = (client.right % kTableWidth) / 4;
+  const int x = margin + (1 % columns) * kTableWidth + 94 + 25, y = (1 / columns) * 200 + 143 + 25;
+  drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  auto lines = [&] {
+    std::vector<std::string> out;
+    std::istringstream in(drive::ReadUnixFile(clientLog));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  auto at = [](const std::vector<std::string>& log, const std::string& line) {
+    for (std::size_t i = 0; i < log.size(); ++i)
+      if (log[i] == line) return int(i);
+    return -1;
+  };
+  ASSERT_TRUE(WaitFor([&] { return at(lines(), "ch 1 2 224 1") >= 0; }, 30000))
+      << drive::ReadUnixFile(clientLog) << Record();
+  const std::vector<std::string> log = lines();
+  const int done = at(log, "ch 4 1 0 1"), props = at(log, "ch 1 2 268 1"), gifts = at(log, "ch 1 2 224 1");
+  ASSERT_GE(done, 0) << drive::ReadUnixFile(clientLog);
+  EXPECT_LT(done, props) << "three props of 88 bytes after the burst\n" << drive::ReadUnixFile(clientLog);
+  EXPECT_LT(props, gifts) << "then eleven gifts of 20 bytes\n" << drive::ReadUnixFile(clientLog);
+  // Each table once: the holdings that came at the logon were the lobby's own, not the client's.
+  int tables = 0;
+  for (const std::string& line : log) tables += line == "ch 1 2 268 1" || line == "ch 1 2 224 1" ? 1 : 0;
+  EXPECT_EQ(tables, 2) << drive::ReadUnixFile(clientLog);
+  EXPECT_EQ(at(log, "ch 1 2 56 1"), -1) << drive::ReadUnixFile(clientLog);
+  SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", nullptr);
+  DeleteFileW(drive::WindowsPathOf(clientLog).c_str());
 }
 
 }  // namespace
