@@ -1,6 +1,7 @@
 // The peer's room server driven by the lobby's own room model over a real loopback link.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -549,6 +550,9 @@ TEST_F(PeerRoom, HostileModesAreRefusedByTheRoom) {
       {"whisper-oversized", RS_GROUP_USER, RS_WHISPER},
       {"whisper-no-end", RS_GROUP_USER, RS_WHISPER},
       {"gift-bad", RS_GROUP_PROPERTY, RS_GIFT_SENT},
+      {"holdings-bad", RS_GROUP_PROPERTY, RS_PROP_HOLDINGS},
+      {"bugle-short", RS_GROUP_PROPERTY, RS_BUGLE_LINE},
+      {"right-bad", RS_GROUP_USER, RS_USER_RIGHT},
   };
   for (const auto& c : cases) {
     CPeerProcess hostile;
@@ -594,6 +598,41 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   for (const std::string& l : lines)
     if (l == line) return true;
   return false;
+}
+
+// Records the room takes without breaking the link, and what each leaves.
+TEST_F(PeerRoom, HostileSocialRecordsThatAreTakenChangeOnlyWhatTheyMay) {
+  const struct {
+    const char* mode;
+    std::function<void(CLinkedRoom&)> check;
+  } cases[] = {
+      {"gift-unknown", [](CLinkedRoom& r) {
+         for (const std::string& line : r.chat.lines) EXPECT_EQ(line.find("赠送"), std::string::npos) << line;
+       }},
+      {"flower-table-ragged", [](CLinkedRoom& r) { EXPECT_TRUE(r.view.giftRecords.empty()); }},
+      {"prop-table-ragged", [](CLinkedRoom& r) { EXPECT_TRUE(r.view.propRecords.empty()); }},
+      {"bugle-no-end", [](CLinkedRoom& r) {
+         // Each text ends within its field, on the line the chat shows.
+         EXPECT_TRUE(Has(r.chat.lines, "chat:" + std::string(34, 'n') + ":" + std::string(119, 't')))
+             << (r.chat.lines.empty() ? "" : r.chat.lines.back());
+       }},
+      {"right-unknown", [](CLinkedRoom& r) {
+         EXPECT_EQ(r.room->GetOwnUser()->GetUserRecord()->dwRestrictBits, 0u);
+         EXPECT_EQ(r.room->GetRoster().SearchUserByUserID(0xFFFFFFF0u), nullptr);
+       }},
+      {"system-no-end", [](CLinkedRoom& r) { EXPECT_TRUE(Has(r.chat.lines, "system:abc")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CPeerProcess hostile;
+    ASSERT_TRUE(hostile.Start(std::string(kRoomConfig) + "roomhostile 9210 " + c.mode + "\n"));
+    CLinkedRoom r(hostile.Address(), 1001, "secret");
+    ASSERT_TRUE(Serving(r));
+    r.Drain();
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(r.room->GetStatus(), ROOM_STATUS_SERVING);
+    c.check(r);
+  }
 }
 
 TEST_F(PeerRoom, WhisperToAConfiguredUserIsAnswered) {
