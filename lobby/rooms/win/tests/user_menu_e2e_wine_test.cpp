@@ -486,4 +486,46 @@ TEST_F(UserMenuE2e, GiftAndPropTablesReachTheClientStartedLater) {
   DeleteFileW(drive::WindowsPathOf(clientLog).c_str());
 }
 
+// A whisper window stays open after its peer has left the room: the next send says so in the window
+// and nothing goes to the server.
+TEST_F(UserMenuE2e, WhisperToAUserWhoWasKickedSaysTheUserHasLeft) {
+  StartChessRoomPeer("roommaster 9109 10001 16383\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom("测试棋一房"), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000));
+  const std::vector<tagMenuProbeEntry> entries = MenuEntries(menu);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_DOWN, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  const std::wstring title = winui::GbkToWide("[ carl ] － [ 测试棋一房 ]");
+  HWND whisper = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (whisper = FindWindowW(nullptr, title.c_str())) != nullptr && IsWindowVisible(whisper); },
+                      10000));
+  // Kicked from the same menu.
+  const int presses = UpPressesTo(entries, IDM_USER_KICK);
+  ASSERT_GT(presses, 0) << Listing(entries);
+  SetForegroundWindow(frame_);
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000));
+  for (int i = 0; i < presses; ++i) drive::PostWindowMessage(menu, WM_KEYDOWN, VK_UP, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
+  ASSERT_TRUE(WaitFor([&] {
+    LRESULT n = 0;
+    return drive::SendWindowMessage(list, LVM_GETITEMCOUNT, 0, 0, n) && n == 1;
+  }, 10000)) << Record();
+  ASSERT_TRUE(drive::SetControlText(drive::FindControl(whisper, IDC_WHISPER_INPUT), L"还在吗"));
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(whisper, IDC_WHISPER_SEND), true));
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    return drive::GetControlText(drive::FindControl(whisper, IDC_WHISPER_OUTPUT), shown) &&
+           shown.find(winui::GbkToWide("目标玩家已经离开，信息发送失败！")) != std::wstring::npos;
+  }, 10000)) << winui::WideToUtf8(shown);
+  Sleep(300);
+  EXPECT_EQ(Record().find(" 2 201 "), std::string::npos) << Record();
+}
+
 }  // namespace
