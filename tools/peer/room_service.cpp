@@ -398,9 +398,46 @@ void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD s
   std::vector<BYTE> props(3 * sizeof(tagPropertyInfo), 0);
   for (DWORD i = 0; i < 3; ++i) std::memcpy(props.data() + i * sizeof(tagPropertyInfo), &i, sizeof(i));
   connection.Send(RS_GROUP_PROPERTY, RS_PROP_TABLE, props.data(), WORD(props.size()));
+  // The own user's holdings: 2 x slot + 1 of each prop.
+  tagPropHoldings holdings{};
+  for (int i = 0; i < USER_PROP_SLOTS; ++i) holdings.dwCount[i] = DWORD(2 * i + 1);
+  connection.Send(RS_GROUP_PROPERTY, RS_PROP_HOLDINGS, &holdings, sizeof(holdings));
   }
   SendHostileWhispers(connection, own.data.userId);
+  SendHostileSocial(connection, own.data.userId);
+}
+
+void CRoomService::SendHostileSocial(CPeerConnection& connection, DWORD ownId) {
+  const DWORD other = room_.users.empty() ? ownId + 1 : room_.users.front().userId;
   if (Hostile("gift-bad")) connection.Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, "012345678901234", 15);
+  if (Hostile("gift-unknown")) {
+    // From nobody in the room, then a gift index past the eleven.
+    const tagGiftSent nobody{RS_GIFT_KIND, {}, 0xFFFFFFF0u, ownId, 2, 1};
+    const tagGiftSent pastEnd{RS_GIFT_KIND, {}, other, ownId, RS_GIFT_COUNT, 1};
+    connection.Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, &nobody, sizeof(nobody));
+    connection.Send(RS_GROUP_PROPERTY, RS_GIFT_SENT, &pastEnd, sizeof(pastEnd));
+  }
+  const std::vector<BYTE> zeros(sizeof(tagBugleLine), 0);
+  if (Hostile("flower-table-ragged")) connection.Send(RS_GROUP_PROPERTY, RS_FLOWER_TABLE, zeros.data(), 21);
+  if (Hostile("prop-table-ragged")) connection.Send(RS_GROUP_PROPERTY, RS_PROP_TABLE, zeros.data(), 100);
+  if (Hostile("holdings-bad")) connection.Send(RS_GROUP_PROPERTY, RS_PROP_HOLDINGS, zeros.data(), 51);
+  if (Hostile("bugle-short")) connection.Send(RS_GROUP_PROPERTY, RS_BUGLE_LINE, zeros.data(), 159);
+  if (Hostile("bugle-no-end")) {
+    tagBugleLine line;
+    std::memset(&line, 'n', sizeof(line));
+    std::memset(line.szText, 't', sizeof(line.szText));
+    line.crColor = 0x00FF0000;
+    connection.Send(RS_GROUP_PROPERTY, RS_BUGLE_LINE, &line, sizeof(line));
+  }
+  if (Hostile("right-bad")) connection.Send(RS_GROUP_USER, RS_USER_RIGHT, zeros.data(), 7);
+  if (Hostile("right-unknown")) {
+    const tagUserRight right{0xFFFFFFF0u, 0x1F};
+    connection.Send(RS_GROUP_USER, RS_USER_RIGHT, &right, sizeof(right));
+  }
+  if (Hostile("system-no-end")) {
+    const BYTE message[8] = {RS_SMT_CHAT_LINE, 0, 4, 0, 'a', 'b', 'c', 'd'};
+    connection.Send(RS_GROUP_SYSTEM, RS_SYSTEM_MESSAGE, message, sizeof(message));
+  }
 }
 
 void CRoomService::SendHostileWhispers(CPeerConnection& connection, DWORD ownId) {
@@ -614,10 +651,21 @@ void CRoomService::OnChat(tagUser& user, WORD sub, const BYTE* body, WORD size) 
     return;
   }
   tagUser* target = UserById(line.dwTargetID);
-  if (target != nullptr && target->connection != nullptr && target != &user)
+  if (target == nullptr) {
+    // Not in the room (never, or gone before the sender heard): no echo, so the sender's window
+    // never shows it as said; a line says why, and the room forgets the user if it still had it.
+    tagStatusUpdate gone{};
+    gone.dwUserID = line.dwTargetID;
+    gone.wTableNo = INVALID_TABLE;
+    gone.wSeatNo = INVALID_CHAIR;
+    gone.cbState = PLAYER_GONE;
+    user.connection->Send(RS_GROUP_USER, RS_USER_STATUS, &gone, sizeof(gone));
+    return Notice(*user.connection, "目标玩家已经离开，信息发送失败！");
+  }
+  if (target->connection != nullptr && target != &user)
     target->connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
   user.connection->Send(RS_GROUP_USER, RS_WHISPER, &line, size);
-  if (target != nullptr && target->connection == nullptr) {
+  if (target->connection == nullptr) {
     // A configured user answers, so a whisper window opens on the other side too.
     tagChatLine answer{};
     answer.crColor = 0x00800000;

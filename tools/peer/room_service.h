@@ -15,14 +15,26 @@
 //   whisper-bad-id      after the logon, a whisper from a user id nobody has
 //   whisper-no-end      after the logon, a whisper whose text has no NUL
 //   gift-bad            after the logon, 102/501 of 15 bytes
+//   gift-unknown        after the logon, a gift from a user id nobody has and one of index 11
+//   flower-table-ragged after the logon, 102/500 of 21 bytes (not whole records)
+//   prop-table-ragged   after the logon, 102/553 of 100 bytes (not whole records)
+//   holdings-bad        after the logon, 102/552 of 51 bytes
+//   bugle-short         after the logon, 102/554 of 159 bytes
+//   bugle-no-end        after the logon, a bugle line whose name and text have no NUL
+//   right-bad           after the logon, 2/104 of 7 bytes
+//   right-unknown       after the logon, 2/104 for a user id nobody has
+//   system-no-end       after the logon, 10/100 whose text has no NUL
 //
 // Social side: a whisper to a configured user is answered by that user ("收到：" and the text);
+// a whisper to a user who is not in the room is not echoed: the sender gets that user's leaving
+// (2/101, status 0) and the system line "目标玩家已经离开，信息发送失败！";
 // gifts (102/501) are checked and announced to the room; a bugle line (102/554) is heard in
 // every room of the peer; the administration group (5) is answered only with the master bit
 // each request needs (roommaster gives an account its bits): a warning reaches its target, a
 // system message the room, an IP lookup is answered, kick and freeze take the user out of the
 // room, rights are set and announced (2/104), room options are acknowledged. With roomgifts the
-// gift and prop tables (102/500 and 102/553) follow the logon.
+// gift and prop tables (102/500 and 102/553) and the own prop holdings (102/552, 2 x slot + 1)
+// follow the logon.
 //
 // Scenario steps (roomstep / roomscript), run for a connection once its user sits down:
 //   send <main> <sub> [hex body]    a message to the client
@@ -94,6 +106,7 @@ class CRoomService : public IPeerService, public peer::ITableHost {
   // Every room of the peer, for the bugle.
   static std::vector<CRoomService*>& AllRooms();
   void SendHostileWhispers(CPeerConnection& connection, DWORD ownId);
+  void SendHostileSocial(CPeerConnection& connection, DWORD ownId);
   void RunScript(tagUser& user);
   void SetTablePlaying(WORD table, bool playing);
 

@@ -1,6 +1,7 @@
 // The peer's room server driven by the lobby's own room model over a real loopback link.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -549,6 +550,9 @@ TEST_F(PeerRoom, HostileModesAreRefusedByTheRoom) {
       {"whisper-oversized", RS_GROUP_USER, RS_WHISPER},
       {"whisper-no-end", RS_GROUP_USER, RS_WHISPER},
       {"gift-bad", RS_GROUP_PROPERTY, RS_GIFT_SENT},
+      {"holdings-bad", RS_GROUP_PROPERTY, RS_PROP_HOLDINGS},
+      {"bugle-short", RS_GROUP_PROPERTY, RS_BUGLE_LINE},
+      {"right-bad", RS_GROUP_USER, RS_USER_RIGHT},
   };
   for (const auto& c : cases) {
     CPeerProcess hostile;
@@ -596,6 +600,41 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return false;
 }
 
+// Records the room takes without breaking the link, and what each leaves.
+TEST_F(PeerRoom, HostileSocialRecordsThatAreTakenChangeOnlyWhatTheyMay) {
+  const struct {
+    const char* mode;
+    std::function<void(CLinkedRoom&)> check;
+  } cases[] = {
+      {"gift-unknown", [](CLinkedRoom& r) {
+         for (const std::string& line : r.chat.lines) EXPECT_EQ(line.find("赠送"), std::string::npos) << line;
+       }},
+      {"flower-table-ragged", [](CLinkedRoom& r) { EXPECT_TRUE(r.view.giftRecords.empty()); }},
+      {"prop-table-ragged", [](CLinkedRoom& r) { EXPECT_TRUE(r.view.propRecords.empty()); }},
+      {"bugle-no-end", [](CLinkedRoom& r) {
+         // Each text ends within its field, on the line the chat shows.
+         EXPECT_TRUE(Has(r.chat.lines, "chat:" + std::string(34, 'n') + ":" + std::string(119, 't')))
+             << (r.chat.lines.empty() ? "" : r.chat.lines.back());
+       }},
+      {"right-unknown", [](CLinkedRoom& r) {
+         EXPECT_EQ(r.room->GetOwnUser()->GetUserRecord()->dwRestrictBits, 0u);
+         EXPECT_EQ(r.room->GetRoster().SearchUserByUserID(0xFFFFFFF0u), nullptr);
+       }},
+      {"system-no-end", [](CLinkedRoom& r) { EXPECT_TRUE(Has(r.chat.lines, "system:abc")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CPeerProcess hostile;
+    ASSERT_TRUE(hostile.Start(std::string(kRoomConfig) + "roomhostile 9210 " + c.mode + "\n"));
+    CLinkedRoom r(hostile.Address(), 1001, "secret");
+    ASSERT_TRUE(Serving(r));
+    r.Drain();
+    EXPECT_TRUE(r.refused.empty());
+    EXPECT_EQ(r.room->GetStatus(), ROOM_STATUS_SERVING);
+    c.check(r);
+  }
+}
+
 TEST_F(PeerRoom, WhisperToAConfiguredUserIsAnswered) {
   StartPeer();
   CLinkedRoom r(peer.Address(), 1001, "secret");
@@ -606,6 +645,42 @@ TEST_F(PeerRoom, WhisperToAConfiguredUserIsAnswered) {
   EXPECT_EQ(r.view.whisperPeers[0], (std::pair<DWORD, bool>{3001, true}));
   EXPECT_EQ(r.view.whispers[1], "收到：hello");
   EXPECT_EQ(r.view.whisperPeers[1], (std::pair<DWORD, bool>{3001, false}));
+}
+
+std::size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+  std::size_t n = 0;
+  for (const std::string& l : lines) n += l == line ? 1 : 0;
+  return n;
+}
+
+TEST_F(PeerRoom, WhisperToAUserWhoLeftIsNeitherEchoedNorDelivered) {
+  StartPeer();
+  CLinkedRoom alice(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(alice));
+  {
+    CLinkedRoom bert(peer.Address(), 1002, "other");
+    ASSERT_TRUE(Serving(bert));
+    ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) != nullptr; }));
+  }
+  ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) == nullptr; }));
+  // The room itself sends nothing to a user it knows has gone.
+  EXPECT_EQ(alice.room->SendWhisper(1002, "hello"), enWhisperSend::PeerGone);
+  const std::string gone = "system:目标玩家已经离开，信息发送失败！";
+  const std::size_t before = CountOf(alice.chat.lines, gone);
+  // A whisper that left before the room heard of the leaving (sent here by hand), and one to an
+  // id that was never in the room: the server says the user has gone and echoes nothing.
+  for (DWORD target : {DWORD(1002), DWORD(777)}) {
+    tagChatLine line{};
+    line.wTextLen = 6;
+    line.dwSenderID = 1001;
+    line.dwTargetID = target;
+    std::memcpy(line.szText, "hello", 6);
+    alice.client.Send(RS_GROUP_USER, RS_WHISPER, &line, WORD(RS_CHAT_HEAD + 6));
+  }
+  ASSERT_TRUE(alice.PumpUntil([&] { return CountOf(alice.chat.lines, gone) == before + 2; })) << before;
+  alice.Drain();
+  EXPECT_TRUE(alice.view.whispers.empty());
+  EXPECT_TRUE(alice.refused.empty());
 }
 
 TEST_F(PeerRoom, WhisperFromAnUnknownIdShowsNothing) {
@@ -627,6 +702,9 @@ TEST_F(PeerRoom, GiftIsAnnouncedToEveryoneInTheRoomWithItsCharm) {
   ASSERT_TRUE(bert.PumpUntil([&] { return bert.view.giftRecords.size() == std::size_t(RS_GIFT_COUNT); }));
   EXPECT_TRUE(bert.PumpUntil([&] { return bert.view.propRecords.size() == 3u; }));
   EXPECT_EQ(bert.room->GetGiftCharm(2), 3);
+  // The own holdings follow the tables and become the own user's props.
+  ASSERT_TRUE(bert.PumpUntil([&] { return bert.room->GetOwnUser()->GetUserRecord()->dwOwnedProps[12] == 25; }));
+  EXPECT_EQ(bert.room->GetOwnUser()->GetUserRecord()->dwOwnedProps[0], 1u);
   ASSERT_TRUE(alice.PumpUntil([&] { return alice.room->GetRoster().SearchUserByUserID(1002) != nullptr; }));
   ASSERT_EQ(alice.room->SendGift(1002, 2, 3), enGiftSend::Sent);
   ASSERT_TRUE(bert.PumpUntil([&] { return Has(bert.chat.lines, "notice: 魅力值增加 9 点！"); }));

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "lobby/chat/win/whisper_dialog_res.h"
+#include "lobby/rooms/user_menu.h"
 #include "lobby/rooms/win/room_page_res.h"
+#include "lobby/rooms/win/tests/menu_probe.h"
 
 // What the room's chat output shows.
 std::wstring ChatText(HWND page) {
@@ -44,6 +46,58 @@ HWND VisibleMenu() {
   return nullptr;
 }
 
+// The entries of the popup menu shown by another process, read there by the probe DLL hooked
+// into the menu's thread. Empty when the menu could not be read.
+std::vector<tagMenuProbeEntry> MenuEntries(HWND menuWindow) {
+  std::vector<tagMenuProbeEntry> entries;
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(tagMenuProbe),
+                                      MENU_PROBE_MAPPING);
+  HMODULE dll = LoadLibraryW(MENU_PROBE_DLL);
+  auto* probe = mapping != nullptr ? static_cast<tagMenuProbe*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0))
+                                   : nullptr;
+  HOOKPROC proc = dll != nullptr ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "MenuProbeHook"))) : nullptr;
+  if (probe != nullptr && proc != nullptr) {
+    ZeroMemory(probe, sizeof(*probe));
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, proc, dll, GetWindowThreadProcessId(menuWindow, nullptr));
+    DWORD_PTR result = 0;
+    if (hook != nullptr) {
+      SendMessageTimeoutW(menuWindow, RegisterWindowMessageW(MENU_PROBE_MESSAGE), 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+      UnhookWindowsHookEx(hook);
+    }
+    if (probe->done != 0)
+      for (int i = 0; i < probe->count && i < MENU_PROBE_ENTRIES; ++i) entries.push_back(probe->entries[i]);
+  }
+  if (probe != nullptr) UnmapViewOfFile(probe);
+  if (mapping != nullptr) CloseHandle(mapping);
+  if (dll != nullptr) FreeLibrary(dll);
+  return entries;
+}
+
+const tagMenuProbeEntry* EntryOf(const std::vector<tagMenuProbeEntry>& entries, UINT id) {
+  for (const tagMenuProbeEntry& e : entries)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+// Presses of the up key from a fresh menu that select the entry `id`: the menu wraps to its last
+// entry and passes over separators only.
+int UpPressesTo(const std::vector<tagMenuProbeEntry>& entries, UINT id) {
+  int presses = 0;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (it->state & MF_SEPARATOR) continue;
+    ++presses;
+    if (it->id == id) return presses;
+  }
+  return -1;
+}
+
+std::string Listing(const std::vector<tagMenuProbeEntry>& entries) {
+  std::string out;
+  for (const tagMenuProbeEntry& e : entries)
+    out += std::to_string(e.id) + " " + std::to_string(e.state) + " " + winui::WideToUtf8(e.text) + "\n";
+  return out;
+}
+
 class UserMenuE2e : public TovarinLogon {
  protected:
   void SetUp() override {
@@ -54,6 +108,7 @@ class UserMenuE2e : public TovarinLogon {
   void TearDown() override {
     DeleteFileW(record_.c_str());
     TovarinLogon::TearDown();
+    EndTestClient();  // a client started from a chair outlives the lobby
   }
 
   void StartRoomPeer(const std::string& extra = "") {
@@ -66,6 +121,18 @@ class UserMenuE2e : public TovarinLogon {
         "room 9101 101 1001 6 4 1 0 77\n"
         "room 9102 101 1002 6 4 1 0 77\n"
         "roomuser 9101 3001 4001 1 1 0 0 0 0 3 120 10 5 1 0 carl\n" + extra;
+    StartPeerWith(conf, {}, 150);
+  }
+
+  // The room 测试棋一房 of the kind 测试棋 with carl, and `extra` lines for it (port 9109).
+  void StartChessRoomPeer(const std::string& extra = "") {
+    const std::string conf =
+        "account demo demo123 10001 880001 3 1 0 演示俱乐部\n"
+        "type 1 1 测试游戏\n"
+        "kind 1 1 101 6.0.1.2 20 frame_test_client.exe 测试棋\n"
+        "server 1 101 1009 0 9109 " + address_ + " 12 测试棋一房\n"
+        "room 9109 101 1009 12 4 1 0 0\n"
+        "roomuser 9109 3001 4001 1 1 0 0 0 0 3 120 10 5 1 0 carl\n" + extra;
     StartPeerWith(conf, {}, 150);
   }
 
@@ -300,6 +367,165 @@ TEST_F(UserMenuE2e, WithoutMasterBitsTheSameKeysReachNoAdministration) {
   HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
   EXPECT_TRUE(drive::SendWindowMessage(list, LVM_GETITEMCOUNT, 0, 0, n));
   EXPECT_EQ(n, 2);
+}
+
+TEST_F(UserMenuE2e, MasterSeesTheAdministrationEntriesAndOpensTheRightsDialog) {
+  StartChessRoomPeer("roommaster 9109 10001 16383\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom("测试棋一房"), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000)) << "the user menu opens";
+  const std::vector<tagMenuProbeEntry> entries = MenuEntries(menu);
+  ASSERT_FALSE(entries.empty()) << "the menu's entries are read in its own process";
+  EXPECT_EQ(entries[0].id, UINT(IDM_USER_WHISPER));
+  EXPECT_EQ(std::wstring(entries[0].text), winui::GbkToWide("发短私聊信息..."));
+  const struct {
+    UINT id;
+    const char* text;
+  } admin[] = {
+      {IDM_USER_WARNING, "发送警告信息..."}, {IDM_USER_LOOKUP_IP, "查看用户 IP..."},
+      {IDM_USER_KICK, "踢用户下线..."},      {IDM_USER_FREEZE, "禁用用户帐号..."},
+      {IDM_USER_RIGHTS, "用户权限设置..."},  {IDM_ROOM_SYSTEM_MESSAGE, "发布系统消息..."},
+      {IDM_ROOM_OPTIONS, "游戏房间配置..."},
+  };
+  for (const auto& a : admin) {
+    const tagMenuProbeEntry* e = EntryOf(entries, a.id);
+    ASSERT_NE(e, nullptr) << a.text << "\n" << Listing(entries);
+    EXPECT_EQ(std::wstring(e->text), winui::GbkToWide(a.text));
+    EXPECT_EQ(e->state & MF_GRAYED, 0u) << a.text << ": every bit is held";
+  }
+  EXPECT_NE(EntryOf(entries, IDM_USER_FRIEND), nullptr);
+  drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"user_menu_master_chess.png");
+  // The rights entry opens the rights dialog.
+  const int presses = UpPressesTo(entries, IDM_USER_RIGHTS);
+  ASSERT_GT(presses, 0);
+  for (int i = 0; i < presses; ++i) drive::PostWindowMessage(menu, WM_KEYDOWN, VK_UP, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  const std::wstring title = winui::GbkToWide("权限管理：");
+  HWND rights = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (rights = FindWindowW(nullptr, title.c_str())) != nullptr && IsWindowVisible(rights); },
+                      10000))
+      << "the rights dialog opens";
+  Sleep(300);
+  drive::SaveWindowPng(rights, drive::ArtifactFolder() + L"admin_rights_dialog.png");
+  drive::PostWindowMessage(rights, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(UserMenuE2e, UserWithoutRightsHasNoAdministrationEntries) {
+  StartChessRoomPeer();
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom("测试棋一房"), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000)) << "the user menu opens";
+  const std::vector<tagMenuProbeEntry> entries = MenuEntries(menu);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].id, UINT(IDM_USER_WHISPER));
+  EXPECT_NE(EntryOf(entries, IDM_USER_COPY_NAME), nullptr) << Listing(entries);
+  for (UINT id : {IDM_USER_RIGHTS, IDM_ROOM_SYSTEM_MESSAGE, IDM_ROOM_OPTIONS, IDM_USER_WARNING, IDM_USER_LOOKUP_IP,
+                  IDM_USER_KICK, IDM_USER_FREEZE})
+    EXPECT_EQ(EntryOf(entries, id), nullptr) << id << "\n" << Listing(entries);
+  // The information lines are there: carl's name line.
+  bool named = false;
+  for (const tagMenuProbeEntry& e : entries) named = named || std::wstring(e.text) == winui::GbkToWide("用户名：carl");
+  EXPECT_TRUE(named) << Listing(entries);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// The room keeps the gift and prop tables for its game client: a client started after they came
+// gets both whole after the burst (the relay's size is the body's and 4).
+TEST_F(UserMenuE2e, GiftAndPropTablesReachTheClientStartedLater) {
+  const std::string clientLog = base_ + ".client";
+  SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", drive::WindowsPathOf(clientLog).c_str());
+  DeleteFileW(drive::WindowsPathOf(clientLog).c_str());
+  StartChessRoomPeer("roomgifts 9109 1\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND grid = EnterRoom("测试棋一房");
+  HWND page = ServedPage(grid, 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(WaitFor([&] { return Record().find(" 2 202 56 ") != std::string::npos; }, 10000)) << "served";
+  // Chair 2 of table 1 (carl sits at table 0): the table grid's geometry of the test skin.
+  RECT client{};
+  GetClientRect(grid, &client);
+  constexpr int kTableWidth = 240;
+  const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
+  const int margin = (client.right % kTableWidth) / 4;
+  const int x = margin + (1 % columns) * kTableWidth + 94 + 25, y = (1 / columns) * 200 + 143 + 25;
+  drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  auto lines = [&] {
+    std::vector<std::string> out;
+    std::istringstream in(drive::ReadUnixFile(clientLog));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  auto at = [](const std::vector<std::string>& log, const std::string& line) {
+    for (std::size_t i = 0; i < log.size(); ++i)
+      if (log[i] == line) return int(i);
+    return -1;
+  };
+  ASSERT_TRUE(WaitFor([&] { return at(lines(), "ch 1 2 224 1") >= 0; }, 30000))
+      << drive::ReadUnixFile(clientLog) << Record();
+  const std::vector<std::string> log = lines();
+  const int done = at(log, "ch 4 1 0 1"), props = at(log, "ch 1 2 268 1"), gifts = at(log, "ch 1 2 224 1");
+  ASSERT_GE(done, 0) << drive::ReadUnixFile(clientLog);
+  EXPECT_LT(done, props) << "three props of 88 bytes after the burst\n" << drive::ReadUnixFile(clientLog);
+  EXPECT_LT(props, gifts) << "then eleven gifts of 20 bytes\n" << drive::ReadUnixFile(clientLog);
+  // Each table once: the holdings that came at the logon were the lobby's own, not the client's.
+  int tables = 0;
+  for (const std::string& line : log) tables += line == "ch 1 2 268 1" || line == "ch 1 2 224 1" ? 1 : 0;
+  EXPECT_EQ(tables, 2) << drive::ReadUnixFile(clientLog);
+  EXPECT_EQ(at(log, "ch 1 2 56 1"), -1) << drive::ReadUnixFile(clientLog);
+  SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", nullptr);
+  DeleteFileW(drive::WindowsPathOf(clientLog).c_str());
+}
+
+// A whisper window stays open after its peer has left the room: the next send says so in the window
+// and nothing goes to the server.
+TEST_F(UserMenuE2e, WhisperToAUserWhoWasKickedSaysTheUserHasLeft) {
+  StartChessRoomPeer("roommaster 9109 10001 16383\n");
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom("测试棋一房"), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000));
+  const std::vector<tagMenuProbeEntry> entries = MenuEntries(menu);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_DOWN, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  const std::wstring title = winui::GbkToWide("[ carl ] － [ 测试棋一房 ]");
+  HWND whisper = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (whisper = FindWindowW(nullptr, title.c_str())) != nullptr && IsWindowVisible(whisper); },
+                      10000));
+  // Kicked from the same menu.
+  const int presses = UpPressesTo(entries, IDM_USER_KICK);
+  ASSERT_GT(presses, 0) << Listing(entries);
+  SetForegroundWindow(frame_);
+  ASSERT_TRUE(ClickRow(page, 1, true));
+  ASSERT_TRUE(WaitFor([&] { return (menu = VisibleMenu()) != nullptr; }, 10000));
+  for (int i = 0; i < presses; ++i) drive::PostWindowMessage(menu, WM_KEYDOWN, VK_UP, 0);
+  drive::PostWindowMessage(menu, WM_KEYDOWN, VK_RETURN, 0);
+  HWND list = drive::FindControl(page, IDC_ROOM_USER_LIST);
+  ASSERT_TRUE(WaitFor([&] {
+    LRESULT n = 0;
+    return drive::SendWindowMessage(list, LVM_GETITEMCOUNT, 0, 0, n) && n == 1;
+  }, 10000)) << Record();
+  ASSERT_TRUE(drive::SetControlText(drive::FindControl(whisper, IDC_WHISPER_INPUT), L"还在吗"));
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(whisper, IDC_WHISPER_SEND), true));
+  std::wstring shown;
+  EXPECT_TRUE(WaitFor([&] {
+    return drive::GetControlText(drive::FindControl(whisper, IDC_WHISPER_OUTPUT), shown) &&
+           shown.find(winui::GbkToWide("目标玩家已经离开，信息发送失败！")) != std::wstring::npos;
+  }, 10000)) << winui::WideToUtf8(shown);
+  Sleep(300);
+  EXPECT_EQ(Record().find(" 2 201 "), std::string::npos) << Record();
 }
 
 }  // namespace
