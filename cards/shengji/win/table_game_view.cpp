@@ -1,5 +1,7 @@
 #include "cards/shengji/win/table_game_view.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 
@@ -118,7 +120,9 @@ CTableGameView::CTableGameView(EShjEdition edition) : CKaldrisView(true, 16), m_
   }
 }
 
-CTableGameView::~CTableGameView() = default;
+CTableGameView::~CTableGameView() {
+  if (m_tooltip != nullptr && ::IsWindow(m_tooltip)) ::DestroyWindow(m_tooltip);
+}
 
 void CTableGameView::AttachModel(CShengjiGame& model) {
   m_model = &model;
@@ -142,6 +146,23 @@ bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
       return false;
     if (m_buttons[b].SetButtonImage(info.bitmap, module, true)) ::SetWindowTextW(m_buttons[b], L"");
     if (side) m_buttons[b].EnableWindow(false);
+  }
+  // The side column's tips; the tool subclasses each button, so the relay needs no help.
+  m_tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, module, nullptr);
+  if (m_tooltip != nullptr) {
+    for (int b = 0; b < SHJ_BTN_COUNT; ++b) {
+      if (kButtons[b].tip == nullptr) continue;
+      std::wstring tip = winui::GbkToWide(kButtons[b].tip);
+      TOOLINFOW info = {};
+      info.cbSize = sizeof(info);
+      info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      info.hwnd = m_hWnd;
+      info.uId = reinterpret_cast<UINT_PTR>(static_cast<HWND>(m_buttons[b]));
+      info.lpszText = tip.data();  // the control keeps its own copy
+      ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    ::SendMessageW(m_tooltip, TTM_ACTIVATE, TRUE, 0);
   }
   if (!m_callBar.CreateBar(m_hWnd, IDC_SHJ_CALL_BAR) || !m_bottom.CreateWnd(m_hWnd, IDC_SHJ_BOTTOM_WND) ||
       !m_result.CreateWnd(m_hWnd, IDC_SHJ_SCORE_WND))

@@ -54,6 +54,7 @@ class CTableGameView : public CKaldrisView {
   CCardStripWnd m_seatRows[SHJ_SEATS];
   CSkinButton m_buttons[SHJ_BTN_COUNT];
   WORD m_trusteeImage = IDB_SHJ_TRUSTEE_OFF;
+  HWND m_tooltip = nullptr;
   CCallTrumpBar m_callBar;
   CBottomCardWnd m_bottom;
   CCounterPickWnd m_chooser;

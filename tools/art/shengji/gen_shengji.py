@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Generates the Shengji programs' own pictures and sounds, for Halvista (cards/shengji/res,
-halvista_*) and RaVedor (ravedor_*); the card faces come from tools/art/cards. Re-runnable: the
-same bytes every time.
+halvista_*) and RaVedor (ravedor_*), their shared hand cursor, and each program's four-chair lobby
+table skin (lobby/tables/win/res/<Program>); the card faces and the hand come from tools/art/cards.
+Re-runnable: the same bytes every time.
 
     gen_shengji.py [--root FOLDER] [--check]
 
@@ -14,7 +15,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "cards"))
 import artlib  # noqa: E402
+import gen_cards  # noqa: E402
 from artlib import Image, ImageDraw  # noqa: E402
 
 RES = "cards/shengji/res"
@@ -281,6 +284,25 @@ def sound_bytes(name):
     return _sound_cache[name]
 
 
+# The lobby's table of each program's rooms: four chairs, in the folder named after the program.
+SKINS = {"Halvista": ((34, 112, 70), (190, 70, 40), (110, 64, 28)),
+         "RaVedor": ((40, 96, 140), (150, 60, 130), (70, 56, 40))}
+
+
+def table_skin_files():
+    sys.path.insert(0, os.path.join(artlib.ROOT, "lobby", "tables", "win", "res"))
+    import gen_table_skin as skin
+    out = {}
+    for program, (felt, busy, rim) in SKINS.items():
+        folder = "lobby/tables/win/res/" + program
+        out[folder + "/TableFrame.DAT"] = skin.layout
+        out[folder + "/TableNormal.BMP"] = lambda felt=felt, rim=rim: skin.table(felt, rim).bmp()
+        out[folder + "/TablePlaying.BMP"] = lambda busy=busy, rim=rim: skin.table(busy, rim).bmp()
+        out[folder + "/UserReady.BMP"] = lambda: skin.ready_mark().bmp()
+        out[folder + "/Locker.BMP"] = lambda: skin.locker().bmp()
+    return out
+
+
 def files():
     out = {}
     out.update(program_pictures("halvista", (458, 458), 8))
@@ -288,6 +310,9 @@ def files():
     for prefix in ("halvista", "ravedor"):
         for name in SOUNDS:
             out[RES + "/" + prefix + "_snd_" + name.lower() + ".wav"] = lambda name=name: sound_bytes(name)
+    # The hand over a pickable card row or the chooser's cards, the same in both programs.
+    out[RES + "/hand.cur"] = gen_cards.hand_cursor_bytes
+    out.update(table_skin_files())
     return out
 
 

@@ -6,6 +6,7 @@
 #include "lobby/tests/tovarin_e2e.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "tools/drive/png_image.h"
@@ -74,6 +75,7 @@ struct tagEdition {
   const char* game;  // the peer's roomgame
   const char* kind;
   const wchar_t* tag;
+  int felt[3];  // the free table's felt in the program's lobby skin
 };
 
 void PrintTo(const tagEdition& e, std::ostream* os) { *os << e.exe; }
@@ -85,12 +87,18 @@ class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterfac
     TovarinLogon::TearDown();
   }
 
-  void StartShengjiPeer() {
+  // With `busyTable`, table 1 holds four configured users the automatic players play for.
+  void StartShengjiPeer(bool busyTable = false) {
     const tagEdition& e = GetParam();
     std::string conf = std::string("account demo demo123 10001 880001 3 1 0 演示俱乐部\n") + "type 1 1 扑克游戏\n" +
                        "kind 1 1 102 1.0.0.1 64 " + e.exe + " " + e.kind + "\n" + "server 1 102 1004 0 9104 " +
                        address_ + " 4 升级房\n" + "room 9104 102 1004 4 4 1 0 0\n" + "roomgame 9104 " + e.game +
                        " seed=5 think=60\n";
+    if (busyTable)
+      conf += "roomuser 9104 20041 890041 3 1 0 0 1 0 2 210 35 28 1 0 江南\n"
+              "roomuser 9104 20042 890042 6 0 0 0 1 1 2 -64 19 24 0 2 阿香\n"
+              "roomuser 9104 20043 890043 9 1 0 0 1 2 2 88 22 20 0 0 大海\n"
+              "roomuser 9104 20044 890044 2 1 1 0 1 3 2 1540 176 131 4 1 老K\n";
     const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
     FILE* f = _wfopen(path.c_str(), L"wb");
     ASSERT_NE(f, nullptr);
@@ -139,6 +147,22 @@ class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterfac
 
   bool Recorded(const std::string& part) const {
     return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
+  }
+
+  // Lines of the record whose main command is the game's (100).
+  int GameRequests() const {
+    const std::string record = drive::ReadUnixFile(base_ + ".record");
+    int n = 0;
+    std::size_t at = 0;
+    while (at < record.size()) {
+      std::size_t end = record.find('\n', at);
+      if (end == std::string::npos) end = record.size();
+      const std::string line = record.substr(at, end - at);
+      const std::size_t space = line.find(' ');
+      if (space != std::string::npos && line.compare(space, 5, " 100 ") == 0) ++n;
+      at = end + 1;
+    }
+    return n;
   }
 
   HWND frame_ = nullptr;
@@ -200,9 +224,65 @@ TEST_P(ShengjiEndToEnd, AChairStartsTheProgramWhichPlaysAWholeGameOnTrustee) {
   EXPECT_NE(winui::WideToGbk(messages).find("本局结束,成绩统计:"), std::string::npos) << winui::WideToUtf8(messages);
 }
 
+// The room's tables in the program's own skin, then a watcher at a table the automatic players
+// play: the program starts in look-on mode from the scene of the moment, shows the watched hand,
+// offers nothing of a player's own and follows the game to its score window.
+TEST_P(ShengjiEndToEnd, AWatcherEntersMidGameAndFollowsItToTheScore) {
+  const tagEdition& e = GetParam();
+  StartShengjiPeer(true);
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr);
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom(e.kind, "升级房");
+  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  Sleep(800);
+  // Table 0 is free: the top of its table picture is the program's own felt.
+  drive::tagRgbImage tables;
+  ASSERT_TRUE(Shoot(grid, std::wstring(e.tag) + L"_e2e_tables.png", tables));
+  RECT client{};
+  GetClientRect(grid, &client);
+  const int margin = (client.right % kTableWidth) / 4;
+  const std::uint32_t felt = tables.Pixel(margin + 72, 64);
+  const int r = int(felt >> 16) & 0xFF, g = int(felt >> 8) & 0xFF, b = int(felt & 0xFF);
+  EXPECT_TRUE(std::abs(r - e.felt[0]) < 12 && std::abs(g - e.felt[1]) < 12 && std::abs(b - e.felt[2]) < 12)
+      << "table felt " << r << "," << g << "," << b;
+
+  // The lobby lets users look on only while the table plays: try until the program starts.
+  HWND game = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(e.wexe);
+        if (pid != 0 && (game = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr) return true;
+        ClickChair2(grid, 1);
+        Sleep(1500);
+        return false;
+      },
+      60000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request";
+  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  HWND view = GetDlgItem(game, kViewId);
+  ASSERT_NE(view, nullptr);
+  SetWindowPos(game, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HWND hand = GetDlgItem(view, kHand);
+  ASSERT_TRUE(WaitFor([&] { return ChildRect(view, hand).right - ChildRect(view, hand).left > 80; }, 30000))
+      << "the watched hand never showed";
+  drive::tagRgbImage image;
+  EXPECT_TRUE(Shoot(view, std::wstring(e.tag) + L"_e2e_watch.png", image));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kStart))) << "a watcher has no start";
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, 101))) << "nor a play button";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(view, kTrustee))) << "nor trustee";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(view, 201))) << "nor a leave request";
+  HWND score = GetDlgItem(view, kScoreWindow);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(score) != FALSE; }, 45000)) << "the watcher sees the game end";
+  EXPECT_EQ(0, GameRequests()) << "a watcher sends no game request";
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ShengjiEndToEnd,
-                         ::testing::Values(tagEdition{"Halvista.exe", L"Halvista.exe", "halvista", "升级", L"halvista"},
-                                           tagEdition{"RaVedor.exe", L"RaVedor.exe", "ravedor", "普通升级", L"ravedor"}),
+                         ::testing::Values(tagEdition{"Halvista.exe", L"Halvista.exe", "halvista", "升级", L"halvista", {34, 112, 70}},
+                                           tagEdition{"RaVedor.exe", L"RaVedor.exe", "ravedor", "普通升级", L"ravedor", {40, 96, 140}}),
                          [](const auto& info) { return std::string(info.param.game); });
 
 }  // namespace

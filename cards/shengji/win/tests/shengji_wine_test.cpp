@@ -5,6 +5,10 @@
 // mid-trick and the score window are checked at the layout's places.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -15,6 +19,7 @@
 #include "cards/shengji/game/shengji_layout.h"
 #include "cards/shengji/game/shengji_protocol.h"
 #include "lobby/channel/win/client_process.h"
+#include "platform/kaldris/game_frame.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/text.h"
 #include "platform/winui/wnd.h"
@@ -126,6 +131,22 @@ double WhiteShare(const tagShot& shot, int left, int top, int right, int bottom)
     for (int x = left; x < right; ++x, ++all)
       if (NearWhite(shot.At(x, y))) ++white;
   return all > 0 ? double(white) / all : 0.0;
+}
+
+// The banker badge's red and the banners' yellow, as the pictures are drawn.
+bool IsBadgeRed(std::uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return r > 170 && r < 230 && g > 35 && g < 90 && b < 60;
+}
+bool IsBannerYellow(std::uint32_t rgb) {
+  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  return r > 225 && g > 200 && g < 245 && b > 80 && b < 160;
+}
+int ColourCount(const tagShot& shot, int left, int top, int right, int bottom, bool (*is)(std::uint32_t)) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += is(shot.At(x, y)) ? 1 : 0;
+  return n;
 }
 
 RECT ChildRect(HWND parent, HWND child) {
@@ -285,7 +306,7 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
       for (const tagServerMessage& m : w.inbox) w.channel.OnGameGroupMessage(m.main, m.sub, m.body.data(), WORD(m.body.size()));
       w.inbox.clear();
     }
-    m_table->Advance(GetTickCount());
+    if (!m_holdTable) m_table->Advance(GetTickCount());
     for (const tagServerMessage& m : m_toClient) m_channel.OnGameGroupMessage(m.main, m.sub, m.body.data(), WORD(m.body.size()));
     m_toClient.clear();
   }
@@ -341,6 +362,8 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
   std::size_t m_forwarded = 0;
   std::vector<WORD> m_requests;
   int m_refused = 0;
+  // While set the table's clocks stand still: the automatic players wait, requests are still taken.
+  bool m_holdTable = false;
   std::unique_ptr<tagWatcherSide> m_watcher;
   int m_watcherGameSends = 0;
   HWND m_client = nullptr;
@@ -397,9 +420,30 @@ TEST_P(ShengjiProgramTest, AWholeGameOnTrusteeAgainstTheAutomaticPlayers) {
   EXPECT_GT(WhiteShare(calling, hand.left + 2, hand.bottom - 60, hand.right - 4, hand.bottom - 10), 0.4)
       << "card faces in the hand";
 
-  ASSERT_TRUE(RunUntil([&] { return m_game->GameStatus() == SHJ_STATUS_BURYING; }, 40000));
+  ASSERT_TRUE(RunUntil([&] { return m_game->Round().Phase() == peer::enSjPhase::Burying; }, 40000));
+  m_holdTable = true;  // an automatic banker would bury before the picture
   const tagShot bottom = (Settle(), Shoot(m_view, tag + L"_bottom"));
   ASSERT_TRUE(bottom.ok);
+  {
+    // The banker's mark at the banker's seat; the others wait under the centred banner.
+    const WORD bankerSeat = ViewSeatOfChair(m_game->Round().Banker(), 0, 4);
+    ASSERT_LT(bankerSeat, 4);
+    const tagShjPoint b = L.seats[bankerSeat].banker;
+    EXPECT_GT(ColourCount(bottom, b.x, b.y, b.x + 39, b.y + 39, IsBadgeRed), 500) << "the banker's mark";
+    EXPECT_LT(ColourCount(free, b.x, b.y, b.x + 39, b.y + 39, IsBadgeRed), 100);
+    // The table's phase when the picture was taken (nothing reaches the program in between).
+    const peer::enSjPhase phase = m_game->Round().Phase();
+    const int bx = (m_cx - 220) / 2, by = (m_cy - 44) / 2 - 50;
+    if (phase == peer::enSjPhase::Burying && !m_game->Round().Buried() && m_game->Round().Banker() != 0) {
+      EXPECT_GT(ColourCount(bottom, bx, by, bx + 220, by + 44, IsBannerYellow), 60) << "the bury-wait banner";
+      EXPECT_FALSE(Visible(103)) << "no bury button but the banker's";
+    }
+    if (phase == peer::enSjPhase::Counter)
+      EXPECT_GT(ColourCount(bottom, bx, by + 50, bx + 220, by + 94, IsBannerYellow), 60) << "the wait-counter banner";
+    EXPECT_LT(ColourCount(free, bx, by, bx + 220, by + 94, IsBannerYellow), 20);
+    std::printf("[ BOTTOM ] phase %d, banker chair %u\n", int(phase), unsigned(m_game->Round().Banker()));
+  }
+  m_holdTable = false;
   ASSERT_TRUE(RunUntil([&] { return m_game->Round().Tricks() >= 3 && m_game->Round().TrickCount(m_game->Round().Leader()) > 0; },
                        60000));
   const tagShot trick = (Settle(), Shoot(m_view, tag + L"_trick"));
@@ -505,6 +549,148 @@ TEST_P(ShengjiProgramTest, AWatcherEntersMidGameAndFollowsItToTheEnd) {
       << "the watcher sees the score window";
   EXPECT_EQ(0, m_watcherGameSends) << "a watcher sends nothing";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(w.view, 100))) << "no start button for a watcher";
+}
+
+// The tooltip windows of a process, visible or not.
+std::vector<HWND> TooltipsOf(DWORD process) {
+  struct tagFind {
+    DWORD process;
+    std::vector<HWND> found;
+  } find{process, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lParam) WINAPI -> BOOL {
+        auto& f = *reinterpret_cast<tagFind*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        if (pid == f.process && lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0) f.found.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Every tool of a tooltip in another process: the tool's window and its text, read through a
+// page of the other process's memory.
+std::vector<std::pair<HWND, std::wstring>> ToolsOf(HWND tooltip, HANDLE process) {
+  std::vector<std::pair<HWND, std::wstring>> tools;
+  BYTE* remote = static_cast<BYTE*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (remote == nullptr) return tools;
+  const LRESULT count = SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    TOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.lpszText = reinterpret_cast<LPWSTR>(remote + 1024);
+    const wchar_t none[1] = {0};
+    WriteProcessMemory(process, remote + 1024, none, sizeof(none), nullptr);
+    if (!WriteProcessMemory(process, remote, &info, sizeof(info), nullptr)) break;
+    if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, WPARAM(i), reinterpret_cast<LPARAM>(remote))) continue;
+    if (!ReadProcessMemory(process, remote, &info, sizeof(info), nullptr)) break;
+    info.lpszText = reinterpret_cast<LPWSTR>(remote + 1024);
+    WriteProcessMemory(process, remote, &info, sizeof(info), nullptr);
+    SendMessageW(tooltip, TTM_GETTEXTW, 255, reinterpret_cast<LPARAM>(remote));
+    wchar_t text[256] = {};
+    ReadProcessMemory(process, remote + 1024, text, sizeof(text) - sizeof(wchar_t), nullptr);
+    tools.emplace_back(reinterpret_cast<HWND>(info.uId), text);
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return tools;
+}
+
+TEST_P(ShengjiProgramTest, TheSideButtonsCarryTheirTipsAndTheRowsTheHandCursor) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  DWORD pid = 0;
+  GetWindowThreadProcessId(m_client, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                               FALSE, pid);
+  ASSERT_NE(process, nullptr);
+  std::vector<std::pair<WORD, std::string>> seen;
+  for (HWND tooltip : TooltipsOf(pid))
+    for (const auto& tool : ToolsOf(tooltip, process))
+      if (GetParent(tool.first) == m_view) seen.emplace_back(WORD(GetDlgCtrlID(tool.first)), winui::WideToGbk(tool.second));
+  CloseHandle(process);
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::pair<WORD, std::string>> want = {
+      {200, "查看底牌"}, {201, "请求离开"}, {202, "显示上一轮出牌"}, {203, "开始（停止）托管"}};
+  EXPECT_EQ(want, seen) << "one tip for each side button and none for the others";
+
+  // The program's own hand cursor, with its hot spot at the fingertip.
+  const std::wstring exe = Folder() + winui::GbkToWide(GetParam().exe);
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(149), reinterpret_cast<LPCWSTR>(RT_GROUP_CURSOR)), nullptr);
+  HCURSOR hand = static_cast<HCURSOR>(LoadImageW(module, MAKEINTRESOURCEW(149), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  ASSERT_NE(hand, nullptr) << "cursor 149";
+  ICONINFO info = {};
+  ASSERT_TRUE(GetIconInfo(hand, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(6u, info.xHotspot);
+  EXPECT_EQ(0u, info.yHotspot);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  DestroyCursor(hand);
+  FreeLibrary(module);
+}
+
+// The settings dialog of the system menu, its choices made, then read back from a new start of
+// the program: the spacing is kept, watching is sent to the table at once.
+TEST_P(ShengjiProgramTest, TheSettingsDialogKeepsItsChoicesOverARestart) {
+  ASSERT_TRUE(m_table->SitDown(kOwnId, 0));
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  auto open = [&]() -> HWND {
+    HWND dialog = nullptr;
+    PostMessageW(m_client, WM_SYSCOMMAND, 0x0110, 0);
+    RunUntil([&] { return (dialog = FindDialog("游戏配置")) != nullptr; }, 5000);
+    return dialog;
+  };
+  HWND dialog = open();
+  ASSERT_NE(dialog, nullptr) << "the settings dialog from the system menu";
+  HWND combo = GetDlgItem(dialog, 1009);
+  ASSERT_EQ(16, SendMessageW(combo, CB_GETCOUNT, 0, 0)) << "spacings 10 to 25";
+  const LRESULT before = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  ASSERT_NE(CB_ERR, before);
+  const LRESULT chosen = before == 12 ? 3 : 12;  // 22 or 13 pixels
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(chosen), 0);
+  SendMessageW(GetDlgItem(dialog, 1001), BM_SETCHECK, BST_CHECKED, 0);
+  const std::size_t sentBefore = m_link.sent.size();
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDOK), true));
+  ASSERT_TRUE(RunUntil([&] { return FindDialog("游戏配置") == nullptr; }, 3000));
+  bool allowSent = false;
+  ASSERT_TRUE(RunUntil([&] {
+    for (std::size_t i = sentBefore; i < m_link.sent.size(); ++i) {
+      const tagServerMessage& m = m_link.sent[i];
+      if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_LOOKON_CONFIG && m.body.size() >= 5)
+        allowSent = m.body[4] == 1;
+    }
+    return allowSent;
+  }, 3000)) << "watchers allowed, told to the table";
+
+  // A new start of the program reads the spacing back.
+  m_channel.StopGameClient();
+  Settle(500);
+  m_link.sent.clear();
+  m_forwarded = 0;
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  combo = GetDlgItem(dialog, 1009);
+  EXPECT_EQ(chosen, SendMessageW(combo, CB_GETCURSEL, 0, 0)) << "the spacing was written and read back";
+  // Cancel changes nothing; then the spacing goes back to what it was.
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(before), 0);
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDCANCEL), true));
+  ASSERT_TRUE(RunUntil([&] { return FindDialog("游戏配置") == nullptr; }, 3000));
+  dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  combo = GetDlgItem(dialog, 1009);
+  EXPECT_EQ(chosen, SendMessageW(combo, CB_GETCURSEL, 0, 0)) << "cancel kept the choice";
+  SendMessageW(combo, CB_SETCURSEL, WPARAM(before), 0);
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(dialog, IDOK), true));
+  ASSERT_TRUE(RunUntil([&] { return FindDialog("游戏配置") == nullptr; }, 3000));
 }
 
 class ShengjiRowPlayTest : public ShengjiProgramTest {};
