@@ -9,7 +9,17 @@ namespace dremasol {
 using namespace mahjong;
 
 CDremasolGame::CDremasolGame(IKaldrisFrame& frame, kestova::IKestovaView& view, IListenView& listenView)
-    : frame_(frame), view_(view), listenView_(listenView), table_(frame, view, kDremasolVariant) {
+    : frame_(frame),
+      view_(view),
+      listenView_(listenView),
+      owned_(std::make_unique<CKestovaGame>(frame, view, kDremasolVariant)),
+      table_(*owned_) {
+  ClearListen();
+}
+
+CDremasolGame::CDremasolGame(IKaldrisFrame& frame, kestova::IKestovaView& view, IListenView& listenView,
+                             CKestovaGame& table)
+    : frame_(frame), view_(view), listenView_(listenView), table_(table) {
   ClearListen();
 }
 

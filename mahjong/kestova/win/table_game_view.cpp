@@ -242,11 +242,12 @@ void CTableGameView::Refresh() {
   if (m_model == nullptr || !IsWindow()) return;
   SyncControls();
   SyncButtons();
+  SyncExtras();
   UpdateGameView();
 }
 
 void CTableGameView::SyncControls() {
-  const tagKestovaDisplay& d = m_model->Display();
+  const tagKestovaDisplay& d = Shown();
   for (int s = 0; s < 4; ++s) {
     const tagSeatShow& seat = d.seats[s];
     CWallControl& wall = m_walls[s];
@@ -322,7 +323,7 @@ void CTableGameView::SyncControls() {
 }
 
 void CTableGameView::SyncButtons() {
-  const tagKestovaDisplay& d = m_model->Display();
+  const tagKestovaDisplay& d = Shown();
   if (d.claimButtons != m_claimMask || (d.claimButtons != 0 && !::IsWindowVisible(m_claims[CLAIM_PASS]))) {
     m_claimMask = d.claimButtons;
     if (m_claimMask != 0) PlaceClaimButtons(m_claimMask);
@@ -615,7 +616,7 @@ void CTableGameView::OnMouseMove(UINT, POINT pt) {
   const bool changed = m_hand.OnMouseMove({pt.x, pt.y}, dirty);
   if (m_model != nullptr && m_hand.InChoiceMode()) {
     const BYTE option = m_hand.GetHoveredOption();
-    m_model->SetHoveredOption(option == MJ_NO_OPTION ? -1 : int(option));
+    HoverOption(option == MJ_NO_OPTION ? -1 : int(option));
   }
   BYTE under = 0;
   for (const auto& area : m_discards)
@@ -682,7 +683,7 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
   DrawViewImage(dc, m_background, IMAGE_MODE_SPREAD);
   DrawViewImage(dc, m_table, IMAGE_MODE_CENTRE);
   if (m_model == nullptr) return;
-  const tagKestovaDisplay& d = m_model->Display();
+  const tagKestovaDisplay& d = Shown();
   DrawSeats(dc, d);
   DrawTiles(dc, d);
   DrawTips(dc, d, cx, cy);
