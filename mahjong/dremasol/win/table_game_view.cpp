@@ -53,7 +53,7 @@ void CTableGameView::HoverOption(int index) {
 void CTableGameView::CreateExtraControls() {
   const HINSTANCE module = Module();
   // Kestova's fold button has nothing to fold here.
-  Show(::GetDlgItem(m_hWnd, IDC_MJ_FOLD), false);
+  ::ShowWindow(::GetDlgItem(m_hWnd, IDC_MJ_FOLD), SW_HIDE);
   m_panel.Create(m_hWnd, 0, 0, module, Dialog());
   ::SetWindowLongW(m_panel.GetSafeHwnd(), GWL_ID, IDC_MJ_OPERATE);
   struct {
