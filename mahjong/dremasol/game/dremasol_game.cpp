@@ -196,6 +196,11 @@ void CDremasolGame::SubmitClaim(BYTE action, bool ci) {
     DeclareListen();
     return;
   }
+  // The panel's one chow button stands for every chow the prompt offers.
+  if ((action & MJ_ACT_CHI_ANY) != 0 && (action & ~MJ_ACT_CHI_ANY) == 0) {
+    const BYTE offered = BYTE(table_.GetActionMask() & MJ_ACT_CHI_ANY);
+    if (offered != 0) action = offered;
+  }
   table_.SubmitClaim(action, ci);
 }
 

@@ -288,6 +288,17 @@ TEST_F(DremasolGame, ChowsThroughTheSharedOptions) {
   EXPECT_EQ((std::vector<BYTE>{mahjong::MJ_ACT_CHI_RIGHT, 0x03, 0x01, 0x02}), Last(kestova::MJ_REQ_CLAIM));
 }
 
+// The panel's chow button sends the first chow bit; it claims whichever chow the prompt offers.
+TEST_F(DremasolGame, TheChowButtonTakesTheOfferedChow) {
+  StartRound();
+  // 0x03 on chair 0's discard, only the centre chow (02 04) offered.
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_DISCARD, Discard(0, 0x03)));
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_CLAIM_PROMPT, Prompt(mahjong::MJ_ACT_CHI_CENTER, 0x03)));
+  ClearRecords(frame);
+  game.SubmitClaim(mahjong::MJ_ACT_CHI_LEFT, false);
+  EXPECT_EQ((std::vector<BYTE>{mahjong::MJ_ACT_CHI_CENTER, 0x03, 0x02, 0x04}), Last(kestova::MJ_REQ_CLAIM));
+}
+
 // While the challenge window holds the turn clocks no discard can follow a listen: the listen
 // button asks nothing and sends nothing until the window closes.
 TEST_F(DremasolGame, ListenWaitsForTheChallengeWindowToClose) {
