@@ -30,6 +30,9 @@ class CTableGameView : public ::CTableGameView {
   void DrawExtras(HDC dc, int cx, int cy) override;
   bool OnExtraCommand(WORD id) override;
   void HoverOption(int index) override;
+  // No turn time: every turn runs twenty seconds.
+  const char* InfoPanelPicture() const override { return "DREMASOL_LEFT_SHOW"; }
+  bool ShowsTurnTime() const override { return false; }
 
  private:
   void PlaceExtras();

@@ -123,7 +123,7 @@ void CTableGameView::LoadResources() {
   m_timeBack.LoadImage(module, "TIME_BACK");
   m_timeNumber.LoadImage(module, "TIME_NUMBER");
   m_userReady.LoadImage(module, "USER_READY");
-  m_leftShow.LoadImage(module, "LEFT_SHOW");
+  m_leftShow.LoadImage(module, InfoPanelPicture());
   m_ciDigits.LoadImage(module, "HUANGZHUANG_NUB");
   m_limitNumber.LoadImage(module, "LIMIT_NUB");
   m_limitText.LoadImage(module, "LIMIT_TEXT");
@@ -902,5 +902,5 @@ void CTableGameView::DrawInfoPanel(HDC dc, const tagKestovaDisplay& d) {
     m_limitText.DrawImage(dc, x + 101, y + 38, w, m_limitText.GetHeight(), d.limited ? w : 0, 0);
     if (d.limited) DrawFrame(dc, m_limitNumber, 5, int(d.roundsLeft > 4 ? 4 : d.roundsLeft), x + 120, y + 38);
   }
-  DrawDigits(dc, m_ciDigits, d.turnSeconds, x + 125, y + 65);
+  if (ShowsTurnTime()) DrawDigits(dc, m_ciDigits, d.turnSeconds, x + 125, y + 65);
 }

@@ -93,6 +93,9 @@ class CTableGameView : public CKaldrisView {
   virtual void SyncExtras() {}
   // The option under the mouse while the own hand chooses.
   virtual void HoverOption(int index) { m_model->SetHoveredOption(index); }
+  // The information panel's picture, and whether it shows the turn time.
+  virtual const char* InfoPanelPicture() const { return "LEFT_SHOW"; }
+  virtual bool ShowsTurnTime() const { return true; }
 
   bool OnCreate(const CREATESTRUCTW& cs) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

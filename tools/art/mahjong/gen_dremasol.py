@@ -5,7 +5,7 @@
     gen_dremasol.py [--root FOLDER] [--check]
 
 Writes mahjong/dremasol/res/: the start, start-with-option and round-limit buttons (five states
-in a row), the listen flag, the listen call in a man's and a woman's Mandarin voice (BOY_TING,
+in a row), the listen flag, the information panel without the turn time, the listen call in a man's and a woman's Mandarin voice (BOY_TING,
 GIRL_TING), and dremasol_res.rc naming them. Also the lobby's four-chair table skin of a Dremasol
 room, lobby/tables/win/res/Dremasol.
 """
@@ -25,14 +25,26 @@ RES = "mahjong/dremasol/res"
 
 # Bitmap id -> (file, label, colour, size) of the skin buttons.
 BUTTONS = {
-    164: ("btn_start.bmp", "开始", k.GREEN_BTN, (80, 30)),
+    164: ("btn_start_plain.bmp", "开始", k.GREEN_BTN, (80, 30)),
     279: ("btn_start_option.bmp", "选项开始", k.ORANGE_BTN, (80, 30)),
     167: ("btn_no_limit.bmp", "不限局", k.BLUE_BTN, (80, 30)),
     168: ("btn_limit.bmp", "限局", k.RED_BTN, (80, 30)),
 }
 
+def info_panel():
+    """Kestova's information panel without the turn time."""
+    img = k.rgba(200, 90)
+    d = k.ImageDraw.Draw(img)
+    d.rounded_rectangle((0, 0, 199, 89), 10, fill=(10, 30, 40, 190), outline=k.GOLD + (255,), width=2)
+    f = artlib.cjk_font(13)
+    artlib.draw_text(img, (40, 20), "呲牌", f, artlib.WHITE, anchor="lm")
+    artlib.draw_text(img, (10, 44), "局数", f, artlib.WHITE, anchor="lm")
+    return img
+
+
 PNGS = {
     "LISTEN_FLAG": ("listen_flag.png", lambda: k.badge("听", (40, 120, 200), size=30, font=18)),
+    "DREMASOL_LEFT_SHOW": ("info_panel.png", info_panel),
 }
 
 SOUNDS = {
