@@ -166,3 +166,35 @@ TEST_F(DremasolProgramTest, StartDealClaimOfferAndListenShowAtTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table that fixes its options with the ready option set offers only the start-with-option
+// button; after the ready signal (which carries the option) the round-limit choice shows both
+// limit buttons, and a press on either hides both.
+TEST_F(DremasolProgramTest, FixedOptionsOfferOneStartButtonThenTheRoundLimitButtons) {
+  Launch();
+  ASSERT_FALSE(HasFatalFailure());
+  Scene(MJ_STATUS_IDLE, CRecord(24).U32(0, 1).U8(10, 1).U8(11, 1).U8(16, 1).Get());
+  Settle();
+  EXPECT_FALSE(Visible(100)) << "start button";
+  ASSERT_TRUE(Visible(1201)) << "start-with-option button";
+  EXPECT_FALSE(Visible(1202));
+  ASSERT_TRUE(drive::ClickControl(Child(1201), true));
+  const Bytes option = {1, 0, 0, 0};
+  ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_USER_READY, &option); }, 5000))
+      << "the ready signal carries the option";
+  Settle();
+  EXPECT_FALSE(Visible(1201));
+  ASSERT_TRUE(Visible(1202)) << "rounds not limited";
+  ASSERT_TRUE(Visible(1203)) << "limited rounds";
+  const RECT limit = ChildRect(m_view, Child(1203));
+  EXPECT_EQ(limit.left, (m_cx - (limit.right - limit.left)) / 2 - 80);
+  ASSERT_TRUE(drive::ClickControl(Child(1203), true));
+  EXPECT_TRUE(PumpUntil([&] { return m_link.Saw(100, MJ_REQ_ROUND_LIMIT); }, 5000));
+  Settle();
+  EXPECT_FALSE(Visible(1202));
+  EXPECT_FALSE(Visible(1203));
+}
+
+}  // namespace
