@@ -9,7 +9,17 @@ namespace dremasol {
 using namespace mahjong;
 
 CDremasolGame::CDremasolGame(IKaldrisFrame& frame, kestova::IKestovaView& view, IListenView& listenView)
-    : frame_(frame), view_(view), listenView_(listenView), table_(frame, view, kDremasolVariant) {
+    : frame_(frame),
+      view_(view),
+      listenView_(listenView),
+      owned_(std::make_unique<CKestovaGame>(frame, view, kDremasolVariant)),
+      table_(*owned_) {
+  ClearListen();
+}
+
+CDremasolGame::CDremasolGame(IKaldrisFrame& frame, kestova::IKestovaView& view, IListenView& listenView,
+                             CKestovaGame& table)
+    : frame_(frame), view_(view), listenView_(listenView), table_(table) {
   ClearListen();
 }
 
@@ -186,17 +196,25 @@ void CDremasolGame::SubmitClaim(BYTE action, bool ci) {
     DeclareListen();
     return;
   }
+  // The panel's one chow button stands for every chow the prompt offers.
+  if ((action & MJ_ACT_CHI_ANY) != 0 && (action & ~MJ_ACT_CHI_ANY) == 0) {
+    const BYTE offered = BYTE(table_.GetActionMask() & MJ_ACT_CHI_ANY);
+    if (offered != 0) action = offered;
+  }
   table_.SubmitClaim(action, ci);
 }
 
 // The player picks the automatic wins; the listen discard follows (at once when only one tile
 // keeps a wait).
 void CDremasolGame::DeclareListen() {
-  if (mode_ != 0 || pending_ || !OwnTurn() || (table_.GetActionMask() & MJ_ACT_LISTEN) == 0) return;
+  // While the challenge window holds the turn clocks no discard goes out, so neither does the
+  // listen that must be followed by one.
+  if (mode_ != 0 || pending_ || !OwnTurn() || !table_.TurnClocksRun() || (table_.GetActionMask() & MJ_ACT_LISTEN) == 0)
+    return;
   tagListenChoice choice = {true, true};
   if (!listenView_.RunListenChoice(choice)) return;
   // Game traffic ran while the dialog was open: the turn must still be the player's.
-  if (mode_ != 0 || pending_ || !OwnTurn()) return;
+  if (mode_ != 0 || pending_ || !OwnTurn() || !table_.TurnClocksRun()) return;
   const BYTE mode = BYTE((choice.onDiscard ? MJ_LISTEN_ON_DISCARD : 0) | (choice.selfDrawn ? MJ_LISTEN_SELF_DRAWN : 0));
   if (mode == 0) return;
   const WORD me = Me();

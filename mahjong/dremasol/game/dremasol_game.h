@@ -4,7 +4,11 @@
 // the wait are refused and the turn clock plays for the player.
 #pragma once
 
+#include <memory>
+
+#include "mahjong/dremasol/game/dremasol_listen_view.h"
 #include "mahjong/dremasol/game/dremasol_protocol.h"
+#include "mahjong/dremasol/game/dremasol_variant.h"
 #include "mahjong/kestova/game/kestova_game.h"
 #include "mahjong/shared/claim_options.h"
 
@@ -14,23 +18,6 @@ using kestova::CKestovaGame;
 using kestova::tagKestovaDisplay;
 using mahjong::tagClaimOption;
 
-// Kestova's clocks, the challenge window ten seconds long and running during the deal.
-constexpr kestova::tagKestovaVariant kDremasolVariant = {10, true, false, true, true, true};
-
-// The listen-choice dialog's two boxes.
-struct tagListenChoice {
-  bool selfDrawn;  // "自摸"
-  bool onDiscard;  // "抓炮"
-};
-
-// What Dremasol's view adds to Kestova's table view.
-struct IListenView {
-  virtual ~IListenView() = default;
-  // Modal, both boxes ticked at start; true on OK with the boxes as the player left them.
-  virtual bool RunListenChoice(tagListenChoice& choice) = 0;
-  // Closes a running listen-choice dialog as cancelled.
-  virtual void CloseListenChoice() = 0;
-};
 
 struct tagDremasolDisplay {
   bool startButton;            // 100
@@ -46,6 +33,8 @@ struct tagDremasolDisplay {
 class CDremasolGame : public IKaldrisGame {
  public:
   CDremasolGame(IKaldrisFrame& frame, kestova::IKestovaView& view, IListenView& listenView);
+  // Around a table the caller made in Dremasol's variant (the game dialog's own).
+  CDremasolGame(IKaldrisFrame& frame, kestova::IKestovaView& view, IListenView& listenView, CKestovaGame& table);
 
   // ---- IKaldrisGame ----
   bool InitGameWindow() override { return table_.InitGameWindow(); }
@@ -99,7 +88,8 @@ class CDremasolGame : public IKaldrisGame {
   IKaldrisFrame& frame_;
   kestova::IKestovaView& view_;
   IListenView& listenView_;
-  CKestovaGame table_;
+  std::unique_ptr<CKestovaGame> owned_;
+  CKestovaGame& table_;
   mahjong::CGameRules rules_{mahjong::RULES_DREMASOL};
   BYTE mode_ = 0;
   bool pending_ = false;

@@ -14,7 +14,10 @@ const char kOptionItem[] = "游戏配置...";
 
 }  // namespace
 
-CTableGameDlg::CTableGameDlg() : CKaldrisDlg(m_gameView) {
+CTableGameDlg::CTableGameDlg() : CTableGameDlg(std::make_unique<CTableGameView>(), kestova::kKestovaVariant) {}
+
+CTableGameDlg::CTableGameDlg(std::unique_ptr<CTableGameView> view, const kestova::tagKestovaVariant& variant)
+    : CKaldrisDlg(*view), m_ownView(std::move(view)), m_gameView(*m_ownView), m_model(*this, m_port, variant) {
   m_gameView.AttachModel(m_model);
   AttachGame(m_model);
 }

@@ -3,6 +3,8 @@
 // requests go to the view, the option dialog and the dialog's own WAVE players.
 #pragma once
 
+#include <memory>
+
 #include "common/win/wave_player.h"
 #include "mahjong/kestova/game/kestova_game.h"
 #include "mahjong/kestova/win/table_game_view.h"
@@ -23,6 +25,9 @@ class CTableGameDlg : public CKaldrisDlg {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Kestova's title; a program on its rules has its own.
   virtual const char* Title() const;
+  // A program on Kestova's rules: its own view and its variant of the table.
+  CTableGameDlg(std::unique_ptr<CTableGameView> view, const kestova::tagKestovaVariant& variant);
+  kestova::IKestovaView& Port() { return m_port; }
 
  private:
   class CViewPort : public kestova::IKestovaView {
@@ -62,9 +67,10 @@ class CTableGameDlg : public CKaldrisDlg {
     CTableGameDlg& m_dlg;
   };
 
-  CTableGameView m_gameView;
+  std::unique_ptr<CTableGameView> m_ownView;
+  CTableGameView& m_gameView;
   CViewPort m_port{*this};
-  kestova::CKestovaGame m_model{*this, m_port};
+  kestova::CKestovaGame m_model;
   CWavePlayer m_outCard, m_sendCard, m_gameStart, m_phrase;
   HICON m_bigIcon = nullptr;
   HICON m_smallIcon = nullptr;

@@ -123,7 +123,7 @@ void CTableGameView::LoadResources() {
   m_timeBack.LoadImage(module, "TIME_BACK");
   m_timeNumber.LoadImage(module, "TIME_NUMBER");
   m_userReady.LoadImage(module, "USER_READY");
-  m_leftShow.LoadImage(module, "LEFT_SHOW");
+  m_leftShow.LoadImage(module, InfoPanelPicture());
   m_ciDigits.LoadImage(module, "HUANGZHUANG_NUB");
   m_limitNumber.LoadImage(module, "LIMIT_NUB");
   m_limitText.LoadImage(module, "LIMIT_TEXT");
@@ -242,11 +242,12 @@ void CTableGameView::Refresh() {
   if (m_model == nullptr || !IsWindow()) return;
   SyncControls();
   SyncButtons();
+  SyncExtras();
   UpdateGameView();
 }
 
 void CTableGameView::SyncControls() {
-  const tagKestovaDisplay& d = m_model->Display();
+  const tagKestovaDisplay& d = Shown();
   for (int s = 0; s < 4; ++s) {
     const tagSeatShow& seat = d.seats[s];
     CWallControl& wall = m_walls[s];
@@ -322,7 +323,7 @@ void CTableGameView::SyncControls() {
 }
 
 void CTableGameView::SyncButtons() {
-  const tagKestovaDisplay& d = m_model->Display();
+  const tagKestovaDisplay& d = Shown();
   if (d.claimButtons != m_claimMask || (d.claimButtons != 0 && !::IsWindowVisible(m_claims[CLAIM_PASS]))) {
     m_claimMask = d.claimButtons;
     if (m_claimMask != 0) PlaceClaimButtons(m_claimMask);
@@ -615,7 +616,7 @@ void CTableGameView::OnMouseMove(UINT, POINT pt) {
   const bool changed = m_hand.OnMouseMove({pt.x, pt.y}, dirty);
   if (m_model != nullptr && m_hand.InChoiceMode()) {
     const BYTE option = m_hand.GetHoveredOption();
-    m_model->SetHoveredOption(option == MJ_NO_OPTION ? -1 : int(option));
+    HoverOption(option == MJ_NO_OPTION ? -1 : int(option));
   }
   BYTE under = 0;
   for (const auto& area : m_discards)
@@ -682,7 +683,7 @@ void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
   DrawViewImage(dc, m_background, IMAGE_MODE_SPREAD);
   DrawViewImage(dc, m_table, IMAGE_MODE_CENTRE);
   if (m_model == nullptr) return;
-  const tagKestovaDisplay& d = m_model->Display();
+  const tagKestovaDisplay& d = Shown();
   DrawSeats(dc, d);
   DrawTiles(dc, d);
   DrawTips(dc, d, cx, cy);
@@ -901,5 +902,5 @@ void CTableGameView::DrawInfoPanel(HDC dc, const tagKestovaDisplay& d) {
     m_limitText.DrawImage(dc, x + 101, y + 38, w, m_limitText.GetHeight(), d.limited ? w : 0, 0);
     if (d.limited) DrawFrame(dc, m_limitNumber, 5, int(d.roundsLeft > 4 ? 4 : d.roundsLeft), x + 120, y + 38);
   }
-  DrawDigits(dc, m_ciDigits, d.turnSeconds, x + 125, y + 65);
+  if (ShowsTurnTime()) DrawDigits(dc, m_ciDigits, d.turnSeconds, x + 125, y + 65);
 }

@@ -87,6 +87,15 @@ class CTableGameView : public CKaldrisView {
   virtual void CreateExtraControls() {}
   virtual void DrawExtras(HDC dc, int cx, int cy) { (void)dc, (void)cx, (void)cy; }
   virtual bool OnExtraCommand(WORD id) { (void)id; return false; }
+  // What the view shows: the model's display record, or a program's own reading of it.
+  virtual const kestova::tagKestovaDisplay& Shown() const { return m_model->Display(); }
+  // The controls of CreateExtraControls follow the display record (after the view's own).
+  virtual void SyncExtras() {}
+  // The option under the mouse while the own hand chooses.
+  virtual void HoverOption(int index) { m_model->SetHoveredOption(index); }
+  // The information panel's picture, and whether it shows the turn time.
+  virtual const char* InfoPanelPicture() const { return "LEFT_SHOW"; }
+  virtual bool ShowsTurnTime() const { return true; }
 
   bool OnCreate(const CREATESTRUCTW& cs) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

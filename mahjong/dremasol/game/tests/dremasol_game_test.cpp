@@ -288,5 +288,40 @@ TEST_F(DremasolGame, ChowsThroughTheSharedOptions) {
   EXPECT_EQ((std::vector<BYTE>{mahjong::MJ_ACT_CHI_RIGHT, 0x03, 0x01, 0x02}), Last(kestova::MJ_REQ_CLAIM));
 }
 
+// The panel's chow button sends the first chow bit; it claims whichever chow the prompt offers.
+TEST_F(DremasolGame, TheChowButtonTakesTheOfferedChow) {
+  StartRound();
+  // 0x03 on chair 0's discard, only the centre chow (02 04) offered.
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_DISCARD, Discard(0, 0x03)));
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_CLAIM_PROMPT, Prompt(mahjong::MJ_ACT_CHI_CENTER, 0x03)));
+  ClearRecords(frame);
+  game.SubmitClaim(mahjong::MJ_ACT_CHI_LEFT, false);
+  EXPECT_EQ((std::vector<BYTE>{mahjong::MJ_ACT_CHI_CENTER, 0x03, 0x02, 0x04}), Last(kestova::MJ_REQ_CLAIM));
+}
+
+// While the challenge window holds the turn clocks no discard can follow a listen: the listen
+// button asks nothing and sends nothing until the window closes.
+TEST_F(DremasolGame, ListenWaitsForTheChallengeWindowToClose) {
+  ASSERT_TRUE(Scene(kestova::MJ_STATUS_IDLE, IdleScene(0)));
+  game.RequestStart();
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_ROUND_START, RoundStart(0, 0, 0, kHand, 1, 2, {{2, 0}, {0, 0}, {0, 20}, {0, 0}})));
+  game.OnDiceDone();
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_DISCARD, Discard(0, 0x31)));
+  ASSERT_TRUE(Sub(kestova::MJ_EVT_DRAW, Draw(0x35, MJ_ACT_LISTEN, 1, 1)));
+  ClearRecords(frame);
+  game.SubmitClaim(MJ_ACT_LISTEN, false);
+  EXPECT_EQ(0, listenView.runs);
+  EXPECT_EQ(0, game.GetListenMode());
+  EXPECT_FALSE(game.IsListenPending());
+  EXPECT_TRUE(frame.sent.empty());
+  frame.RunClockTo(game, kestova::MJ_CLOCK_CHALLENGE, 0);
+  ClearRecords(frame);
+  game.SubmitClaim(MJ_ACT_LISTEN, false);
+  EXPECT_EQ(1, listenView.runs);
+  ASSERT_EQ(2u, frame.sent.size());
+  EXPECT_EQ(MJ_REQ_LISTEN_MODE, frame.sent[0].sub);
+  EXPECT_EQ((std::vector<BYTE>{0x35}), frame.sent[1].body);
+}
+
 }  // namespace
 }  // namespace dremasol::testing
