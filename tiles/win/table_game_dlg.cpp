@@ -608,6 +608,16 @@ void CTableGameDlg::OnPanelCommand(int id) {
 }
 
 LRESULT CTableGameDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case UM_TILE_TARGET_MODE2:
+    case UM_TILE_TARGET_MODE3:
+      return m_model.EnterTargetMode(msg == UM_TILE_TARGET_MODE2 ? 2 : 3) ? 1 : 0;
+    case UM_TILE_TARGET_PICK2:
+    case UM_TILE_TARGET_PICK3:
+      return m_model.OnTargetPicked(msg == UM_TILE_TARGET_PICK2 ? 2 : 3, WORD(wParam)) ? 1 : 0;
+    default:
+      break;
+  }
   if (msg == WM_SIZE && m_panel.IsWindow()) {
     MoveWindow(m_panel, CD3DWnd::kWidth, 0, CSidePanel::kWidth, HIWORD(lParam), TRUE);
   }
