@@ -417,7 +417,9 @@ CTableGameDlg::CTableGameDlg()
 
 CTableGameDlg::~CTableGameDlg() {
   m_music.Stop(false);
-  if (IGameKernel* kernel = Kernel()) kernel->Release();
+  // The loader releases the kernel once and then frees its module; a Release of our own before
+  // it would have the loader release a deleted kernel.
+  m_kernelLoader.UnloadComponent();
 }
 
 bool CTableGameDlg::OnInitDialog() {

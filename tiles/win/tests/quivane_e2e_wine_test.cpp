@@ -12,6 +12,7 @@
 
 #include "tiles/core/link_rules.h"
 #include "tiles/res/tile_colors.h"
+#include "tiles/win/d3d_board_wnd.h"
 #include "tools/drive/png_image.h"
 
 namespace {
@@ -381,6 +382,71 @@ TEST_F(QuivaneEndToEnd, AWatcherFollowsTheWatchedBoardAndTheOthers) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 120))) << "a watcher has no start";
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 121))) << "nor practice";
   EXPECT_EQ(0u, Recorded(" 100 50 20 ")) << "a watcher sends no links";
+}
+
+// The room's leave button: the lobby tells Quivane to close through its kernel, and Quivane ends
+// on its own (its board window destroyed, its frame times written) before the lobby's wait for it
+// runs out, leaving no process behind. Before that, the view's target mode is taken by a player.
+TEST_F(QuivaneEndToEnd, TheLobbysCloseEndsQuivaneCleanly) {
+  StartTilePeer();
+  const std::wstring frameStats = drive::WindowsPathOf(base_ + ".close.frames");
+  DeleteFileW(frameStats.c_str());
+  SetEnvironmentVariableW(L"QUIVANE_FRAME_STATS", frameStats.c_str());
+  StartLobby();
+  SetEnvironmentVariableW(L"QUIVANE_FRAME_STATS", nullptr);
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr) << Boxes();
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("连连看", "连连看房");
+  ASSERT_NE(grid, nullptr) << Boxes();
+  HWND page = GetParent(grid);
+  Sleep(800);
+  ClickChair2(grid, 0);
+  HWND game = nullptr;
+  DWORD pid = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        pid = ProcessIdByName(L"Quivane.exe");
+        return pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr;
+      },
+      40000))
+      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  HWND board = FindWindowExW(game, nullptr, L"QuivaneBoard", nullptr);
+  ASSERT_NE(board, nullptr);
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  ASSERT_NE(process, nullptr);
+
+  // The view's target modes reach the board through the game: a player may pick; nothing else.
+  LRESULT taken = 0;
+  ASSERT_TRUE(drive::SendWindowMessage(game, UM_TILE_TARGET_MODE2, 0, 0, taken));
+  EXPECT_EQ(1, taken);
+  ASSERT_TRUE(drive::SendWindowMessage(game, UM_TILE_TARGET_MODE3, 0, 0, taken));
+  EXPECT_EQ(1, taken);
+  ASSERT_TRUE(drive::SendWindowMessage(game, UM_TILE_TARGET_PICK2, 9, 0, taken));
+  EXPECT_EQ(0, taken) << "a pick of a chair the table does not have";
+  Sleep(1500);  // frames drawn
+
+  const DWORD asked = GetTickCount();
+  ASSERT_TRUE(drive::ClickControl(drive::FindControl(page, 1052), true));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 10000)) << "Quivane did not end";
+  const DWORD took = GetTickCount() - asked;
+  DWORD code = 99;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  EXPECT_EQ(0u, code);
+  // The lobby ends a client that is still there after a second; this one went by itself, through
+  // its board window's destruction.
+  EXPECT_LT(took, 1000u);
+  EXPECT_NE(drive::ReadUnixFile(base_ + ".close.frames").find("frames "), std::string::npos)
+      << "the board window was not destroyed";
+  Sleep(500);
+  EXPECT_EQ(0u, ProcessIdByName(L"Quivane.exe"));
+  EXPECT_EQ(0u, ProcessIdByName(L"winedbg.exe")) << "nothing crashed";
+  EXPECT_TRUE(WaitFor([&] { return drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0) == nullptr; }, 10000))
+      << "the room page is released";
+  DWORD lobbyCode = 0;
+  EXPECT_TRUE(GetExitCodeProcess(lobby_.hProcess, &lobbyCode) && lobbyCode == STILL_ACTIVE) << "the lobby goes on";
 }
 
 }  // namespace
