@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 #include <mmsystem.h>
+#include <gdiplus.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,29 @@ void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
   TextOutW(dc, x, y, w.c_str(), int(w.size()));
 }
 
+// A GIF (or any picture GDI+ reads) as a bitmap; null when it is not there or not a picture.
+HBITMAP LoadPictureFile(const std::wstring& path) {
+  static ULONG_PTR token = 0;
+  if (token == 0) {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return nullptr;
+  }
+  Gdiplus::GpBitmap* bitmap = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap) != Gdiplus::Ok || bitmap == nullptr)
+    return nullptr;
+  HBITMAP out = nullptr;
+  if (Gdiplus::DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &out, 0) != Gdiplus::Ok) out = nullptr;
+  Gdiplus::DllExports::GdipDisposeImage(bitmap);
+  return out;
+}
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path, n < MAX_PATH ? n : 0);
+  return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
 std::string IniPath() {
   char path[MAX_PATH];
   const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -65,6 +89,28 @@ bool CSidePanel::Create(CTableGameDlg& owner, HWND parent, int height) {
   args.height = height;
   args.controlId = 124;
   return CWnd::Create(args);
+}
+
+void CSidePanel::DrawEmoticon(HDC dc, int number, int x, int y) {
+  if (number < 0 || number >= kEmoticons) return;
+  if (!m_faceTried[number]) {
+    m_faceTried[number] = true;
+    m_faces[number] = LoadPictureFile(ProgramFolder() + L"Face\\" + std::to_wstring(number) + L".gif");
+  }
+  // A picture that is not there keeps its space.
+  if (m_faces[number] == nullptr) return;
+  HDC src = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(src, m_faces[number]);
+  // The picture's top-left pixel is its see-through colour.
+  const COLORREF key = GetPixel(src, 0, 0);
+  TransparentBlt(dc, x, y, 21, 21, src, 0, 0, 21, 21, key);
+  SelectObject(src, old);
+  DeleteDC(src);
+}
+
+CSidePanel::~CSidePanel() {
+  for (HBITMAP& face : m_faces)
+    if (face != nullptr) DeleteObject(face);
 }
 
 void CSidePanel::Button(int id, UINT picture, int x, int y, bool shown) {
@@ -281,8 +327,11 @@ void CSidePanel::OnPaint(CPaintDC& paint) {
       const tagChatLayout layout = LayoutChatText(l.text, 15 + width(prefix.c_str(), prefix.size()), y, width);
       SetTextColor(dc, l.kind == 0 ? l.colour : prefixColour);
       for (const tagChatUnit& u : layout.units) {
-        // An emoticon's picture (Face\N.gif) that is not there keeps its space.
-        if (!u.drawn || u.emoticon >= 0) continue;
+        if (!u.drawn) continue;
+        if (u.emoticon >= 0) {
+          DrawEmoticon(dc, u.emoticon, u.x, u.y - 4);
+          continue;
+        }
         TextOutA(dc, u.x, u.y, l.text.data() + u.offset, int(u.length));
       }
       for (const tagChatLinkArea& a : layout.links) m_links.push_back(a);

@@ -38,6 +38,10 @@ class CTableGameDlg;
 class CSidePanel : public CWnd {
  public:
   static constexpr int kWidth = 235;
+  // The chat's emoticon pictures: Face\N.gif in the program's folder, N = code - 1.
+  static constexpr int kEmoticons = 121;
+
+  ~CSidePanel() override;
 
   bool Create(CTableGameDlg& owner, HWND parent, int height);
   void AddLine(const char* name, const char* text, COLORREF colour, int kind);
@@ -79,6 +83,7 @@ class CSidePanel : public CWnd {
   };
   void Button(int id, UINT picture, int x, int y, bool shown = true);
   void Repaint() { InvalidateRect(m_hWnd, nullptr, FALSE); }
+  void DrawEmoticon(HDC dc, int number, int x, int y);
 
   CTableGameDlg* m_owner = nullptr;
   std::vector<tagLine> m_lines;
@@ -95,6 +100,9 @@ class CSidePanel : public CWnd {
   std::string m_tip;
   HBITMAP m_background = nullptr;
   HBITMAP m_picture = nullptr;
+  // Loaded on first use; a picture tried and missing stays null.
+  HBITMAP m_faces[kEmoticons] = {};
+  bool m_faceTried[kEmoticons] = {};
 };
 
 class CTableGameDlg : public CDialog, public ITileBoardOwner, public ITileGameShell {

@@ -272,4 +272,63 @@ TEST_F(QuivaneEndToEnd, TheLobbysCloseEndsQuivaneCleanly) {
   EXPECT_TRUE(GetExitCodeProcess(lobby_.hProcess, &lobbyCode) && lobbyCode == STILL_ACTIVE) << "the lobby goes on";
 }
 
+// A chat line with emoticon codes comes back from the table and the side panel draws the
+// pictures (Face\N.gif beside the program) with their see-through colour left out; a code past
+// the last picture stays text.
+TEST_F(QuivaneEndToEnd, TheChatDrawsEmoticonPictures) {
+  StartTilePeer();
+  StartLobby();
+  HWND dialog = LoginDialog(60000);
+  ASSERT_NE(dialog, nullptr) << Boxes();
+  FillAndLogOn(dialog, "demo123");
+  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+  HWND grid = EnterRoom("连连看", "连连看房");
+  ASSERT_NE(grid, nullptr) << Boxes();
+  Sleep(800);
+  ClickChair2(grid, 0);
+  HWND game = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const DWORD pid = ProcessIdByName(L"Quivane.exe");
+        return pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr;
+      },
+      40000))
+      << Boxes();
+  HWND panel = FindWindowExW(game, nullptr, L"QuivanePanel", nullptr);
+  ASSERT_NE(panel, nullptr);
+  SetWindowPos(game, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(game);
+
+  // The chat area before: no face.
+  auto faces = [](const drive::tagRgbImage& image, int* key) {
+    int fill = 0;
+    *key = 0;
+    for (int y = 240; y < 440 && y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const std::uint32_t p = image.Pixel(x, y);
+        fill += p == 0xFFD028;
+        *key += p == 0xFF00FF;
+      }
+    return fill;
+  };
+  drive::tagRgbImage image;
+  int key = 0;
+  ASSERT_TRUE(Shoot(panel, L"quivane_e2e_chat_before.png", image));
+  EXPECT_EQ(0, faces(image, &key));
+
+  ASSERT_TRUE(drive::SetControlText(GetDlgItem(panel, 101), L"好/:01/:15 /:122"));
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(panel, 107), true));
+  int fill = 0;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (!Shoot(panel, L"quivane_e2e_chat_faces.png", image)) return false;
+        fill = faces(image, &key);
+        return fill > 300;
+      },
+      10000))
+      << "two faces drawn (" << fill << " face pixels)";
+  EXPECT_EQ(0, key) << "the pictures' see-through colour shows";
+  EXPECT_LT(fill, 600) << "more than two faces";
+}
+
 }  // namespace
