@@ -108,6 +108,59 @@ void CSidePanel::DrawEmoticon(HDC dc, int number, int x, int y) {
   DeleteDC(src);
 }
 
+// ---- the emoticon panel ----
+
+bool CEmoticonPanel::CreateExpression(CSidePanel& notify, HWND owner) {
+  m_notify = &notify;
+  tagClassArgs cls;
+  cls.name = L"QuivaneEmoticons";
+  cls.background = nullptr;
+  if (!RegisterWindowClass(cls)) return false;
+  tagCreateArgs args;
+  args.parent = owner;
+  args.className = L"QuivaneEmoticons";
+  args.style = WS_POPUP | WS_BORDER;
+  args.exStyle = WS_EX_TOOLWINDOW;
+  const SIZE size = GetFixSize();
+  args.x = 0;
+  args.y = 0;
+  args.width = size.cx;
+  args.height = size.cy;
+  return Create(args);
+}
+
+std::string CEmoticonPanel::GetExpressItem(int index) {
+  if (index < 0 || index >= CSidePanel::kEmoticons) return std::string();
+  char code[8];
+  std::snprintf(code, sizeof(code), "/:%02d", index + 1);
+  return std::string("\xB1\xED") + code;  // "表"
+}
+
+void CEmoticonPanel::OnPaint(CPaintDC& dc) {
+  RECT all;
+  GetClientRect(m_hWnd, &all);
+  HBRUSH back = CreateSolidBrush(RGB(255, 250, 235));
+  FillRect(dc, &all, back);
+  DeleteObject(back);
+  for (int i = 0; i < CSidePanel::kEmoticons && m_notify != nullptr; ++i)
+    m_notify->DrawEmoticon(dc, i, kCell * (i % kColumns) + 1, kCell * (i / kColumns) + 1);
+}
+
+void CEmoticonPanel::OnLButtonDown(UINT, POINT pt) {
+  const int column = pt.x / kCell, row = pt.y / kCell;
+  if (pt.x < 0 || pt.y < 0 || column >= kColumns || row >= kColumns) return;
+  ::ShowWindow(m_hWnd, SW_HIDE);
+  if (m_notify != nullptr) ::PostMessageW(*m_notify, UM_TILE_EMOTICON_PICK, WPARAM(row * kColumns + column), 0);
+}
+
+LRESULT CEmoticonPanel::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // It goes when the player turns elsewhere.
+  if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) ::ShowWindow(m_hWnd, SW_HIDE);
+  return CWnd::WindowProc(msg, wParam, lParam);
+}
+
+// ---- the side panel ----
+
 CSidePanel::~CSidePanel() {
   for (HBITMAP& face : m_faces)
     if (face != nullptr) DeleteObject(face);
@@ -214,6 +267,18 @@ bool CSidePanel::OnCommand(WORD id, WORD code, HWND) {
       m_chatOffset = 0;
       m_lines.clear();
       break;
+    case IDC_EMOTICON: {
+      if (!m_emoticons.IsWindow() && !m_emoticons.CreateExpression(*this, GetAncestor(m_hWnd, GA_ROOT))) return true;
+      // Its right edge at the panel's, its bottom on the button's top.
+      RECT panel, button;
+      GetWindowRect(m_hWnd, &panel);
+      GetWindowRect(GetDlgItem(IDC_EMOTICON), &button);
+      const SIZE size = m_emoticons.GetFixSize();
+      SetWindowPos(m_emoticons, HWND_TOP, panel.right - size.cx, button.top - size.cy, 0, 0,
+                   SWP_NOSIZE | SWP_SHOWWINDOW);
+      SetFocus(m_emoticons);
+      return true;
+    }
     default: return true;
   }
   Repaint();
@@ -252,6 +317,17 @@ void CSidePanel::OnMouseMove(UINT, POINT pt) {
 }
 
 LRESULT CSidePanel::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == UM_TILE_EMOTICON_PICK) {
+    const std::string item = CEmoticonPanel::GetExpressItem(int(wParam));
+    if (item.size() > 2) {
+      HWND input = GetDlgItem(IDC_CHAT_INPUT);
+      SetDlgItemText(IDC_CHAT_INPUT, (InputText() + item.substr(2)).c_str());
+      SetFocus(input);
+      const int end = GetWindowTextLengthW(input);
+      ::SendMessageW(input, EM_SETSEL, end, end);
+    }
+    return 0;
+  }
   if (msg == WM_SETCURSOR) {
     // Over a child button the tip follows the button's corner.
     HWND child = reinterpret_cast<HWND>(wParam);

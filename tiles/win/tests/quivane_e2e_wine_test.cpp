@@ -300,10 +300,10 @@ TEST_F(QuivaneEndToEnd, TheChatDrawsEmoticonPictures) {
   SetForegroundWindow(game);
 
   // The chat area before: no face.
-  auto faces = [](const drive::tagRgbImage& image, int* key) {
+  auto faces = [](const drive::tagRgbImage& image, int* key, int top = 240, int bottom = 440) {
     int fill = 0;
     *key = 0;
-    for (int y = 240; y < 440 && y < image.height; ++y)
+    for (int y = top; y < bottom && y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) {
         const std::uint32_t p = image.Pixel(x, y);
         fill += p == 0xFFD028;
@@ -316,7 +316,38 @@ TEST_F(QuivaneEndToEnd, TheChatDrawsEmoticonPictures) {
   ASSERT_TRUE(Shoot(panel, L"quivane_e2e_chat_before.png", image));
   EXPECT_EQ(0, faces(image, &key));
 
-  ASSERT_TRUE(drive::SetControlText(GetDlgItem(panel, 101), L"好/:01/:15 /:122"));
+  // The emoticon button opens the panel above it; a click on the first picture adds its code.
+  HWND input = GetDlgItem(panel, 101);
+  ASSERT_TRUE(drive::SetControlText(input, L"好"));
+  ASSERT_TRUE(drive::ClickControl(GetDlgItem(panel, 109), true));
+  HWND picker = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        picker = FindWindowW(L"QuivaneEmoticons", nullptr);
+        return picker != nullptr && IsWindowVisible(picker);
+      },
+      5000))
+      << "the emoticon panel did not open";
+  RECT pr{}, br{};
+  GetWindowRect(picker, &pr);
+  GetWindowRect(GetDlgItem(panel, 109), &br);
+  EXPECT_EQ(pr.bottom, br.top) << "its bottom on the button";
+  int shown = 0;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (!Shoot(picker, L"quivane_e2e_emoticons.png", image)) return false;
+        shown = faces(image, &key, 0, image.height);
+        return shown > 121 * 120;
+      },
+      5000))
+      << "the pictures in the panel (" << shown << " face pixels)";
+  EXPECT_EQ(0, key);
+  ClickAt(POINT{pr.left + 1 + 11, pr.top + 1 + 11});
+  std::wstring typed;
+  EXPECT_TRUE(WaitFor([&] { return drive::GetControlText(input, typed) && typed == L"好/:01"; }, 5000))
+      << winui::WideToUtf8(typed);
+  EXPECT_FALSE(IsWindowVisible(picker)) << "a pick closes the panel";
+  ASSERT_TRUE(drive::SetControlText(input, typed + L"/:15 /:122"));
   ASSERT_TRUE(drive::ClickControl(GetDlgItem(panel, 107), true));
   int fill = 0;
   EXPECT_TRUE(WaitFor(
