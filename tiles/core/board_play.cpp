@@ -253,6 +253,21 @@ bool CTileBoardPlay::SetTargetMode(int mode) {
   return true;
 }
 
+int CTileBoardPlay::PickTarget() {
+  if (targetMode != 2 && targetMode != 3) return 0;
+  const int mode = targetMode;
+  targetMode = 1;
+  return mode;
+}
+
+int TargetSeatAt(int px, int py) {
+  // Three panels 212 pixels apart from x 150; past the third there is no seat.
+  if (px < 151 || py < 11 || py > 179) return -1;
+  const int s = (px - 150) / 212;
+  if (s > 2) return -1;
+  return s == 2 ? 3 : s;
+}
+
 int CTileBoardPlay::RecountTilesLeft() { return CountTilesLeft(boards[TILE_OWN_POSITION], remainingText); }
 
 }  // namespace tiles

@@ -15,6 +15,10 @@ constexpr BYTE TILE_STATUS_PLAYING = 100;
 // A game's clock: ticks of 500 ms since the last link.
 constexpr int TILE_CLOCK_TICKS = 30;
 
+// The seat panel a click at (px, py) of the board window lies on in target mode: view position
+// 0, 1 or 3, or -1 when the click is on none of the three panels.
+int TargetSeatAt(int px, int py);
+
 // Kinds of a link as told to the main window.
 constexpr int TILE_LINK_SINGLE = 1;
 constexpr int TILE_LINK_COMBO = 2;
@@ -106,6 +110,9 @@ class CTileBoardPlay {
   // Clamped to 0..TILE_CLOCK_TICKS: the count can come from the server.
   void SetTicks(LONG count);
   bool SetTargetMode(int mode);
+  // A seat picked in target mode 2 or 3: the mode it was picked in (then the mode is 1 again), 0
+  // when no seat is being picked.
+  int PickTarget();
   // Recounts the own board into the remaining text.
   int RecountTilesLeft();
 

@@ -329,6 +329,18 @@ void CTileGameModel::OnCompassUsed() {
   Send(TILE_REQ_COMPASS, nullptr, 0);
 }
 
+bool CTileGameModel::EnterTargetMode(int mode) {
+  if ((mode != 2 && mode != 3) || frame.IsLookonMode()) return false;
+  return play.SetTargetMode(mode);
+}
+
+bool CTileGameModel::OnTargetPicked(int mode, WORD chair) {
+  if ((mode != 2 && mode != 3) || chair >= frame.GetChairCount() || frame.GetUserData(chair) == nullptr) return false;
+  lastTargetMode = mode;
+  lastTargetChair = chair;
+  return true;
+}
+
 void CTileGameModel::OnReserved() { Send(TILE_REQ_RESERVED, nullptr, 0); }
 
 void CTileGameModel::OnRearranged() {

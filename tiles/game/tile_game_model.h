@@ -97,6 +97,14 @@ class CTileGameModel : public IKaldrisGame {
   void OnRearranged();                         // UM_TILE_REARRANGED
   void OnStartGame();                          // UM_TILE_START
   void OnSoundCommand(int code, bool force);   // UM_TILE_SOUND
+  // UM_TILE_TARGET_MODE2/3: the board picks a seat with the next click on a seat panel. A
+  // watcher has no target to pick. False changes nothing.
+  bool EnterTargetMode(int mode);
+  // UM_TILE_TARGET_PICK2/3: the board's pick, the picked user's chair. Kept as the last pick
+  // (nothing acts on it yet); a mode or chair that the table does not have is refused.
+  bool OnTargetPicked(int mode, WORD chair);
+  int LastTargetMode() const { return lastTargetMode; }
+  WORD LastTargetChair() const { return lastTargetChair; }
   // Practice button: a local board, three compasses and three rearranges, the music.
   void OnPracticeStart();
   // A prop button: a count above 0 is lowered by one and true returned (the view then uses it).
@@ -142,6 +150,8 @@ class CTileGameModel : public IKaldrisGame {
   LONG props[TILE_PROP_COUNT] = {};
   bool musicEnabled = true;
   bool musicNeverPlayed = true;
+  int lastTargetMode = 0;
+  WORD lastTargetChair = INVALID_CHAIR;
 };
 
 }  // namespace tiles

@@ -355,7 +355,22 @@ void CD3DWnd::SetSeatUser(int position, const tagUserData* user) {
   if (position < 0 || position >= TILE_SEATS) return;
   m_hasUser[position] = user != nullptr;
   if (user != nullptr) m_users[position] = *user;
-  if (user == nullptr && position != TILE_OWN_POSITION) RedrawMiniBoard(position);
+  if (user == nullptr && position != TILE_OWN_POSITION) {
+    // The one who left takes the board along: a later full redraw must not bring it back.
+    tagTileBoard empty;
+    ClearBoard(empty);
+    m_play.SetBoard(position, empty);
+    ClearSeatPanel(position);
+  }
+}
+
+void CD3DWnd::ClearSeatPanel(int position) {
+  if (m_device == nullptr || m_work == nullptr || position == TILE_OWN_POSITION || position < 0 ||
+      position >= TILE_SEATS)
+    return;
+  const int m = PanelIndex(position);
+  const RECT panel = {150 + 212 * m, 10, 356 + 212 * m, 190};
+  Copy(m_scene, panel, m_work, panel);
 }
 
 // ---- frames ----
@@ -654,6 +669,15 @@ void CD3DWnd::OnLinkDone(int kind) { m_owner->OnBoardLinkDone(kind); }
 void CD3DWnd::OnLButtonDown(UINT, POINT pt) {
   if (m_play.IsRunning() && pt.x >= 0 && pt.x < kWidth && pt.y >= kBoardTop && pt.y < 707)
     m_play.SelectCell(pt.x / kCellW, (pt.y - kBoardTop) / kCellH);
+  const int mode = m_play.TargetMode();
+  if (mode == 2 || mode == 3) {
+    const int position = TargetSeatAt(pt.x, pt.y);
+    if (position >= 0 && m_hasUser[position]) {
+      m_play.PickTarget();
+      ::PostMessageW(GetParent(m_hWnd), mode == 2 ? UM_TILE_TARGET_PICK2 : UM_TILE_TARGET_PICK3,
+                     m_users[position].wSeatNo, 0);
+    }
+  }
 }
 
 void CD3DWnd::OnDestroy() {

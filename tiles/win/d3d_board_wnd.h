@@ -18,6 +18,12 @@ namespace tiles {
 
 // Internal window messages: in the application range, never below WM_USER.
 constexpr UINT UM_TILE_RENDER = WM_APP + 101;
+// The view sets a target mode; the board window tells the main window (its parent) the chair of
+// the user whose seat panel was then clicked.
+constexpr UINT UM_TILE_TARGET_MODE2 = WM_APP + 404;
+constexpr UINT UM_TILE_TARGET_MODE3 = WM_APP + 405;
+constexpr UINT UM_TILE_TARGET_PICK2 = WM_USER + 154;
+constexpr UINT UM_TILE_TARGET_PICK3 = WM_USER + 155;
 
 class ITileBoardOwner {
  public:
@@ -43,7 +49,10 @@ class CD3DWnd : public CWnd, public ITileBoardEvents {
   // Why there is no device (empty when there is one).
   const std::string& DeviceFailure() const { return m_failure; }
 
+  // A user takes the seat, or (null) leaves it: then another seat's panel shows no board.
   void SetSeatUser(int position, const tagUserData* user);
+  bool HasSeatUser(int position) const { return position >= 0 && position < TILE_SEATS && m_hasUser[position]; }
+  void ClearSeatPanel(int position);
   void RedrawScene();
   void RedrawMiniBoard(int position);
   void RedrawMiniCell(int position, tagTilePoint cell);

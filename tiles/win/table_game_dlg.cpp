@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 #include <mmsystem.h>
+#include <gdiplus.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,29 @@ void TextAt(HDC dc, int x, int y, const std::string& text, COLORREF colour) {
   TextOutW(dc, x, y, w.c_str(), int(w.size()));
 }
 
+// A GIF (or any picture GDI+ reads) as a bitmap; null when it is not there or not a picture.
+HBITMAP LoadPictureFile(const std::wstring& path) {
+  static ULONG_PTR token = 0;
+  if (token == 0) {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return nullptr;
+  }
+  Gdiplus::GpBitmap* bitmap = nullptr;
+  if (Gdiplus::DllExports::GdipCreateBitmapFromFile(path.c_str(), &bitmap) != Gdiplus::Ok || bitmap == nullptr)
+    return nullptr;
+  HBITMAP out = nullptr;
+  if (Gdiplus::DllExports::GdipCreateHBITMAPFromBitmap(bitmap, &out, 0) != Gdiplus::Ok) out = nullptr;
+  Gdiplus::DllExports::GdipDisposeImage(bitmap);
+  return out;
+}
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path, n < MAX_PATH ? n : 0);
+  return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
 std::string IniPath() {
   char path[MAX_PATH];
   const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -65,6 +89,81 @@ bool CSidePanel::Create(CTableGameDlg& owner, HWND parent, int height) {
   args.height = height;
   args.controlId = 124;
   return CWnd::Create(args);
+}
+
+void CSidePanel::DrawEmoticon(HDC dc, int number, int x, int y) {
+  if (number < 0 || number >= kEmoticons) return;
+  if (!m_faceTried[number]) {
+    m_faceTried[number] = true;
+    m_faces[number] = LoadPictureFile(ProgramFolder() + L"Face\\" + std::to_wstring(number) + L".gif");
+  }
+  // A picture that is not there keeps its space.
+  if (m_faces[number] == nullptr) return;
+  HDC src = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(src, m_faces[number]);
+  // The picture's top-left pixel is its see-through colour.
+  const COLORREF key = GetPixel(src, 0, 0);
+  TransparentBlt(dc, x, y, 21, 21, src, 0, 0, 21, 21, key);
+  SelectObject(src, old);
+  DeleteDC(src);
+}
+
+// ---- the emoticon panel ----
+
+bool CEmoticonPanel::CreateExpression(CSidePanel& notify, HWND owner) {
+  m_notify = &notify;
+  tagClassArgs cls;
+  cls.name = L"QuivaneEmoticons";
+  cls.background = nullptr;
+  if (!RegisterWindowClass(cls)) return false;
+  tagCreateArgs args;
+  args.parent = owner;
+  args.className = L"QuivaneEmoticons";
+  args.style = WS_POPUP | WS_BORDER;
+  args.exStyle = WS_EX_TOOLWINDOW;
+  const SIZE size = GetFixSize();
+  args.x = 0;
+  args.y = 0;
+  args.width = size.cx;
+  args.height = size.cy;
+  return Create(args);
+}
+
+std::string CEmoticonPanel::GetExpressItem(int index) {
+  if (index < 0 || index >= CSidePanel::kEmoticons) return std::string();
+  char code[8];
+  std::snprintf(code, sizeof(code), "/:%02d", index + 1);
+  return std::string("\xB1\xED") + code;  // "表"
+}
+
+void CEmoticonPanel::OnPaint(CPaintDC& dc) {
+  RECT all;
+  GetClientRect(m_hWnd, &all);
+  HBRUSH back = CreateSolidBrush(RGB(255, 250, 235));
+  FillRect(dc, &all, back);
+  DeleteObject(back);
+  for (int i = 0; i < CSidePanel::kEmoticons && m_notify != nullptr; ++i)
+    m_notify->DrawEmoticon(dc, i, kCell * (i % kColumns) + 1, kCell * (i / kColumns) + 1);
+}
+
+void CEmoticonPanel::OnLButtonDown(UINT, POINT pt) {
+  const int column = pt.x / kCell, row = pt.y / kCell;
+  if (pt.x < 0 || pt.y < 0 || column >= kColumns || row >= kColumns) return;
+  ::ShowWindow(m_hWnd, SW_HIDE);
+  if (m_notify != nullptr) ::PostMessageW(*m_notify, UM_TILE_EMOTICON_PICK, WPARAM(row * kColumns + column), 0);
+}
+
+LRESULT CEmoticonPanel::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // It goes when the player turns elsewhere.
+  if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) ::ShowWindow(m_hWnd, SW_HIDE);
+  return CWnd::WindowProc(msg, wParam, lParam);
+}
+
+// ---- the side panel ----
+
+CSidePanel::~CSidePanel() {
+  for (HBITMAP& face : m_faces)
+    if (face != nullptr) DeleteObject(face);
 }
 
 void CSidePanel::Button(int id, UINT picture, int x, int y, bool shown) {
@@ -168,6 +267,18 @@ bool CSidePanel::OnCommand(WORD id, WORD code, HWND) {
       m_chatOffset = 0;
       m_lines.clear();
       break;
+    case IDC_EMOTICON: {
+      if (!m_emoticons.IsWindow() && !m_emoticons.CreateExpression(*this, GetAncestor(m_hWnd, GA_ROOT))) return true;
+      // Its right edge at the panel's, its bottom on the button's top.
+      RECT panel, button;
+      GetWindowRect(m_hWnd, &panel);
+      GetWindowRect(GetDlgItem(IDC_EMOTICON), &button);
+      const SIZE size = m_emoticons.GetFixSize();
+      SetWindowPos(m_emoticons, HWND_TOP, panel.right - size.cx, button.top - size.cy, 0, 0,
+                   SWP_NOSIZE | SWP_SHOWWINDOW);
+      SetFocus(m_emoticons);
+      return true;
+    }
     default: return true;
   }
   Repaint();
@@ -206,6 +317,17 @@ void CSidePanel::OnMouseMove(UINT, POINT pt) {
 }
 
 LRESULT CSidePanel::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == UM_TILE_EMOTICON_PICK) {
+    const std::string item = CEmoticonPanel::GetExpressItem(int(wParam));
+    if (item.size() > 2) {
+      HWND input = GetDlgItem(IDC_CHAT_INPUT);
+      SetDlgItemText(IDC_CHAT_INPUT, (InputText() + item.substr(2)).c_str());
+      SetFocus(input);
+      const int end = GetWindowTextLengthW(input);
+      ::SendMessageW(input, EM_SETSEL, end, end);
+    }
+    return 0;
+  }
   if (msg == WM_SETCURSOR) {
     // Over a child button the tip follows the button's corner.
     HWND child = reinterpret_cast<HWND>(wParam);
@@ -281,8 +403,11 @@ void CSidePanel::OnPaint(CPaintDC& paint) {
       const tagChatLayout layout = LayoutChatText(l.text, 15 + width(prefix.c_str(), prefix.size()), y, width);
       SetTextColor(dc, l.kind == 0 ? l.colour : prefixColour);
       for (const tagChatUnit& u : layout.units) {
-        // An emoticon's picture (Face\N.gif) that is not there keeps its space.
-        if (!u.drawn || u.emoticon >= 0) continue;
+        if (!u.drawn) continue;
+        if (u.emoticon >= 0) {
+          DrawEmoticon(dc, u.emoticon, u.x, u.y - 4);
+          continue;
+        }
         TextOutA(dc, u.x, u.y, l.text.data() + u.offset, int(u.length));
       }
       for (const tagChatLinkArea& a : layout.links) m_links.push_back(a);
@@ -417,7 +542,9 @@ CTableGameDlg::CTableGameDlg()
 
 CTableGameDlg::~CTableGameDlg() {
   m_music.Stop(false);
-  if (IGameKernel* kernel = Kernel()) kernel->Release();
+  // The loader releases the kernel once and then frees its module; a Release of our own before
+  // it would have the loader release a deleted kernel.
+  m_kernelLoader.UnloadComponent();
 }
 
 bool CTableGameDlg::OnInitDialog() {
@@ -608,6 +735,16 @@ void CTableGameDlg::OnPanelCommand(int id) {
 }
 
 LRESULT CTableGameDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case UM_TILE_TARGET_MODE2:
+    case UM_TILE_TARGET_MODE3:
+      return m_model.EnterTargetMode(msg == UM_TILE_TARGET_MODE2 ? 2 : 3) ? 1 : 0;
+    case UM_TILE_TARGET_PICK2:
+    case UM_TILE_TARGET_PICK3:
+      return m_model.OnTargetPicked(msg == UM_TILE_TARGET_PICK2 ? 2 : 3, WORD(wParam)) ? 1 : 0;
+    default:
+      break;
+  }
   if (msg == WM_SIZE && m_panel.IsWindow()) {
     MoveWindow(m_panel, CD3DWnd::kWidth, 0, CSidePanel::kWidth, HIWORD(lParam), TRUE);
   }

@@ -32,12 +32,42 @@ enum : UINT {
 };
 
 class CTableGameDlg;
+class CSidePanel;
+
+// The emoticon panel: the 121 pictures in an 11 x 11 grid, a popup over the chat. A click picks
+// one: the panel hides and posts WM_USER + 100 with the item's index to its notify window.
+class CEmoticonPanel : public CWnd {
+ public:
+  static constexpr int kColumns = 11;
+  static constexpr int kCell = 22;
+
+  bool CreateExpression(CSidePanel& notify, HWND owner);
+  SIZE GetFixSize() const { return SIZE{kColumns * kCell + 2, kColumns * kCell + 2}; }
+  // The item's text: two bytes of its own, then the emoticon code from byte 2 on ("/:05").
+  static std::string GetExpressItem(int index);
+
+ protected:
+  void OnPaint(CPaintDC& dc) override;
+  bool OnEraseBkgnd(HDC) override { return true; }
+  void OnLButtonDown(UINT flags, POINT pt) override;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  CSidePanel* m_notify = nullptr;
+};
+
+// A pick of the emoticon panel, wParam the item's index.
+constexpr UINT UM_TILE_EMOTICON_PICK = WM_USER + 100;
 
 // The side panel: own name, the chat and user lists, the chat input, the buttons and the prop
 // tip. Drawn with GDI over its background picture.
 class CSidePanel : public CWnd {
  public:
   static constexpr int kWidth = 235;
+  // The chat's emoticon pictures: Face\N.gif in the program's folder, N = code - 1.
+  static constexpr int kEmoticons = 121;
+
+  ~CSidePanel() override;
 
   bool Create(CTableGameDlg& owner, HWND parent, int height);
   void AddLine(const char* name, const char* text, COLORREF colour, int kind);
@@ -55,6 +85,8 @@ class CSidePanel : public CWnd {
   std::size_t ChatLines() const { return m_lines.size(); }
   const std::string& ChatLine(std::size_t i) const { return m_lines[i].text; }
   void SetSites(std::vector<std::string> sites);
+  // Picture `number` (code - 1) at (x, y), 21 x 21; nothing where the picture is missing.
+  void DrawEmoticon(HDC dc, int number, int x, int y);
 
  protected:
   bool OnCreate(const CREATESTRUCTW& cs) override;
@@ -95,6 +127,10 @@ class CSidePanel : public CWnd {
   std::string m_tip;
   HBITMAP m_background = nullptr;
   HBITMAP m_picture = nullptr;
+  // Loaded on first use; a picture tried and missing stays null.
+  HBITMAP m_faces[kEmoticons] = {};
+  CEmoticonPanel m_emoticons;
+  bool m_faceTried[kEmoticons] = {};
 };
 
 class CTableGameDlg : public CDialog, public ITileBoardOwner, public ITileGameShell {

@@ -474,4 +474,25 @@ TEST_F(BoardPlay, RemovePairChecksCoordinates) {
   EXPECT_TRUE(IsNoTilePoint(play.FirstSelection()));
 }
 
+
+TEST(TargetSeat, ClicksOnTheThreeSeatPanels) {
+  struct Case {
+    int px, py, position;
+  } cases[] = {
+      {151, 11, 0},  {150, 100, -1}, {361, 179, 0}, {362, 100, 1},  {573, 100, 1},  {574, 11, 3},
+      {785, 179, 3}, {786, 100, -1}, {787, 100, -1}, {400, 10, -1}, {400, 180, -1}, {-5, 100, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TargetSeatAt(c.px, c.py), c.position) << c.px << "," << c.py;
+}
+
+TEST_F(BoardPlay, APickInATargetModeReturnsToModeOne) {
+  EXPECT_EQ(play.PickTarget(), 0) << "no seat is picked in mode 1";
+  EXPECT_EQ(play.TargetMode(), 1);
+  for (int mode : {2, 3}) {
+    ASSERT_TRUE(play.SetTargetMode(mode));
+    EXPECT_EQ(play.PickTarget(), mode);
+    EXPECT_EQ(play.TargetMode(), 1);
+    EXPECT_EQ(play.PickTarget(), 0) << "one pick per mode";
+  }
+}
 }  // namespace

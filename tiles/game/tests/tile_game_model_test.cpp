@@ -889,5 +889,28 @@ TEST(TileGameModel, ResetEmptiesEverySeatAndTheBoards) {
   for (int p = 0; p < TILE_SEATS; ++p) EXPECT_FALSE(HasTilesLeft(rig.play.Board(p)));
 }
 
+
+TEST(TileGameModel, TargetModesPickASeatedChairAndAWatcherHasNone) {
+  CGameRig rig(1);
+  rig.SeatUser(3, "cy");
+  EXPECT_FALSE(rig.model.EnterTargetMode(1));
+  EXPECT_FALSE(rig.model.EnterTargetMode(4));
+  EXPECT_EQ(1, rig.play.TargetMode());
+  ASSERT_TRUE(rig.model.EnterTargetMode(3));
+  EXPECT_EQ(3, rig.play.TargetMode());
+  EXPECT_EQ(3, rig.play.PickTarget());
+  EXPECT_TRUE(rig.model.OnTargetPicked(3, 3));
+  EXPECT_EQ(3, rig.model.LastTargetMode());
+  EXPECT_EQ(3, rig.model.LastTargetChair());
+  // Off the table, an empty chair, a mode that picks nothing: refused, the last pick kept.
+  for (auto [mode, chair] : {std::pair{2, 4}, std::pair{2, 0xFFFF}, std::pair{2, 2}, std::pair{1, 3}}) {
+    EXPECT_FALSE(rig.model.OnTargetPicked(mode, WORD(chair))) << mode << " " << chair;
+    EXPECT_EQ(3, rig.model.LastTargetMode());
+    EXPECT_EQ(3, rig.model.LastTargetChair());
+  }
+  rig.frame.lookon = true;
+  EXPECT_FALSE(rig.model.EnterTargetMode(2));
+  EXPECT_EQ(1, rig.play.TargetMode());
+}
 }  // namespace
 }  // namespace tiles::testing
