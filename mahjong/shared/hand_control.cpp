@@ -69,11 +69,11 @@ void CHandControl::SetChoiceMode(bool on) {
   }
 }
 
-bool CHandControl::EnterChoiceMode(const tagClaimOption* options, BYTE n) {
+bool CHandControl::EnterChoiceMode(const tagHandOption* options, BYTE n) {
   if (options == nullptr || n == 0 || n > MJ_MAX_OPTIONS) return false;
   for (BYTE i = 0; i < n; ++i)
     if (options[i].tileCount > sizeof(options[i].tiles)) return false;
-  std::memcpy(m_options, options, n * sizeof(tagClaimOption));
+  std::memcpy(m_options, options, n * sizeof(tagHandOption));
   m_optionCount = n;
   SetAllGreyed(true);
   for (tagHandItem& item : m_items) item.raised = false;
@@ -104,7 +104,7 @@ bool CHandControl::EnterChoiceMode(const tagClaimOption* options, BYTE n) {
   return n == 1;
 }
 
-void CHandControl::GetChosenOption(tagClaimOption& out) const {
+void CHandControl::GetChosenOption(tagHandOption& out) const {
   if (!m_choiceMode || m_optionCount == 0) {
     out.tileCount = 0;
     return;
@@ -140,7 +140,7 @@ WORD CHandControl::HitTest(tagTablePoint p) const {
 }
 
 void CHandControl::RaiseOption(int option) {
-  const tagClaimOption& o = m_options[option];
+  const tagHandOption& o = m_options[option];
   for (BYTE t = 0; t < o.tileCount; ++t) {
     bool found = false;
     for (WORD i = 0; i < m_count && !found; ++i) {

@@ -14,7 +14,7 @@ constexpr BYTE MJ_NO_OPTION = 4;
 constexpr int MJ_MAX_OPTIONS = 4;
 
 // One meld the player may make, as the game dialog offers it.
-struct tagClaimOption {
+struct tagHandOption {
   BYTE action;     // one action bit
   BYTE tile;       // the named tile
   BYTE tileCount;  // tiles of the own hand it uses
@@ -58,9 +58,9 @@ class CHandControl {
   void SetChoiceMode(bool on);
   // Refused (no change) for no option, more than four, or an option of more than 14 tiles.
   // True when there is just one: the dialog takes it at once.
-  bool EnterChoiceMode(const tagClaimOption* options, BYTE n);
+  bool EnterChoiceMode(const tagHandOption* options, BYTE n);
   bool InChoiceMode() const { return m_choiceMode; }
-  void GetChosenOption(tagClaimOption& out) const;
+  void GetChosenOption(tagHandOption& out) const;
 
   WORD GetCount() const { return m_count; }
   BYTE GetDrawnTile() const { return m_drawn.tile; }
@@ -91,7 +91,7 @@ class CHandControl {
   bool m_showFaces = true;
   bool m_choiceMode = false;
   BYTE m_optionCount = 0;
-  tagClaimOption m_options[MJ_MAX_OPTIONS] = {};
+  tagHandOption m_options[MJ_MAX_OPTIONS] = {};
   tagTableRect m_areas[MJ_MAX_OPTIONS] = {};
   BYTE m_hoveredOption = MJ_NO_OPTION;
   int m_x = 0, m_y = 0, m_horizontal = 1, m_vertical = 1;

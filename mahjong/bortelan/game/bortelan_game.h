@@ -19,8 +19,7 @@ struct tagClaimBytes;
 
 namespace bortelan {
 
-// A claim option as the own hand offers it: the option builder's, kept apart from the hand
-// control's own record of the same name.
+// A claim option as the own hand offers it, in the option builder's form.
 struct tagShownOption {
   BYTE action;    // the one action bit
   BYTE tile;      // the meld's centre tile (for a listen: the tile to discard)

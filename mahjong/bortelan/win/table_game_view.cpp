@@ -192,7 +192,7 @@ void CTableGameView::SyncControls() {
   m_hand.SetShowFaces(d.handFaceUp || d.handActive);
   if (d.choiceMode && !wasChoosing) {
     // The hand offers as many options as it has places for; the model's clock takes the first.
-    mahjong::tagClaimOption options[MJ_MAX_OPTIONS] = {};
+    mahjong::tagHandOption options[MJ_MAX_OPTIONS] = {};
     const BYTE count = d.optionCount > MJ_MAX_OPTIONS ? BYTE(MJ_MAX_OPTIONS) : d.optionCount;
     for (BYTE i = 0; i < count; ++i) {
       options[i].action = d.options[i].action;

@@ -1,5 +1,5 @@
-// Dremasol's listen-play model as the window code sees it. The model's claim-option records
-// share a name with the own hand's, so only dremasol_table.cpp includes the model.
+// Dremasol's listen-play model as the window code sees it; only dremasol_table.cpp includes the
+// model itself.
 #pragma once
 
 #include <memory>

@@ -284,7 +284,7 @@ void CTableGameView::SyncControls() {
   m_hand.SetEnabled(d.handActive);
   m_hand.SetShowFaces(d.handFaceUp || d.handActive);
   if (d.choiceMode && !wasChoosing) {
-    mahjong::tagClaimOption options[MJ_MAX_OPTIONS] = {};
+    mahjong::tagHandOption options[MJ_MAX_OPTIONS] = {};
     const BYTE count = d.optionCount > MJ_MAX_OPTIONS ? MJ_MAX_OPTIONS : d.optionCount;
     for (BYTE i = 0; i < count; ++i) {
       options[i].action = d.options[i].action;

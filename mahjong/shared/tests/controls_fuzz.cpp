@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 9: hand.SetTiles(tiles, in.Word(), tiles[20]); break;
       case 10: hand.AddTiles(tiles, in.Word()); break;
       case 11: {
-        tagClaimOption options[5];
-        for (tagClaimOption& o : options) in.Fill(o);
+        tagHandOption options[5];
+        for (tagHandOption& o : options) in.Fill(o);
         hand.EnterChoiceMode(options, n);
         break;
       }
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hand.OnMouseMove({int16_t(in.Word()), int16_t(in.Word())}, dirty);
         BYTE tile;
         hand.OnClick(tile);
-        tagClaimOption chosen;
+        tagHandOption chosen;
         hand.GetChosenOption(chosen);
         (void)hand.GetHoverTile();
         (void)hand.GetItemRect(in.Word());

@@ -17,8 +17,8 @@ CHandControl Hand(enRuleSet program, std::vector<BYTE> tiles, BYTE drawn) {
   return hand;
 }
 
-tagClaimOption Option(BYTE action, std::vector<BYTE> tiles) {
-  tagClaimOption o = {};
+tagHandOption Option(BYTE action, std::vector<BYTE> tiles) {
+  tagHandOption o = {};
   o.action = action;
   o.tile = tiles.empty() ? 0 : tiles[0];
   o.tileCount = BYTE(tiles.size());
@@ -137,7 +137,7 @@ TEST(OwnHand, GreyedTilesAreNeverHovered) {
 TEST(OwnHand, ChoiceModeOffersOnlyTheOptionsTiles) {
   // Row 05 05 05 07 08 and 05 drawn: a pung of 05 and a kong of 05 share the kind.
   CHandControl hand = Hand(RULES_KESTOVA, {0x05, 0x05, 0x05, 0x07, 0x08}, 0x05);
-  const tagClaimOption options[2] = {Option(MJ_ACT_PENG, {0x05, 0x05}), Option(MJ_ACT_GANG, {0x05, 0x05, 0x05, 0x05})};
+  const tagHandOption options[2] = {Option(MJ_ACT_PENG, {0x05, 0x05}), Option(MJ_ACT_GANG, {0x05, 0x05, 0x05, 0x05})};
   EXPECT_FALSE(hand.EnterChoiceMode(options, 2));
   ASSERT_TRUE(hand.InChoiceMode());
   EXPECT_FALSE(hand.Item(0).greyed);
@@ -156,7 +156,7 @@ TEST(OwnHand, ChoiceModeOffersOnlyTheOptionsTiles) {
   EXPECT_EQ(dirty, (tagTableRect{100 + 8 * 49, 500, 100 + 10 * 49, 588}));
   BYTE tile;
   EXPECT_EQ(hand.OnClick(tile), HAND_CLICK_OPTION);
-  tagClaimOption chosen;
+  tagHandOption chosen;
   hand.GetChosenOption(chosen);
   EXPECT_EQ(chosen.action, MJ_ACT_PENG);
 
@@ -180,7 +180,7 @@ TEST(OwnHand, ChoiceModeOffersOnlyTheOptionsTiles) {
 
 TEST(OwnHand, ChoiceModeRefusesWhatDoesNotFit) {
   CHandControl hand = Hand(RULES_KESTOVA, {0x05, 0x06}, 0);
-  tagClaimOption options[5] = {};
+  tagHandOption options[5] = {};
   EXPECT_FALSE(hand.EnterChoiceMode(options, 5));
   EXPECT_FALSE(hand.EnterChoiceMode(options, 0));
   options[0].tileCount = 15;

@@ -175,7 +175,7 @@ TEST_F(Gallery, ClickingOwnTilesDiscardsThemAndTheRaisedTileIsDrawnRaised) {
 }
 
 TEST_F(Gallery, ChoiceModeOffersOnlyTheOptionsTilesAndClicksPickOne) {
-  tagClaimOption options[2] = {};
+  tagHandOption options[2] = {};
   options[0].action = MJ_ACT_PENG;
   options[0].tile = 0x31;
   options[0].tileCount = 2;
@@ -196,7 +196,7 @@ TEST_F(Gallery, ChoiceModeOffersOnlyTheOptionsTilesAndClicksPickOne) {
   m.Click(HandPoint(9));
   Pump(50);
   ASSERT_EQ(Received(UM_MJ_OPTION_PICKED).size(), 1u);
-  tagClaimOption chosen{};
+  tagHandOption chosen{};
   gallery.hand.GetChosenOption(chosen);
   EXPECT_EQ(chosen.action, MJ_ACT_PENG);
   EXPECT_TRUE(gallery.hand.Item(9).raised);
