@@ -181,28 +181,22 @@ void CTcpConnection::Flush() {
   }
 }
 
-// Per FD_READ, reads again only while a read filled the buffer (more is then likely waiting, and
-// each further FD_READ costs a round trip to the socket service); a short read ends it, so a lone
-// message costs one recv. Winsock posts another FD_READ while data remains. All that is left is
-// read on FD_CLOSE.
+// One read per FD_READ (Winsock posts another while data remains); all that is left on FD_CLOSE.
 void CTcpConnection::ReadSome(bool drain) {
-  constexpr int kFullReads = 8;  // a busy link still lets the message loop run between them
   char buffer[16384];
-  int reads = 0;
-  for (;;) {
+  do {
     if (socket_ == INVALID_SOCKET) return;
     int got = recv(socket_, buffer, sizeof buffer, 0);
     if (got > 0) {
       core_.Received(buffer, std::size_t(got));
       Flush();
-      if (!drain && (got < int(sizeof buffer) || ++reads >= kFullReads)) return;
       continue;
     }
     if (got == 0) return;
     int error = WSAGetLastError();
     if (error != WSAEWOULDBLOCK) core_.Ended(error);
     return;
-  }
+  } while (drain);
 }
 
 void CTcpConnection::OnSocket(WORD event, WORD error) {
