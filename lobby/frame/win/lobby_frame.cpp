@@ -487,8 +487,6 @@ CLobbyFrame::tagRoomWindow* CLobbyFrame::FindRoom(IFrameRoom* room) {
 void CLobbyFrame::ActivateRoom(IFrameRoom* room) {
   if (room == nullptr || !slots_.Activate(RoomKeyOf(room))) return;
   if (front_ != room) {
-    tagRoomWindow* shown = FindRoom(room);
-    if (shown != nullptr) ::ShowWindow(shown->window, SW_SHOW);
     if (front_ == nullptr) {
       hall_->ShowWindow(SW_HIDE);
     } else if (tagRoomWindow* previous = FindRoom(front_)) {
@@ -498,7 +496,9 @@ void CLobbyFrame::ActivateRoom(IFrameRoom* room) {
     collapsed_ = true;
     SelectLeftTab(leftTab_);
     SetSplitterPicture();
+    // Laid out while still hidden, so the page's children move without painting, then shown once.
     Relayout();
+    if (tagRoomWindow* shown = FindRoom(room)) ::ShowWindow(shown->window, SW_SHOW);
   }
   UpdateRoomTabs();
 }

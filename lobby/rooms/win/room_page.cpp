@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "common/gbk_field.h"
@@ -216,13 +217,22 @@ void CRoomPage::LayoutControls(int cx, int cy) {
   if (cx <= 0 || cy <= 0 || !gridWnd_.IsWindow()) return;
   const int right = cx > kRightWidth * 2 ? kRightWidth : cx / 3;
   const int split = cx - right;
-  auto place = [&](int id, int x, int y, int w, int h) {
-    MoveWindow(GetDlgItem(id), x, y, w > 0 ? w : 0, h > 0 ? h : 0, TRUE);
+  // The children move in one batch: a move with its own repaint per child costs a round trip
+  // to the window system each, with the page repainted under every one.
+  struct tagPlace {
+    HWND hwnd;
+    int x, y, w, h;
   };
+  tagPlace places[40];
+  int count = 0;
+  auto move = [&](HWND hwnd, int x, int y, int w, int h) {
+    if (hwnd != nullptr && count < int(std::size(places))) places[count++] = {hwnd, x, y, w > 0 ? w : 0, h > 0 ? h : 0};
+  };
+  auto place = [&](int id, int x, int y, int w, int h) { move(GetDlgItem(id), x, y, w, h); };
   place(IDC_ROOM_FIND, split - 210, 2, 60, 22);
   place(IDC_ROOM_AUTO_SEAT, split - 140, 2, 60, 22);
   place(IDC_ROOM_LEAVE, split - 70, 2, 60, 22);
-  MoveWindow(gridWnd_, 0, kTitleHeight, split - 6, cy - kTitleHeight, TRUE);
+  move(gridWnd_, 0, kTitleHeight, split - 6, cy - kTitleHeight);
   place(IDC_ROOM_SPLITTER_V, split - 6, 0, 6, cy);
   const int listHeight = cy * 2 / 5;
   place(IDC_ROOM_USER_LIST, split, 0, right, listHeight);
@@ -241,6 +251,14 @@ void CRoomPage::LayoutControls(int cx, int cy) {
   place(IDC_ROOM_CHAT_TARGET, split, rowY, 70, 200);
   place(IDC_ROOM_CHAT_INPUT, split + 72, rowY, right - 72 - 52, 200);
   place(IDC_ROOM_SEND, cx - 50, rowY, 48, 22);
+  HDWP defer = BeginDeferWindowPos(count);
+  for (int i = 0; i < count && defer != nullptr; ++i)
+    defer = DeferWindowPos(defer, places[i].hwnd, nullptr, places[i].x, places[i].y, places[i].w, places[i].h,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+  if (defer != nullptr && EndDeferWindowPos(defer)) return;
+  // A batch that could not be made is dropped whole: each child moves on its own then.
+  for (int i = 0; i < count; ++i)
+    MoveWindow(places[i].hwnd, places[i].x, places[i].y, places[i].w, places[i].h, TRUE);
 }
 
 void CRoomPage::OnSize(UINT, int width, int height) { LayoutControls(width, height); }

@@ -110,6 +110,29 @@ TEST_F(Connection, EchoRoundTripInOrder) {
   EXPECT_EQ(sink.deepest, 1);
 }
 
+// A burst much larger than one read: every frame arrives whole and in order, however the
+// reads split the stream.
+TEST_F(Connection, BurstArrivesWholeAndInOrder) {
+  constexpr int kFrames = 60;
+  CLoopbackServer server("127.0.41.31", [](CPeer& peer) {
+    for (int i = 0; i < kFrames; ++i) {
+      const std::vector<BYTE> body = Body(std::size_t(8176 - i * 97), BYTE(i));
+      if (!peer.SendFrame(5, WORD(i), body)) return;
+    }
+    WORD main, sub;
+    std::vector<BYTE> body;
+    peer.ReadFrame(&main, &sub, &body);
+  });
+  ASSERT_NE(server.Port(), 0);
+  ASSERT_EQ(link->Connect("127.0.41.31", server.Port()), 0);
+  ASSERT_TRUE(sink.Has(1 + kFrames, 20000));
+  EXPECT_EQ(sink.seen[0], "link 0");
+  for (int i = 0; i < kFrames; ++i)
+    EXPECT_EQ(sink.seen[1 + i], "read 5/" + std::to_string(i) + " " + std::to_string(8176 - i * 97) + ":" +
+                                    std::to_string(i));
+  EXPECT_TRUE(link->Send(1, 1));
+}
+
 TEST_F(Connection, AddressFormAndNameForm) {
   CLoopbackServer server("127.0.0.1", Echo);
   ASSERT_EQ(link->Connect(sonteral_test::Address("127.0.0.1"), server.Port()), 0);
