@@ -391,10 +391,13 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
               idle.max, idle.count);
   std::printf("[ room fill ] main window answer, opening the room: median %.2f ms, max %.2f ms (%zu samples)\n",
               opening.median, opening.max, opening.count);
-  std::printf("[ room fill ] main window answer, filling: median %.2f ms (x%.2f idle), 90%% within %.2f ms, "
-              "max %.2f ms (x%.2f idle, sent %.0f ms after the first row) (%zu samples)\n",
-              filling.median, idle.median > 0 ? filling.median / idle.median : 0.0, filling.p90, filling.max,
-              idle.max > 0 ? filling.max / idle.max : 0.0, filling.maxAt - firstRow, filling.count);
+  if (filling.count == 0)
+    std::printf("[ room fill ] main window answer, filling: no samples (the list filled within one probe period)\n");
+  else
+    std::printf("[ room fill ] main window answer, filling: median %.2f ms (x%.2f idle), 90%% within %.2f ms, "
+                "max %.2f ms (x%.2f idle, sent %.0f ms after the first row) (%zu samples)\n",
+                filling.median, idle.median > 0 ? filling.median / idle.median : 0.0, filling.p90, filling.max,
+                idle.max > 0 ? filling.max / idle.max : 0.0, filling.maxAt - firstRow, filling.count);
   std::printf("[ room fill ] lobby working set +%.1f MB (%.2f KB a user)\n",
               (double(after.WorkingSetSize) - double(before.WorkingSetSize)) / 1048576.0,
               (double(after.WorkingSetSize) - double(before.WorkingSetSize)) / 1024.0 / userCount);
