@@ -74,6 +74,57 @@ tagUserData RecordOf(const tagPeerRoomUser& u) {
   return d;
 }
 
+// The game a `roomgame` line names, on one table; the configuration has checked the name.
+std::unique_ptr<peer::IGameModule> MakeGameModule(const tagPeerRoom& room, peer::CGameTable& table,
+                                                  std::uint32_t seed) {
+  if (room.game == "ddz") {
+    peer::tagDdzOptions options;
+    options.seed = seed;
+    options.baseScore = room.baseScore;
+    options.thinkMs = room.thinkMs;
+    options.dealMs = room.dealMs;
+    options.pauseMs = room.pauseMs;
+    options.taxed = room.serverType == 2;
+    options.hostile = room.hostile;
+    return std::make_unique<peer::CDdzGame>(table, options);
+  }
+  if (room.game == "fer") {
+    peer::tagFerOptions options;
+    options.seed = seed;
+    options.baseScore = room.baseScore;
+    options.thinkMs = room.thinkMs;
+    options.pauseMs = room.pauseMs;
+    options.hostile = room.hostile;
+    return std::make_unique<peer::CFerGame>(table, options);
+  }
+  if (room.game == "kmj" || room.game == "dmj" || room.game == "bmj") {
+    peer::tagMjOptions options;
+    options.seed = seed;
+    options.baseScore = room.baseScore;
+    options.thinkMs = room.thinkMs;
+    options.openMs = room.openMs;
+    options.turnSeconds = room.turnSeconds;
+    options.hostile = room.hostile;
+    return peer::MakeMjGame(room.game, table, options);
+  }
+  if (room.game == "halvista" || room.game == "ravedor") {
+    peer::tagSjOptions options;
+    options.edition = room.game == "halvista" ? shengji::EShjEdition::Halvista : shengji::EShjEdition::RaVedor;
+    options.seed = seed;
+    options.baseScore = room.baseScore;
+    options.thinkMs = room.thinkMs;
+    options.hostile = room.hostile;
+    return std::make_unique<peer::CSjGame>(table, options);
+  }
+  peer::tagTileOptions options;  // "tile"
+  options.seed = seed;
+  options.baseScore = room.baseScore;
+  options.thinkMs = room.thinkMs;
+  options.pairs = room.pairs;
+  options.hostile = room.hostile;
+  return std::make_unique<peer::CTileMatchGame>(table, options);
+}
+
 }  // namespace
 
 CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server,
@@ -85,72 +136,11 @@ CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room,
   for (const tagPeerRoomUser& u : room_.users) users_.push_back({u});
   for (const tagPeerRoomLock& lock : room_.locks)
     if (lock.table < locked_.size()) locked_[lock.table] = 1;
-  if (room_.game == "ddz") {
+  if (!room_.game.empty()) {
     const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
     for (WORD t = 0; t < room_.tables; ++t) {
       tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
-      peer::tagDdzOptions options;
-      options.seed = seed + 7919u * t;  // every table deals its own cards
-      options.baseScore = room_.baseScore;
-      options.thinkMs = room_.thinkMs;
-      options.dealMs = room_.dealMs;
-      options.pauseMs = room_.pauseMs;
-      options.taxed = room_.serverType == 2;
-      options.hostile = room_.hostile;
-      tables_.back()->SetModule(std::make_unique<peer::CDdzGame>(*tables_.back(), options));
-    }
-  }
-  if (room_.game == "fer") {
-    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
-    for (WORD t = 0; t < room_.tables; ++t) {
-      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
-      peer::tagFerOptions options;
-      options.seed = seed + 7919u * t;
-      options.baseScore = room_.baseScore;
-      options.thinkMs = room_.thinkMs;
-      options.pauseMs = room_.pauseMs;
-      options.hostile = room_.hostile;
-      tables_.back()->SetModule(std::make_unique<peer::CFerGame>(*tables_.back(), options));
-    }
-  }
-  if (room_.game == "kmj" || room_.game == "dmj" || room_.game == "bmj") {
-    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
-    for (WORD t = 0; t < room_.tables; ++t) {
-      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
-      peer::tagMjOptions options;
-      options.seed = seed + 7919u * t;
-      options.baseScore = room_.baseScore;
-      options.thinkMs = room_.thinkMs;
-      options.openMs = room_.openMs;
-      options.turnSeconds = room_.turnSeconds;
-      options.hostile = room_.hostile;
-      tables_.back()->SetModule(peer::MakeMjGame(room_.game, *tables_.back(), options));
-    }
-  }
-  if (room_.game == "halvista" || room_.game == "ravedor") {
-    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
-    for (WORD t = 0; t < room_.tables; ++t) {
-      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
-      peer::tagSjOptions options;
-      options.edition = room_.game == "halvista" ? shengji::EShjEdition::Halvista : shengji::EShjEdition::RaVedor;
-      options.seed = seed + 7919u * t;
-      options.baseScore = room_.baseScore;
-      options.thinkMs = room_.thinkMs;
-      options.hostile = room_.hostile;
-      tables_.back()->SetModule(std::make_unique<peer::CSjGame>(*tables_.back(), options));
-    }
-  }
-  if (room_.game == "tile") {
-    const std::uint32_t seed = room_.seedSet ? room_.seed : std::uint32_t(std::time(nullptr));
-    for (WORD t = 0; t < room_.tables; ++t) {
-      tables_.push_back(std::make_unique<peer::CGameTable>(t, room_.chairs, *this));
-      peer::tagTileOptions options;
-      options.seed = seed + 7919u * t;
-      options.baseScore = room_.baseScore;
-      options.thinkMs = room_.thinkMs;
-      options.pairs = room_.pairs;
-      options.hostile = room_.hostile;
-      tables_.back()->SetModule(std::make_unique<peer::CTileMatchGame>(*tables_.back(), options));
+      tables_.back()->SetModule(MakeGameModule(room_, *tables_.back(), seed + 7919u * t));  // every table deals its own
     }
   }
   if (!tables_.empty()) {
