@@ -98,6 +98,15 @@ def icon_images():
     return out
 
 
+def game_logo():
+    # The lobby's game tree shows this beside the game's name.
+    img = Image.new("RGB", (20, 20), artlib.WHITE)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle((3, 1, 16, 18), 3, fill=(246, 246, 236), outline=BLUE)
+    artlib.draw_text(img, (10, 10), "麻", artlib.cjk_font(12), BLUE)
+    return img
+
+
 BUTTONS = {
     164: ("btn_start.bmp", "开始", k.GREEN_BTN, (80, 30)),
     209: ("btn_trustee.bmp", "托管", k.GREEN_BTN, (56, 24)),
@@ -149,6 +158,7 @@ def rc_text():
         lines.append('%s PNG "%s"' % (key, name))
     for key, (name, _) in SOUNDS.items():
         lines.append('%s WAVE "%s"' % (key, name))
+    lines.append('GAME_LOGO BITMAP "game_logo.bmp"')
     lines.append('128 ICON "bortelan.ico"')
     return ("\n".join(lines) + "\n").encode("utf-8")
 
@@ -180,6 +190,7 @@ def files():
     for key, (name, make) in SOUNDS.items():
         out[RES + "/" + name] = (lambda m=make: k.wav8(m()))
     out[RES + "/bortelan.ico"] = lambda: artlib.ico_bytes(icon_images())
+    out[RES + "/game_logo.bmp"] = lambda: artlib.bmp_bytes(game_logo(), bits=24)
     out[RES + "/bortelan_res.rc"] = rc_text
     out.update(table_skin_files())
     return out
