@@ -316,14 +316,20 @@ void CRoomService::OnLogon(CPeerConnection& connection, const BYTE* body, WORD s
   }
   connection.Send(RS_GROUP_LOGON, RS_LOGON_GRANT, nullptr, 0);
 
-  // Columns: name, score, game counts.
-  const WORD ids[] = {3, 101, 211, 200, 201, 202, 203};
-  std::vector<BYTE> columns(2 + 20 * (sizeof(ids) / 2), 0);
-  WORD count = WORD(sizeof(ids) / 2) + (Hostile("bad-columns") ? 1 : 0);
+  // Columns: name, table, score, game counts, with the titles a room shows.
+  struct tagColumnName {
+    WORD id;
+    const char* title;
+  };
+  const tagColumnName names[] = {{3, "用户名"}, {101, "桌号"}, {211, "积分"}, {200, "胜局"},
+                                 {201, "输局"}, {202, "和局"}, {203, "逃跑"}};
+  const std::size_t n = sizeof(names) / sizeof(names[0]);
+  std::vector<BYTE> columns(2 + 20 * n, 0);
+  WORD count = WORD(n) + (Hostile("bad-columns") ? 1 : 0);
   std::memcpy(columns.data(), &count, 2);
-  for (std::size_t i = 0; i < sizeof(ids) / 2; ++i) {
-    tagListColumn column{60, ids[i], {}};
-    std::snprintf(column.szTitle, sizeof(column.szTitle), "col%u", unsigned(ids[i]));
+  for (std::size_t i = 0; i < n; ++i) {
+    tagListColumn column{60, names[i].id, {}};
+    gbk::CopyToField(column.szTitle, names[i].title);
     std::memcpy(columns.data() + 2 + 20 * i, &column, 20);
   }
   connection.Send(RS_GROUP_CONFIG, RS_LIST_COLUMNS, columns.data(), WORD(columns.size()));
