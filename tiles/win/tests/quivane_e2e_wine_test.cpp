@@ -354,7 +354,8 @@ TEST_F(QuivaneEndToEnd, TheChatDrawsEmoticonPictures) {
       [&] {
         if (!Shoot(panel, L"quivane_e2e_chat_faces.png", image)) return false;
         fill = faces(image, &key);
-        return fill > 300;
+        // The closed panel's pixels can stay on the screen until the chat repaints.
+        return fill > 300 && fill < 600;
       },
       10000))
       << "two faces drawn (" << fill << " face pixels)";
