@@ -353,7 +353,7 @@ def files():
         RES + "/seat_panel.bmp": bmp8(seat_panel),
         RES + "/shadows.bmp": bmp(shadows),
         RES + "/tiles.bmp": bmp(tiles_strip),
-        RES + "/special_tiles.bmp": bmp(specials_strip),
+        RES + "/prop_tiles.bmp": bmp(specials_strip),
         RES + "/mini_tiles.bmp": bmp(mini_strip),
         RES + "/time_frame.bmp": bmp(lambda: time_bar(False)),
         RES + "/time_fill.bmp": bmp(lambda: time_bar(True)),
