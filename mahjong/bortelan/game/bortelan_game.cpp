@@ -112,11 +112,7 @@ void CBortelanGame::OnLookonToggled() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-WORD CBortelanGame::Seat(WORD chair) const {
-  if (!IsChair(chair)) return MJ_NO_SEAT;
-  const WORD seat = frame_.SwitchViewChairID(chair);
-  return seat < MJ_CHAIRS ? seat : MJ_NO_SEAT;
-}
+WORD CBortelanGame::Seat(WORD chair) const { return mahjong::TableSeatOf(frame_, chair); }
 
 tagSeatShow* CBortelanGame::SeatOf(WORD chair) {
   const WORD seat = Seat(chair);
@@ -128,33 +124,15 @@ const tagSeatShow* CBortelanGame::SeatOf(WORD chair) const {
   return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
 }
 
-// The live record's name, else the one kept from the round; a full field is cut, never overread.
-const char* CBortelanGame::NameOf(WORD chair) const {
-  if (!IsChair(chair)) return "";
-  const tagUserData* user = frame_.GetUserData(chair);
-  if (user == nullptr || user->szUserName[0] == 0) return names_[chair];
-  char* name = liveNames_[chair];
-  std::memcpy(name, user->szUserName, sizeof(liveNames_[chair]) - 1);
-  name[sizeof(liveNames_[chair]) - 1] = 0;
-  return name;
-}
+const char* CBortelanGame::NameOf(WORD chair) const { return names_.Of(frame_, chair); }
 
-void CBortelanGame::CopyNames() {
-  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
-    const tagUserData* user = frame_.GetUserData(chair);
-    char name[32] = {};
-    if (user != nullptr) std::memcpy(name, user->szUserName, sizeof(name) - 1);
-    CopyName(names_[chair], name);
-  }
-}
+void CBortelanGame::CopyNames() { names_.Keep(frame_); }
 
 void CBortelanGame::Chat(const char* format, ...) {
-  char line[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof(line), format, args);
+  mahjong::InsertSystemLineV(frame_, format, args);
   va_end(args);
-  frame_.InsertSystemString(line);
 }
 
 void CBortelanGame::PlayWave(const char* name) {

@@ -10,6 +10,7 @@
 
 #include "mahjong/bortelan/game/bortelan_protocol.h"
 #include "mahjong/shared/game_rules.h"
+#include "mahjong/shared/table_chairs.h"
 #include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
@@ -321,8 +322,7 @@ class CBortelanGame : public IKaldrisGame {
   WORD current_ = MJ_NO_CHAIR;
   BYTE actionMask_ = 0;
   BYTE actionTile_ = 0;
-  char names_[4][32] = {};
-  mutable char liveNames_[4][32] = {};
+  mahjong::CChairNames names_;
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
   BYTE counts_[mahjong::MJ_KIND_COUNT] = {};

@@ -91,11 +91,7 @@ void CKestovaGame::OnLookonToggled() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-WORD CKestovaGame::Seat(WORD chair) const {
-  if (!IsChair(chair)) return MJ_NO_SEAT;
-  const WORD seat = frame_.SwitchViewChairID(chair);
-  return seat < MJ_CHAIRS ? seat : MJ_NO_SEAT;
-}
+WORD CKestovaGame::Seat(WORD chair) const { return mahjong::TableSeatOf(frame_, chair); }
 
 tagSeatShow* CKestovaGame::SeatOf(WORD chair) {
   const WORD seat = Seat(chair);
@@ -107,34 +103,15 @@ const tagSeatShow* CKestovaGame::SeatOf(WORD chair) const {
   return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
 }
 
-// The live record's name when the chair has one, else the name kept from the round; a name
-// that fills its field without an end is cut, never read past.
-const char* CKestovaGame::NameOf(WORD chair) const {
-  if (!IsChair(chair)) return "";
-  const tagUserData* user = frame_.GetUserData(chair);
-  if (user == nullptr || user->szUserName[0] == 0) return names_[chair];
-  char* name = liveNames_[chair];
-  std::memcpy(name, user->szUserName, sizeof(liveNames_[chair]) - 1);
-  name[sizeof(liveNames_[chair]) - 1] = 0;
-  return name;
-}
+const char* CKestovaGame::NameOf(WORD chair) const { return names_.Of(frame_, chair); }
 
-void CKestovaGame::CopyNames() {
-  for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
-    const tagUserData* user = frame_.GetUserData(chair);
-    char name[32] = {};
-    if (user != nullptr) std::memcpy(name, user->szUserName, sizeof(name) - 1);
-    CopyName(names_[chair], name);
-  }
-}
+void CKestovaGame::CopyNames() { names_.Keep(frame_); }
 
 void CKestovaGame::Chat(const char* format, ...) {
-  char line[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof(line), format, args);
+  mahjong::InsertSystemLineV(frame_, format, args);
   va_end(args);
-  frame_.InsertSystemString(line);
 }
 
 // Every sound follows the sound switch, the dialog's own players as much as the frame's.

@@ -11,6 +11,7 @@
 #include "mahjong/kestova/game/kestova_protocol.h"
 #include "mahjong/shared/action_queue.h"
 #include "mahjong/shared/game_rules.h"
+#include "mahjong/shared/table_chairs.h"
 #include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
@@ -426,9 +427,8 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   BYTE actionMask_ = 0;
   BYTE actionTile_ = 0;
   WORD dice_ = 0;
-  char names_[4][32] = {};
+  mahjong::CChairNames names_;
   // One per chair, so that a line may name two chairs.
-  mutable char liveNames_[4][32] = {};
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
   BYTE turnClocksRun_ = 0;
