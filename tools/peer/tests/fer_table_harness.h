@@ -1,5 +1,5 @@
-// One Ferrundo table of the peer without sockets (the recording host of the Doudizhu harness),
-// and the protocol's own checks over everything it sends.
+// One Ferrundo table of the peer without sockets (table_harness.h), and the protocol's own
+// checks over everything it sends.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "cards/ferrundo/game/ferrundo_protocol.h"
 #include "tools/peer/fer_game.h"
-#include "tools/peer/tests/ddz_table_harness.h"
+#include "tools/peer/tests/table_harness.h"
 
 namespace peer_testing {
 
@@ -22,40 +22,13 @@ inline peer::tagFerOptions FerFastOptions(std::uint32_t seed) {
   return o;
 }
 
-class CFerTestTable {
+class CFerTestTable : public CTestTable {
  public:
-  explicit CFerTestTable(const peer::tagFerOptions& options = FerFastOptions(7)) : table(0, 4, host) {
-    auto module = std::make_unique<peer::CFerGame>(table, options);
-    game = module.get();
-    table.SetModule(std::move(module));
-    table.Advance(now);
+  explicit CFerTestTable(const peer::tagFerOptions& options = FerFastOptions(7)) : CTestTable(4, 3600000, 50) {
+    game = Install(std::make_unique<peer::CFerGame>(table, options));
   }
 
-  void Advance(unsigned ms) {
-    now += ms;
-    table.Advance(now);
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000, unsigned stepMs = 50) {
-    for (unsigned t = 0; t <= limitMs; t += stepMs) {
-      if (done()) return true;
-      Advance(stepMs);
-    }
-    return done();
-  }
-  bool Ready(DWORD user) { return table.OnFrameMessage(user, frame::GF_USER_READY, nullptr, 0); }
-  bool Send(DWORD user, WORD sub, const std::vector<BYTE>& body = {}) {
-    return table.OnGameMessage(user, sub, body.data(), WORD(body.size()));
-  }
-  bool AskScene(DWORD user, BYTE allowLookon = 0) {
-    const frame::tagFrameInfoRequest request = {allowLookon, {}};
-    return table.OnFrameMessage(user, frame::GF_INFO_REQUEST, reinterpret_cast<const BYTE*>(&request),
-                                sizeof(request));
-  }
-
-  CRecordingHost host;
-  peer::CGameTable table;
   peer::CFerGame* game = nullptr;
-  std::uint64_t now = 1000;
 };
 
 // The checks the Ferrundo client runs: true when the client takes the record.

@@ -1,5 +1,5 @@
-// One Shengji table of the peer without sockets (the recording host of the Doudizhu harness),
-// designed deals, and the Shengji programs' own checks over everything it sends.
+// One Shengji table of the peer without sockets (table_harness.h), designed deals, and the
+// Shengji programs' own checks over everything it sends.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 #include "cards/shengji/game/shengji_protocol.h"
 #include "tools/peer/sj_game.h"
-#include "tools/peer/tests/ddz_table_harness.h"
+#include "tools/peer/tests/table_harness.h"
 
 namespace peer_testing {
 
@@ -24,40 +24,13 @@ inline peer::tagSjOptions SjFastOptions(shengji::EShjEdition edition, std::uint3
   return o;
 }
 
-class CSjTestTable {
+class CSjTestTable : public CTestTable {
  public:
-  explicit CSjTestTable(const peer::tagSjOptions& options) : table(0, 4, host) {
-    auto module = std::make_unique<peer::CSjGame>(table, options);
-    game = module.get();
-    table.SetModule(std::move(module));
-    table.Advance(now);
+  explicit CSjTestTable(const peer::tagSjOptions& options) : CTestTable(4, 3600000, 50) {
+    game = Install(std::make_unique<peer::CSjGame>(table, options));
   }
 
-  void Advance(unsigned ms) {
-    now += ms;
-    table.Advance(now);
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000, unsigned stepMs = 50) {
-    for (unsigned t = 0; t <= limitMs; t += stepMs) {
-      if (done()) return true;
-      Advance(stepMs);
-    }
-    return done();
-  }
-  bool Ready(DWORD user) { return table.OnFrameMessage(user, frame::GF_USER_READY, nullptr, 0); }
-  bool Send(DWORD user, WORD sub, const std::vector<BYTE>& body = {}) {
-    return table.OnGameMessage(user, sub, body.data(), WORD(body.size()));
-  }
-  bool AskScene(DWORD user, BYTE allowLookon = 0) {
-    const frame::tagFrameInfoRequest request = {allowLookon, {}};
-    return table.OnFrameMessage(user, frame::GF_INFO_REQUEST, reinterpret_cast<const BYTE*>(&request),
-                                sizeof(request));
-  }
-
-  CRecordingHost host;
-  peer::CGameTable table;
   peer::CSjGame* game = nullptr;
-  std::uint64_t now = 1000;
 };
 
 // The checks the Shengji programs run: true when the client takes the record.

@@ -1,5 +1,5 @@
-// One Quivane table of the peer without sockets (the recording host of the Doudizhu harness),
-// and the protocol's own checks over everything it sends.
+// One Quivane table of the peer without sockets (table_harness.h), and the protocol's own
+// checks over everything it sends.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "tiles/core/board_play.h"
 #include "tiles/game/tile_protocol.h"
-#include "tools/peer/tests/ddz_table_harness.h"
+#include "tools/peer/tests/table_harness.h"
 #include "tools/peer/tile_match_game.h"
 
 namespace peer_testing {
@@ -23,44 +23,13 @@ inline peer::tagTileOptions TileFastOptions(std::uint32_t seed, unsigned pairs =
   return o;
 }
 
-class CTileTestTable {
+class CTileTestTable : public CTestTable {
  public:
-  explicit CTileTestTable(const peer::tagTileOptions& options = TileFastOptions(7)) : table(0, 4, host) {
-    auto module = std::make_unique<peer::CTileMatchGame>(table, options);
-    game = module.get();
-    table.SetModule(std::move(module));
-    table.Advance(now);
+  explicit CTileTestTable(const peer::tagTileOptions& options = TileFastOptions(7)) : CTestTable(4, 600000, 50) {
+    game = Install(std::make_unique<peer::CTileMatchGame>(table, options));
   }
 
-  void Advance(unsigned ms) {
-    now += ms;
-    table.Advance(now);
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 600000, unsigned stepMs = 50) {
-    for (unsigned t = 0; t <= limitMs; t += stepMs) {
-      if (done()) return true;
-      Advance(stepMs);
-    }
-    return done();
-  }
-  bool Ready(DWORD user) { return table.OnFrameMessage(user, frame::GF_USER_READY, nullptr, 0); }
-  bool Send(DWORD user, WORD sub, const std::vector<BYTE>& body = {}) {
-    return table.OnGameMessage(user, sub, body.data(), WORD(body.size()));
-  }
-  template <class T>
-  bool SendRecord(DWORD user, WORD sub, const T& record) {
-    return table.OnGameMessage(user, sub, reinterpret_cast<const BYTE*>(&record), WORD(sizeof(record)));
-  }
-  bool AskScene(DWORD user, BYTE allowLookon = 0) {
-    const frame::tagFrameInfoRequest request = {allowLookon, {}};
-    return table.OnFrameMessage(user, frame::GF_INFO_REQUEST, reinterpret_cast<const BYTE*>(&request),
-                                sizeof(request));
-  }
-
-  CRecordingHost host;
-  peer::CGameTable table;
   peer::CTileMatchGame* game = nullptr;
-  std::uint64_t now = 1000;
 };
 
 // What Quivane takes: the exact record sizes, boards of drawable cells, cells on the board,
