@@ -6,91 +6,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
-#include <map>
+#include <cstdio>
 #include <memory>
 
 #include "cards/dove/game/dove_game.h"
-#include "platform/kaldris/testing/fake_frame.h"
+#include "tools/peer/tests/client_harness.h"
 #include "tools/peer/tests/ddz_table_harness.h"
 
 namespace {
 
 using namespace peer_testing;
 using namespace dove;
-using kaldris_testing::CFakeFrame;
 using Stage = peer::CDdzGame::enStage;
 using Cards = std::vector<BYTE>;
 
 DWORD UserOf(WORD chair) { return 1000u + chair; }
 
 // One Dove client: the fake frame, the model and its view port.
-class CClient : public IDoveViewPort {
- public:
-  CClient(WORD chair, bool lookon, const std::vector<bool>& held) : frame(3, chair), model(frame, *this) {
-    frame.lookon = lookon;
-    for (WORD c = 0; c < 3; ++c)
-      if (!held[c]) frame.SetPlayer(c, nullptr);
+struct CClient : CFramedClient, IDoveViewPort {
+  CClient(WORD chair, bool lookon, const std::vector<bool>& held)
+      : CFramedClient(3, chair, lookon, held), model(frame, *this) {
     EXPECT_TRUE(model.InitGameWindow());
     model.ResetGameState();
     model.ResetView();
   }
+  IKaldrisGame& Model() override { return model; }
   void UpdateGameView() override { ++redraws; }
   bool RunSettingsDialog(tagDoveSettings&) override { return false; }
 
-  CFakeFrame frame;
   CTableGameModel model;
-  std::deque<tagHostMessage> inbox;
-  std::map<unsigned, std::uint64_t> timerDue;  // window timers: id -> next tick
-  std::uint64_t nextSecond = 0;
-  int refused = 0;
   int redraws = 0;
-  std::vector<WORD> sentSubs;  // every game message the client sent
-  std::vector<std::string> notices;
 };
 
-class CWiredTable {
+class CWiredTable : public CWiredTableBase<CDdzTestTable, CClient> {
  public:
-  explicit CWiredTable(const peer::tagDdzOptions& options = FastOptions(21)) : t(options) {
-    t.host.forward = [this](DWORD user, const tagHostMessage& m) {
-      auto it = clients.find(user);
-      if (it != clients.end()) it->second->inbox.push_back(m);
-    };
-  }
+  explicit CWiredTable(const peer::tagDdzOptions& options = FastOptions(21))
+      : CWiredTableBase(3, {50, 900000, false}, options) {}
 
-  // A client for `user`, a player in its chair or a watcher of it. Replaces one the user had.
-  CClient& Attach(DWORD user, WORD chair, bool lookon) {
-    auto client = std::make_unique<CClient>(chair, lookon, held);
-    client->nextSecond = t.now + 1000;
-    CClient& ref = *client;
-    clients[user] = std::move(client);
-    return ref;
-  }
-  // A player takes its chair and its client asks for the table, as the frame does.
+  // The other clients see the player take its chair.
   CClient& Sit(WORD chair) {
-    held[chair] = true;
-    EXPECT_TRUE(t.table.SitDown(UserOf(chair), chair));
     for (auto& [user, c] : clients) c->frame.SetPlayer(chair, Player(chair));
-    CClient& client = Attach(UserOf(chair), chair, false);
-    EXPECT_TRUE(t.AskScene(UserOf(chair)));
-    Pump();
-    return client;
-  }
-  CClient& Watch(DWORD user, WORD chair) {
-    EXPECT_TRUE(t.table.LookOn(user, chair));
-    CClient& client = Attach(user, chair, true);
-    EXPECT_TRUE(t.AskScene(user));
-    Pump();
-    return client;
-  }
-  // The client of `user` is closed and a new one starts on the same seat.
-  CClient& Reenter(DWORD user) {
-    const peer::tagTableViewer* v = t.table.ViewerOf(user);
-    EXPECT_NE(v, nullptr);
-    CClient& client = Attach(user, v->chair, v->watcher);
-    EXPECT_TRUE(t.AskScene(user));
-    Pump();
-    return client;
+    return CWiredTableBase::Sit(chair);
   }
   const tagUserData* Player(WORD chair) {
     static tagUserData users[3];
@@ -101,65 +57,9 @@ class CWiredTable {
     return &users[chair];
   }
 
-  // Messages both ways until nothing is left to deliver.
-  void Pump() {
-    for (int round = 0; round < 1000; ++round) {
-      bool moved = false;
-      for (auto& [user, c] : clients) {
-        while (!c->inbox.empty()) {
-          const tagHostMessage m = c->inbox.front();
-          c->inbox.pop_front();
-          Deliver(*c, m);
-          moved = true;
-        }
-        for (const kaldris_testing::tagSentMessage& s : c->frame.TakeSent()) {
-          moved = true;
-          c->sentSubs.push_back(s.sub);
-          if (s.sub == CFakeFrame::kReadySub)
-            t.table.OnFrameMessage(user, frame::GF_USER_READY, s.body.data(), WORD(s.body.size()));
-          else
-            t.table.OnGameMessage(user, s.sub, s.body.data(), WORD(s.body.size()));
-        }
-      }
-      if (!moved) return;
-    }
-    ADD_FAILURE() << "messages never settle";
-  }
-
-  // One step of time: the table's timers, every client's window timers and clock.
-  void Step(unsigned ms = 50) {
-    t.Advance(ms);
-    Pump();
-    for (auto& [user, c] : clients) {
-      // Follow the timers the model set and killed.
-      for (auto it = c->timerDue.begin(); it != c->timerDue.end();)
-        it = c->frame.HasWindowTimer(it->first) ? std::next(it) : c->timerDue.erase(it);
-      for (const auto& [id, every] : c->frame.windowTimers)
-        if (!c->timerDue.count(id)) c->timerDue[id] = t.now + every;
-      for (auto& [id, due] : c->timerDue) {
-        if (due > t.now || !c->frame.HasWindowTimer(id)) continue;
-        c->frame.FireWindowTimer(c->model, id);
-        due = t.now + (c->frame.HasWindowTimer(id) ? c->frame.windowTimers[id] : 0);
-      }
-      if (t.now >= c->nextSecond) {
-        c->nextSecond += 1000;
-        c->frame.TickClocks(c->model);
-      }
-    }
-    Pump();
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 900000) {
-    for (unsigned spent = 0; spent <= limitMs; spent += 50) {
-      if (done()) return true;
-      Step();
-      CheckClients();
-    }
-    return done();
-  }
-
   // Every client knows what the server says it may: the counts of every chair, and the own (or
   // watched) hand card for card; hidden hands stay zeros.
-  void CheckClients() {
+  void CheckClients() override {
     const peer::CDdzGame& g = *t.game;
     if (g.Stage() == Stage::Free) return;
     for (auto& [user, c] : clients) {
@@ -181,41 +81,9 @@ class CWiredTable {
     }
   }
 
-  CDdzTestTable t;
-  std::vector<bool> held = {false, false, false};
-  std::map<DWORD, std::unique_ptr<CClient>> clients;
-
  private:
-  void Deliver(CClient& c, const tagHostMessage& m) {
-    if (m.main == 100) {
-      if (!c.model.OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
-        ++c.refused;
-        ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
-      }
-      return;
-    }
-    switch (m.sub) {
-      case frame::GF_GAME_OPTION:
-        ASSERT_EQ(m.body.size(), 4u);
-        c.frame.gameStatus = m.body[0];
-        c.frame.allowLookon = m.body[1] != 0;
-        break;
-      case frame::GF_SCENE:
-        if (!c.model.OnSceneMessage(c.frame.gameStatus, c.frame.lookon, m.body.data(), WORD(m.body.size()))) {
-          ++c.refused;
-          ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
-        }
-        break;
-      case frame::GF_LOOKON_CONTROL:
-        c.frame.allowLookon = !m.body.empty() && m.body[0] != 0;
-        c.model.OnLookonToggled();
-        break;
-      case frame::GF_NOTICE:
-        c.notices.emplace_back(reinterpret_cast<const char*>(m.body.data() + 4));
-        break;
-      default:
-        break;
-    }
+  std::unique_ptr<CClient> MakeClient(WORD chair, bool lookon) override {
+    return std::make_unique<CClient>(chair, lookon, held);
   }
 };
 

@@ -6,20 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
-#include <map>
 #include <memory>
 
 #include "cards/ferrundo/game/ferrundo_game.h"
 #include "cards/ferrundo/game/tests/ferrundo_fixtures.h"
-#include "platform/kaldris/testing/fake_frame.h"
+#include "tools/peer/tests/client_harness.h"
 #include "tools/peer/tests/fer_table_harness.h"
 
 namespace {
 
 using namespace peer_testing;
 using namespace ferrundo;
-using kaldris_testing::CFakeFrame;
 using Cards = std::vector<BYTE>;
 
 DWORD UserOf(WORD chair) { return 1000u + chair; }
@@ -29,11 +26,9 @@ Cards Sorted(Cards b) {
   return b;
 }
 
-struct CClient {
-  CClient(WORD chair, bool lookon, const std::vector<bool>& held, BYTE ownState) : frame(4, chair), model(frame, view) {
-    frame.lookon = lookon;
-    for (WORD c = 0; c < 4; ++c)
-      if (!held[c]) frame.SetPlayer(c, nullptr);
+struct CClient : CFramedClient {
+  CClient(WORD chair, bool lookon, const std::vector<bool>& held, BYTE ownState)
+      : CFramedClient(4, chair, lookon, held), model(frame, view) {
     if (!lookon) {
       tagUserData me = *frame.GetUserData(chair);
       me.cbState = ownState;
@@ -41,114 +36,19 @@ struct CClient {
     }
     EXPECT_TRUE(model.InitGameWindow());
   }
-  CFakeFrame frame;
+  IKaldrisGame& Model() override { return model; }
+
   ferrundo::testing::CFakeView view;
   CTableGameModel model;
-  std::deque<tagHostMessage> inbox;
-  std::map<unsigned, std::uint64_t> timerDue;
-  std::uint64_t nextSecond = 0;
-  int refused = 0;
-  std::vector<WORD> sentSubs;
-  std::vector<std::string> notices;
 };
 
-class CWiredTable {
+class CWiredTable : public CWiredTableBase<CFerTestTable, CClient> {
  public:
-  explicit CWiredTable(std::uint32_t seed) : t(FerFastOptions(seed)) {
-    t.host.forward = [this](DWORD user, const tagHostMessage& m) {
-      auto it = clients.find(user);
-      if (it != clients.end()) it->second->inbox.push_back(m);
-    };
-  }
-
-  CClient& Attach(DWORD user, WORD chair, bool lookon) {
-    auto client = std::make_unique<CClient>(chair, lookon, held, ownState);
-    client->nextSecond = t.now + 1000;
-    CClient& ref = *client;
-    clients[user] = std::move(client);
-    return ref;
-  }
-  CClient& Sit(WORD chair) {
-    held[chair] = true;
-    EXPECT_TRUE(t.table.SitDown(UserOf(chair), chair));
-    CClient& client = Attach(UserOf(chair), chair, false);
-    EXPECT_TRUE(t.AskScene(UserOf(chair)));
-    Pump();
-    return client;
-  }
-  CClient& Watch(DWORD user, WORD chair) {
-    EXPECT_TRUE(t.table.LookOn(user, chair));
-    CClient& client = Attach(user, chair, true);
-    EXPECT_TRUE(t.AskScene(user, 0));
-    Pump();
-    return client;
-  }
-  CClient& Reenter(DWORD user) {
-    const peer::tagTableViewer* v = t.table.ViewerOf(user);
-    EXPECT_NE(v, nullptr);
-    CClient& client = Attach(user, v->chair, v->watcher);
-    EXPECT_TRUE(t.AskScene(user));
-    Pump();
-    return client;
-  }
-
-  void Pump() {
-    for (int round = 0; round < 1000; ++round) {
-      bool moved = false;
-      for (auto& [user, c] : clients) {
-        while (!c->inbox.empty()) {
-          const tagHostMessage m = c->inbox.front();
-          c->inbox.pop_front();
-          Deliver(*c, m);
-          moved = true;
-        }
-        for (const kaldris_testing::tagSentMessage& s : c->frame.TakeSent()) {
-          moved = true;
-          c->sentSubs.push_back(s.sub);
-          if (s.sub == CFakeFrame::kReadySub)
-            t.table.OnFrameMessage(user, frame::GF_USER_READY, s.body.data(), WORD(s.body.size()));
-          else if (!t.table.OnGameMessage(user, s.sub, s.body.data(), WORD(s.body.size())))
-            ++refusedRequests;
-        }
-      }
-      if (!moved) return;
-    }
-    ADD_FAILURE() << "messages never settle";
-  }
-
-  void Step(unsigned ms = 50) {
-    t.Advance(ms);
-    Pump();
-    for (auto& [user, c] : clients) {
-      for (auto it = c->timerDue.begin(); it != c->timerDue.end();)
-        it = c->frame.HasWindowTimer(it->first) ? std::next(it) : c->timerDue.erase(it);
-      for (const auto& [id, every] : c->frame.windowTimers)
-        if (!c->timerDue.count(id)) c->timerDue[id] = t.now + every;
-      for (auto& [id, due] : c->timerDue) {
-        if (due > t.now || !c->frame.HasWindowTimer(id)) continue;
-        c->frame.FireWindowTimer(c->model, id);
-        due = t.now + (c->frame.HasWindowTimer(id) ? c->frame.windowTimers[id] : 0);
-      }
-      if (t.now >= c->nextSecond) {
-        c->nextSecond += 1000;
-        c->frame.TickClocks(c->model);
-      }
-    }
-    Pump();
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000) {
-    for (unsigned spent = 0; spent <= limitMs; spent += 50) {
-      if (done()) return true;
-      Step();
-      CheckClients();
-      if (::testing::Test::HasFailure()) return false;
-    }
-    return done();
-  }
+  explicit CWiredTable(std::uint32_t seed) : CWiredTableBase(4, {50, 3600000, true}, FerFastOptions(seed)) {}
 
   // Every client's table is the server's: the counts of every chair, the own (or watched) hand
   // card for card, the finishers.
-  void CheckClients() {
+  void CheckClients() override {
     const peer::CFerRound& r = t.game->Round();
     if (!t.game->Playing()) return;
     for (auto& [user, c] : clients) {
@@ -163,43 +63,11 @@ class CWiredTable {
     }
   }
 
-  CFerTestTable t;
-  std::vector<bool> held = {false, false, false, false};
-  std::map<DWORD, std::unique_ptr<CClient>> clients;
   BYTE ownState = PLAYER_SEATED;
-  int refusedRequests = 0;
 
  private:
-  void Deliver(CClient& c, const tagHostMessage& m) {
-    if (m.main == 100) {
-      if (!c.model.OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
-        ++c.refused;
-        ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
-      }
-      return;
-    }
-    switch (m.sub) {
-      case frame::GF_GAME_OPTION:
-        ASSERT_EQ(m.body.size(), 4u);
-        c.frame.gameStatus = m.body[0];
-        c.frame.allowLookon = m.body[1] != 0;
-        break;
-      case frame::GF_SCENE:
-        if (!c.model.OnSceneMessage(c.frame.gameStatus, c.frame.lookon, m.body.data(), WORD(m.body.size()))) {
-          ++c.refused;
-          ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
-        }
-        break;
-      case frame::GF_LOOKON_CONTROL:
-        c.frame.allowLookon = !m.body.empty() && m.body[0] != 0;
-        c.model.OnLookonToggled();
-        break;
-      case frame::GF_NOTICE:
-        c.notices.emplace_back(reinterpret_cast<const char*>(m.body.data() + 4));
-        break;
-      default:
-        break;
-    }
+  std::unique_ptr<CClient> MakeClient(WORD chair, bool lookon) override {
+    return std::make_unique<CClient>(chair, lookon, held, ownState);
   }
 };
 

@@ -71,7 +71,9 @@ TEST(MjHostile, AnHonestTableSendsOnlySoundRecords) {
     }));
     for (DWORD user : {MjUserOf(2), DWORD(77)})
       for (const tagHostMessage& m : t.host.inbox[user])
-        if (m.main == 100) EXPECT_TRUE(MjSoundEvent(game, m.sub, m.body)) << "sub " << m.sub;
+        if (m.main == 100) {
+          EXPECT_TRUE(MjSoundEvent(game, m.sub, m.body)) << "sub " << m.sub;
+        }
   }
 }
 
@@ -131,7 +133,9 @@ TEST(MjTable, ClaimWindowsGoByPriority) {
       const std::size_t results = t.host.Game(MjUserOf(0), bortelan::MJ_EVT_CLAIM_RESULT).size();
       for (int k = 1; k < 4; ++k) {
         const WORD c = WORD((from + k) % 4);
-        if (g.Offers(c) != 0) ASSERT_TRUE(t.Send(MjUserOf(c), bortelan::MJ_REQ_CLAIM, {answers[c], tile, 0, 0}));
+        if (g.Offers(c) != 0) {
+          ASSERT_TRUE(t.Send(MjUserOf(c), bortelan::MJ_REQ_CLAIM, {answers[c], tile, 0, 0}));
+        }
       }
       ASSERT_FALSE(g.ClaimWindow()) << "every answer given: the window closes";
       if (best == 3) {

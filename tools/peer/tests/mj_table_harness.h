@@ -1,34 +1,25 @@
-// The wiring that plays a mahjong program's real table model against it in one process:
-// the model runs on the frame's fake, its sends go to the peer's table, the table's messages
-// come back to it as the frame hands them over, and time (the table's timers, the frame's
-// clocks, the dice) is the test's own.
+// The client wiring (client_harness.h) of the peer's mahjong tables: the mahjong programs' real
+// table models, their dice windows and animations, and their own hand and melds checked against
+// the server's.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "platform/kaldris/testing/fake_frame.h"
 #include "tools/peer/mj_game.h"
+#include "tools/peer/tests/client_harness.h"
 #include "tools/peer/tests/mj_test_table.h"
-#include "wire/frame_messages.h"
 
 namespace peer_testing {
 
-// What the wiring needs of a program's client: its frame, its model, and the dice its view runs.
-struct CMjClientBase {
-  CMjClientBase(WORD chair, bool lookon, const std::vector<bool>& held) : frame(4, chair) {
-    frame.lookon = lookon;
-    for (WORD c = 0; c < 4; ++c)
-      if (!held[c]) frame.SetPlayer(c, nullptr);
-  }
-  virtual ~CMjClientBase() = default;
-  virtual IKaldrisGame& Model() = 0;
+// What the wiring needs of a program's client: its model, and the dice its view runs.
+struct CMjClientBase : CFramedClient {
+  CMjClientBase(WORD chair, bool lookon, const std::vector<bool>& held) : CFramedClient(4, chair, lookon, held) {}
   // The view's dice window was started and has not ended.
   virtual bool DiceRunning() const = 0;
   // A notice ended the dice window at once; its window layer reports the end after it.
@@ -43,117 +34,20 @@ struct CMjClientBase {
   // Moves the model's view on by `ms` (its running animation may end).
   virtual void Animate(unsigned ms) { (void)ms; }
 
-  kaldris_testing::CFakeFrame frame;
-  std::deque<tagHostMessage> inbox;
-  std::uint64_t nextSecond = 0;
   std::uint64_t diceEnds = 0;
-  int refused = 0;
-  std::vector<WORD> sentSubs;
-  std::vector<std::string> notices;
 };
 
-class CMjWiredTable {
+class CMjWiredTable : public CWiredTableBase<CMjTestTable, CMjClientBase> {
  public:
   using Factory = std::function<std::unique_ptr<CMjClientBase>(WORD chair, bool lookon, const std::vector<bool>& held)>;
 
   CMjWiredTable(const char* game, const peer::tagMjOptions& options, Factory factory)
-      : t(game, options), factory_(std::move(factory)) {
-    t.host.forward = [this](DWORD user, const tagHostMessage& m) {
-      auto it = clients.find(user);
-      if (it != clients.end()) it->second->inbox.push_back(m);
-    };
-  }
+      : CWiredTableBase(4, {100, 3600000, true}, game, options), factory_(std::move(factory)) {}
 
-  CMjClientBase& Attach(DWORD user, WORD chair, bool lookon) {
-    auto client = factory_(chair, lookon, held);
-    client->nextSecond = t.now + 1000;
-    CMjClientBase& ref = *client;
-    clients[user] = std::move(client);
-    return ref;
-  }
-  CMjClientBase& Sit(WORD chair) {
-    held[chair] = true;
-    EXPECT_TRUE(t.table.SitDown(MjUserOf(chair), chair));
-    CMjClientBase& client = Attach(MjUserOf(chair), chair, false);
-    EXPECT_TRUE(t.AskScene(MjUserOf(chair)));
-    Pump();
-    return client;
-  }
-  CMjClientBase& Watch(DWORD user, WORD chair, BYTE allow = 1) {
-    EXPECT_TRUE(t.table.LookOn(user, chair));
-    CMjClientBase& client = Attach(user, chair, true);
-    EXPECT_TRUE(t.AskScene(user, allow));
-    Pump();
-    return client;
-  }
-  // The user's client closes and a new one asks for the scene, as a returning player's does.
-  CMjClientBase& Reenter(DWORD user) {
-    const peer::tagTableViewer* v = t.table.ViewerOf(user);
-    EXPECT_NE(v, nullptr);
-    CMjClientBase& client = Attach(user, v->chair, v->watcher);
-    EXPECT_TRUE(t.AskScene(user));
-    Pump();
-    return client;
-  }
-
-  void Pump() {
-    for (int round = 0; round < 1000; ++round) {
-      bool moved = false;
-      for (auto& [user, c] : clients) {
-        while (!c->inbox.empty()) {
-          const tagHostMessage m = c->inbox.front();
-          c->inbox.pop_front();
-          Deliver(*c, m);
-          if (c->DiceCutShort()) {
-            c->diceEnds = 0;
-            c->EndDice();
-          }
-          moved = true;
-        }
-        for (const kaldris_testing::tagSentMessage& s : c->frame.TakeSent()) {
-          moved = true;
-          c->sentSubs.push_back(s.sub);
-          if (s.sub == kaldris_testing::CFakeFrame::kReadySub)
-            t.table.OnFrameMessage(user, frame::GF_USER_READY, s.body.data(), WORD(s.body.size()));
-          else if (!t.table.OnGameMessage(user, s.sub, s.body.data(), WORD(s.body.size())))
-            ++refusedRequests;
-        }
-      }
-      if (!moved) return;
-    }
-    ADD_FAILURE() << "messages never settle";
-  }
-
-  void Step(unsigned ms = 100) {
-    t.Advance(ms);
-    Pump();
-    for (auto& [user, c] : clients) {
-      c->Animate(ms);
-      if (c->DiceRunning() && c->diceEnds == 0) c->diceEnds = t.now + diceMs;
-      if (c->diceEnds != 0 && t.now >= c->diceEnds) {
-        c->diceEnds = 0;
-        if (c->DiceRunning()) c->EndDice();
-      }
-      if (t.now >= c->nextSecond) {
-        c->nextSecond += 1000;
-        c->frame.TickClocks(c->Model());
-      }
-    }
-    Pump();
-    if (onStep) onStep();
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 3600000) {
-    for (unsigned spent = 0; spent <= limitMs; spent += 100) {
-      if (done()) return true;
-      Step();
-      CheckClients();
-      if (::testing::Test::HasFailure()) return false;
-    }
-    return done();
-  }
+  CMjClientBase& Watch(DWORD user, WORD chair, BYTE allow = 1) { return CWiredTableBase::Watch(user, chair, allow); }
 
   // Every seated client's table is the server's: its own hand tile for tile, every chair's melds.
-  void CheckClients() {
+  void CheckClients() override {
     const peer::CMjGame& g = *t.game();
     if (!g.Playing() || expectRefusals) return;
     for (auto& [user, c] : clients) {
@@ -169,46 +63,24 @@ class CMjWiredTable {
     }
   }
 
-  CMjTestTable t;
-  std::vector<bool> held = {false, false, false, false};
-  std::map<DWORD, std::unique_ptr<CMjClientBase>> clients;
-  int refusedRequests = 0;
   unsigned diceMs = 2000;
-  bool expectRefusals = false;  // a hostile table: the models' refusals are counted, not failures
-  std::function<void()> onStep;
 
  private:
-  void Deliver(CMjClientBase& c, const tagHostMessage& m) {
-    if (m.main == 100) {
-      if (!c.Model().OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
-        ++c.refused;
-        if (!expectRefusals)
-          ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size() << " bytes";
-      }
-      return;
+  std::unique_ptr<CMjClientBase> MakeClient(WORD chair, bool lookon) override { return factory_(chair, lookon, held); }
+  void OnDelivered(CMjClientBase& c) override {
+    if (!c.DiceCutShort()) return;
+    c.diceEnds = 0;
+    c.EndDice();
+  }
+  // The view's animation and dice window, then the frame's clock.
+  void TickClient(CMjClientBase& c, unsigned ms) override {
+    c.Animate(ms);
+    if (c.DiceRunning() && c.diceEnds == 0) c.diceEnds = t.now + diceMs;
+    if (c.diceEnds != 0 && t.now >= c.diceEnds) {
+      c.diceEnds = 0;
+      if (c.DiceRunning()) c.EndDice();
     }
-    switch (m.sub) {
-      case frame::GF_GAME_OPTION:
-        ASSERT_EQ(m.body.size(), 4u);
-        c.frame.gameStatus = m.body[0];
-        c.frame.allowLookon = m.body[1] != 0;
-        break;
-      case frame::GF_SCENE:
-        if (!c.Model().OnSceneMessage(c.frame.gameStatus, c.frame.lookon, m.body.data(), WORD(m.body.size()))) {
-          ++c.refused;
-          if (!expectRefusals) ADD_FAILURE() << "the model refused the scene of status " << int(c.frame.gameStatus);
-        }
-        break;
-      case frame::GF_LOOKON_CONTROL:
-        c.frame.allowLookon = !m.body.empty() && m.body[0] != 0;
-        c.Model().OnLookonToggled();
-        break;
-      case frame::GF_NOTICE:
-        c.notices.emplace_back(reinterpret_cast<const char*>(m.body.data() + 4));
-        break;
-      default:
-        break;
-    }
+    TickClock(c);
   }
 
   Factory factory_;

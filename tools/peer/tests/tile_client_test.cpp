@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 
 #include "tiles/core/link_rules.h"
 #include "tiles/game/tests/game_fakes.h"
+#include "tools/peer/tests/client_harness.h"
 #include "tools/peer/tests/tile_table_harness.h"
 
 namespace {
@@ -32,106 +32,25 @@ int Tiles(const tagTileBoard& board) {
   return n;
 }
 
-struct CClient {
+struct CClient : CWiredClient {
   CClient(WORD chair, bool lookon) : rig(chair, 4, 11) {
     rig.frame.lookon = lookon;
     for (WORD c = 0; c < 4; ++c)
       if (c != chair) rig.SeatUser(c, ("robot" + std::to_string(c)).c_str());
   }
+  kaldris_testing::CFakeFrame& Frame() override { return rig.frame; }
+  IKaldrisGame& Model() override { return rig.model; }
+
   CGameRig rig;
-  std::deque<tagHostMessage> inbox;
-  int refused = 0;
-  std::vector<WORD> refusedSubs;
-  std::vector<WORD> sentSubs;
   std::vector<BYTE> timeLeft;  // every time-left report, in order
-  std::vector<std::string> notices;
   std::uint64_t nextTick = 0;
 };
 
-class CWiredTable {
+// Quivane's frame keeps no lookon right of the table's; its board window has a 500 ms clock.
+class CWiredTable : public CWiredTableBase<CTileTestTable, CClient> {
  public:
-  explicit CWiredTable(const peer::tagTileOptions& options) : t(options) {
-    t.host.forward = [this](DWORD user, const tagHostMessage& m) {
-      auto it = clients.find(user);
-      if (it != clients.end()) it->second->inbox.push_back(m);
-    };
-  }
-
-  CClient& Attach(DWORD user, WORD chair, bool lookon) {
-    auto client = std::make_unique<CClient>(chair, lookon);
-    client->nextTick = t.now + 500;
-    CClient& ref = *client;
-    clients[user] = std::move(client);
-    return ref;
-  }
-  CClient& Sit(WORD chair) {
-    EXPECT_TRUE(t.table.SitDown(UserOf(chair), chair));
-    CClient& client = Attach(UserOf(chair), chair, false);
-    EXPECT_TRUE(t.AskScene(UserOf(chair)));
-    Pump();
-    return client;
-  }
-  CClient& Watch(DWORD user, WORD chair) {
-    EXPECT_TRUE(t.table.LookOn(user, chair));
-    CClient& client = Attach(user, chair, true);
-    EXPECT_TRUE(t.AskScene(user));
-    Pump();
-    return client;
-  }
-  // The same user's client started again: a fresh model learns the match from the scene.
-  CClient& Reenter(DWORD user) {
-    const peer::tagTableViewer* v = t.table.ViewerOf(user);
-    EXPECT_NE(v, nullptr);
-    CClient& client = Attach(user, v->chair, v->watcher);
-    EXPECT_TRUE(t.AskScene(user));
-    Pump();
-    return client;
-  }
-
-  void Pump() {
-    for (int round = 0; round < 1000; ++round) {
-      bool moved = false;
-      for (auto& [user, c] : clients) {
-        while (!c->inbox.empty()) {
-          const tagHostMessage m = c->inbox.front();
-          c->inbox.pop_front();
-          Deliver(*c, m);
-          moved = true;
-        }
-        for (const tiles::testing::tagSentMessage& s : c->rig.frame.TakeSent()) {
-          moved = true;
-          c->sentSubs.push_back(s.sub);
-          if (s.sub == TILE_REQ_TIME_LEFT && s.body.size() == 1) c->timeLeft.push_back(s.body[0]);
-          if (s.sub == tiles::testing::CFakeFrame::kReadySub)
-            t.table.OnFrameMessage(user, frame::GF_USER_READY, s.body.data(), WORD(s.body.size()));
-          else if (!t.table.OnGameMessage(user, s.sub, s.body.data(), WORD(s.body.size())))
-            ++refusedRequests;
-        }
-      }
-      if (!moved) return;
-    }
-    ADD_FAILURE() << "messages never settle";
-  }
-
-  // Time passes: the table's timers, and the board window's clock of every client.
-  void Step(unsigned ms = 50) {
-    t.Advance(ms);
-    Pump();
-    for (auto& [user, c] : clients) {
-      while (t.now >= c->nextTick) {
-        c->nextTick += 500;
-        c->rig.play.CountClockTick();
-      }
-    }
-    Pump();
-  }
-  bool RunUntil(const std::function<bool()>& done, unsigned limitMs = 600000) {
-    for (unsigned spent = 0; spent <= limitMs; spent += 50) {
-      if (done()) return true;
-      Step();
-      if (::testing::Test::HasFailure()) return false;
-    }
-    return done();
+  explicit CWiredTable(const peer::tagTileOptions& options) : CWiredTableBase(4, {50, 600000, true}, options) {
+    followsLookon_ = false;
   }
 
   // Every client's boards are the server's: the own (or watched) chair's and the other chairs'
@@ -158,39 +77,18 @@ class CWiredTable {
     return true;
   }
 
-  CTileTestTable t;
-  std::map<DWORD, std::unique_ptr<CClient>> clients;
-  int refusedRequests = 0;
-  bool expectRefusals = false;
-
  private:
-  void Deliver(CClient& c, const tagHostMessage& m) {
-    IKaldrisGame& game = c.rig.model;
-    if (m.main == 100) {
-      if (!game.OnSubMessage(m.sub, m.body.data(), WORD(m.body.size()))) {
-        ++c.refused;
-        c.refusedSubs.push_back(m.sub);
-        if (!expectRefusals) ADD_FAILURE() << "the model refused game message " << m.sub << " of " << m.body.size();
-      }
-      return;
-    }
-    switch (m.sub) {
-      case frame::GF_GAME_OPTION:
-        ASSERT_EQ(m.body.size(), 4u);
-        c.rig.frame.gameStatus = m.body[0];
-        break;
-      case frame::GF_SCENE:
-        if (!game.OnSceneMessage(c.rig.frame.gameStatus, c.rig.frame.lookon, m.body.data(), WORD(m.body.size()))) {
-          ++c.refused;
-          c.refusedSubs.push_back(0);
-          if (!expectRefusals) ADD_FAILURE() << "the model refused the scene of status " << int(c.rig.frame.gameStatus);
-        }
-        break;
-      case frame::GF_NOTICE:
-        c.notices.emplace_back(reinterpret_cast<const char*>(m.body.data() + 4));
-        break;
-      default:
-        break;
+  std::unique_ptr<CClient> MakeClient(WORD chair, bool lookon) override {
+    return std::make_unique<CClient>(chair, lookon);
+  }
+  void OnAttached(CClient& c) override { c.nextTick = t.now + 500; }
+  void OnClientMessage(CClient& c, const kaldris_testing::tagSentMessage& s) override {
+    if (s.sub == TILE_REQ_TIME_LEFT && s.body.size() == 1) c.timeLeft.push_back(s.body[0]);
+  }
+  void TickClient(CClient& c, unsigned) override {
+    while (t.now >= c.nextTick) {
+      c.nextTick += 500;
+      c.rig.play.CountClockTick();
     }
   }
 };
