@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <tuple>
 
 #include "cards/dove/game/dove_protocol.h"
 #include "tools/peer/tests/ddz_table_harness.h"
+#include "tools/peer/tests/table_fuzz.h"
 
 namespace {
 
@@ -69,51 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   peer::tagDdzOptions options = peer_testing::FastOptions(data[0]);
   options.taxed = (data[0] & 1) != 0;
   peer_testing::CDdzTestTable t(options);
-  std::map<DWORD, BYTE> status;
-  t.host.forward = [&](DWORD user, const peer_testing::tagHostMessage& m) {
-    if (m.main == 100 && !SoundEvent(m.sub, m.body)) __builtin_trap();
-    if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_GAME_OPTION) status[user] = m.body.at(0);
-    if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_SCENE && !SoundScene(status[user], m.body)) __builtin_trap();
-  };
-  // Users 1-4; each record: kind, length, body.
-  size_t at = 1;
-  while (at + 2 <= size) {
-    const uint8_t kind = data[at];
-    size_t len = data[at + 1];
-    at += 2;
-    if (len > size - at) len = size - at;
-    const BYTE* body = data + at;
-    at += len;
-    const DWORD user = DWORD(1 + (kind >> 4) % 4);
-    switch (kind % 6) {
-      case 0:  // a game message: sub, then its body
-        if (len >= 1) t.table.OnGameMessage(user, body[0] % 10, body + 1, WORD(len - 1));
-        break;
-      case 1:
-        if (len >= 1) t.table.OnFrameMessage(user, body[0] % 6, body + 1, WORD(len - 1));
-        break;
-      case 2:
-        t.Advance(len >= 1 ? unsigned(body[0]) * 250u : 1000u);
-        break;
-      case 3:
-        if (len >= 1) {
-          const WORD chair = WORD(body[0] % 4);  // 3 is no chair
-          if (body[0] & 0x80)
-            t.table.LookOn(user, chair);
-          else if (body[0] & 0x40)
-            t.table.Leave(user);
-          else
-            t.table.SitDown(user, chair);
-        }
-        break;
-      case 4:
-        for (DWORD u = 1; u <= 4; ++u) t.Ready(u);
-        t.Advance(600);
-        break;
-      default:
-        t.AskScene(user, len >= 1 ? body[0] : 0);
-        break;
-    }
+  peer_testing::CTableFuzz fuzz(t, {4, 6, 4, 250, [](BYTE b) { return WORD(b % 10); }});  // chair 3 is no chair
+  fuzz.CheckSends(SoundEvent, [](DWORD, BYTE status, const std::vector<BYTE>& b) { return SoundScene(status, b); });
+  fuzz.Feed(data, size, nullptr, [&] {
     // The server's own books stay one deck.
     unsigned total = 0;
     for (WORD c = 0; c < 3; ++c) {
@@ -121,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       total += t.game->Count(c);
     }
     if (total > 54) __builtin_trap();
-  }
+  });
   // Whatever happened, the table never stalls: time alone moves every game on (players who
   // never answer get the automatic answers, and a deal nobody calls is dealt again).
   auto where = [&] {

@@ -3,96 +3,58 @@
 // it sends is a record the Shengji programs' own checks accept (sizes, chairs, counts, two decks).
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <tuple>
 
 #include "tools/peer/tests/sj_table_harness.h"
+#include "tools/peer/tests/table_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const shengji::EShjEdition edition = (data[0] & 1) ? shengji::EShjEdition::RaVedor : shengji::EShjEdition::Halvista;
   peer_testing::CSjTestTable t(peer_testing::SjFastOptions(edition, data[0] >> 1));
-  std::map<DWORD, BYTE> status;
-  t.host.forward = [&](DWORD user, const peer_testing::tagHostMessage& m) {
-    if (m.main == 100 && !peer_testing::SjSoundEvent(edition, m.sub, m.body)) __builtin_trap();
-    if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_GAME_OPTION) status[user] = m.body.at(0);
-    if (m.main == frame::GF_MAIN_FRAME && m.sub == frame::GF_SCENE &&
-        !peer_testing::SjSoundScene(edition, status[user], m.body))
-      __builtin_trap();
-  };
-  // Users 1-5; each record: kind, length, body.
-  size_t at = 1;
-  while (at + 2 <= size) {
-    const uint8_t kind = data[at];
-    size_t len = data[at + 1];
-    at += 2;
-    if (len > size - at) len = size - at;
-    const BYTE* body = data + at;
-    at += len;
-    const DWORD user = DWORD(1 + (kind >> 4) % 5);
+  peer_testing::CTableFuzz fuzz(t, {5, 8, 5, 250, [](BYTE b) { return WORD(b % 11); }});  // chair 4 is no chair
+  fuzz.CheckSends([&](WORD sub, const std::vector<BYTE>& b) { return peer_testing::SjSoundEvent(edition, sub, b); },
+                  [&](DWORD, BYTE status, const std::vector<BYTE>& b) { return peer_testing::SjSoundScene(edition, status, b); });
+  const auto own = [&](const peer_testing::tagFuzzRecord& rec) {
     const peer::CSjRound& r = t.game->Round();
-    switch (kind % 8) {
-      case 0:  // a game message: sub, then its body
-        if (len >= 1) t.table.OnGameMessage(user, body[0] % 11, body + 1, WORD(len - 1));
-        break;
-      case 1:
-        if (len >= 1) t.table.OnFrameMessage(user, body[0] % 6, body + 1, WORD(len - 1));
-        break;
-      case 2:
-        t.Advance(len >= 1 ? unsigned(body[0]) * 250u : 1000u);
-        break;
-      case 3:
-        if (len >= 1) {
-          const WORD chair = WORD(body[0] % 5);  // 4 is no chair
-          if (body[0] & 0x80)
-            t.table.LookOn(user, chair);
-          else if (body[0] & 0x40)
-            t.table.Leave(user);
-          else
-            t.table.SitDown(user, chair);
-        }
-        break;
-      case 4:
-        for (DWORD u = 1; u <= 5; ++u) t.Ready(u);
-        t.Advance(600);
-        break;
-      case 5: {
-        // The current player's cards as a client would play or bury them: a cut of its hand.
-        const WORD c = r.Phase() == peer::enSjPhase::Burying ? r.Banker() : r.Current();
-        if (c < 4 && t.table.IsHeld(c) && r.Count(c) > 0 && len >= 1) {
-          const bool bury = r.Phase() == peer::enSjPhase::Burying;
-          const BYTE n = bury ? BYTE(8) : BYTE(1 + body[0] % r.Count(c));
-          std::vector<BYTE> cards(1 + (bury ? 8 : n));
-          cards[0] = n;
-          for (BYTE i = 0; i < n && i < r.Count(c); ++i) cards[1 + i] = r.Hand(c)[(body[0] + i) % r.Count(c)];
-          t.Send(t.table.HolderOf(c), bury ? shengji::SHJ_REQ_BURY_BOTTOM : shengji::SHJ_REQ_PLAY, cards);
-        }
-        break;
+    const BYTE* body = rec.body;
+    if (rec.kind == 5) {
+      // The current player's cards as a client would play or bury them: a cut of its hand.
+      const WORD c = r.Phase() == peer::enSjPhase::Burying ? r.Banker() : r.Current();
+      if (c < 4 && t.table.IsHeld(c) && r.Count(c) > 0 && rec.len >= 1) {
+        const bool bury = r.Phase() == peer::enSjPhase::Burying;
+        const BYTE n = bury ? BYTE(8) : BYTE(1 + body[0] % r.Count(c));
+        std::vector<BYTE> cards(1 + (bury ? 8 : n));
+        cards[0] = n;
+        for (BYTE i = 0; i < n && i < r.Count(c); ++i) cards[1 + i] = r.Hand(c)[(body[0] + i) % r.Count(c)];
+        t.Send(t.table.HolderOf(c), bury ? shengji::SHJ_REQ_BURY_BOTTOM : shengji::SHJ_REQ_PLAY, cards);
       }
-      case 6: {
-        // A call of one of the chair's own cards.
-        const peer::tagTableViewer* v = t.table.ViewerOf(user);
-        if (v != nullptr && !v->watcher && v->chair < 4 && len >= 2) {
-          const BYTE card = r.Dealt(v->chair)[body[0] % peer::kSjHandCards];
-          const WORD sub = body[1] % 3 == 0 ? shengji::SHJ_REQ_CALL
-                           : body[1] % 3 == 1 ? shengji::SHJ_REQ_COUNTER_CALL
-                                              : shengji::SHJ_REQ_POST_BOTTOM_CALL;
-          t.Send(user, sub, {card, BYTE(1 + (body[1] >> 7))});
-        }
-        break;
-      }
-      default:
-        t.AskScene(user, len >= 1 ? body[0] : 0);
-        break;
+      return true;
     }
+    if (rec.kind == 6) {
+      // A call of one of the chair's own cards.
+      const peer::tagTableViewer* v = t.table.ViewerOf(rec.user);
+      if (v != nullptr && !v->watcher && v->chair < 4 && rec.len >= 2) {
+        const BYTE card = r.Dealt(v->chair)[body[0] % peer::kSjHandCards];
+        const WORD sub = body[1] % 3 == 0 ? shengji::SHJ_REQ_CALL
+                         : body[1] % 3 == 1 ? shengji::SHJ_REQ_COUNTER_CALL
+                                            : shengji::SHJ_REQ_POST_BOTTOM_CALL;
+        t.Send(rec.user, sub, {card, BYTE(1 + (body[1] >> 7))});
+      }
+      return true;
+    }
+    return false;
+  };
+  fuzz.Feed(data, size, own, [&] {
     // The server's own books stay two decks.
+    const peer::CSjRound& r = t.game->Round();
     unsigned total = 0;
     for (WORD c = 0; c < 4; ++c) {
       if (r.Count(c) > shengji::SHJ_MAX_CARDS || !shengji::IsCardList(r.Hand(c), r.Count(c))) __builtin_trap();
       total += r.Count(c);
     }
     if (total > 108 || r.PointCards().size() > shengji::SHJ_POINT_MAX) __builtin_trap();
-  }
+  });
   // Whatever happened, time alone moves a game on to its end.
   auto where = [&] {
     const peer::CSjRound& r = t.game->Round();
