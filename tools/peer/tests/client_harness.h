@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,6 +22,14 @@
 #include "wire/frame_messages.h"
 
 namespace peer_testing {
+
+// The user who sits in a chair.
+inline DWORD UserOf(WORD chair) { return 1000u + chair; }
+
+inline std::vector<BYTE> Sorted(std::vector<BYTE> cards) {
+  std::sort(cards.begin(), cards.end());
+  return cards;
+}
 
 // What the wiring keeps of every client, whatever its game.
 struct CWiredClient {
@@ -56,8 +65,6 @@ class CWiredTableBase {
   CWiredTableBase& operator=(const CWiredTableBase&) = delete;
   virtual ~CWiredTableBase() = default;
 
-  static DWORD UserOfChair(WORD chair) { return 1000u + chair; }
-
   // A client for `user`, a player in its chair or a watcher of it. Replaces one the user had.
   Client& Attach(DWORD user, WORD chair, bool lookon) {
     std::unique_ptr<Client> client = MakeClient(chair, lookon);
@@ -70,9 +77,9 @@ class CWiredTableBase {
   // A player takes its chair and its client asks for the table, as the frame does.
   Client& Sit(WORD chair) {
     held[chair] = true;
-    EXPECT_TRUE(t.table.SitDown(UserOfChair(chair), chair));
-    Client& client = Attach(UserOfChair(chair), chair, false);
-    EXPECT_TRUE(t.AskScene(UserOfChair(chair)));
+    EXPECT_TRUE(t.table.SitDown(UserOf(chair), chair));
+    Client& client = Attach(UserOf(chair), chair, false);
+    EXPECT_TRUE(t.AskScene(UserOf(chair)));
     Pump();
     return client;
   }

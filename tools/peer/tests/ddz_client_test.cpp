@@ -20,8 +20,6 @@ using namespace dove;
 using Stage = peer::CDdzGame::enStage;
 using Cards = std::vector<BYTE>;
 
-DWORD UserOf(WORD chair) { return 1000u + chair; }
-
 // One Dove client: the fake frame, the model and its view port.
 struct CClient : CFramedClient, IDoveViewPort {
   CClient(WORD chair, bool lookon, const std::vector<bool>& held)
@@ -75,8 +73,9 @@ class CWiredTable : public CWiredTableBase<CDdzTestTable, CClient> {
         if (ch == own || g.Shown(ch)) continue;
         const BYTE* hand = c->model.KnownHand(ch);
         for (BYTE i = 0; i < c->model.KnownCount(ch); ++i)
-          if (!(ch == g.Banker() && std::find(g.BackCards(), g.BackCards() + 3, hand[i]) != g.BackCards() + 3))
+          if (!(ch == g.Banker() && std::find(g.BackCards(), g.BackCards() + 3, hand[i]) != g.BackCards() + 3)) {
             EXPECT_EQ(hand[i], 0) << "user " << user << " knows a hidden card of chair " << ch;
+          }
       }
     }
   }
@@ -204,7 +203,9 @@ TEST(DdzClient, AClientReenteringAtEachStatusGoesOnWithTheGame) {
         EXPECT_EQ(known, truth);
       }
     }
-    if (m.expect == DDZ_STATUS_DOUBLING || m.expect == DDZ_STATUS_PLAYING) EXPECT_EQ(me->model.Banker(), w.t.game->Banker());
+    if (m.expect == DDZ_STATUS_DOUBLING || m.expect == DDZ_STATUS_PLAYING) {
+      EXPECT_EQ(me->model.Banker(), w.t.game->Banker());
+    }
     if (m.expect == DDZ_STATUS_PLAYING) {
       EXPECT_EQ(me->model.TableCount(), w.t.game->TableCount());
       EXPECT_EQ(me->model.BombMultiple(), w.t.game->BombMultiple());

@@ -19,13 +19,6 @@ using namespace peer_testing;
 using namespace ferrundo;
 using Cards = std::vector<BYTE>;
 
-DWORD UserOf(WORD chair) { return 1000u + chair; }
-
-Cards Sorted(Cards b) {
-  std::sort(b.begin(), b.end());
-  return b;
-}
-
 struct CClient : CFramedClient {
   CClient(WORD chair, bool lookon, const std::vector<bool>& held, BYTE ownState)
       : CFramedClient(4, chair, lookon, held), model(frame, view) {

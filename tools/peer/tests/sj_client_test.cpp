@@ -19,13 +19,6 @@ using namespace peer_testing;
 using namespace shengji;
 using Cards = std::vector<BYTE>;
 
-DWORD UserOf(WORD chair) { return 1000u + chair; }
-
-Cards Sorted(Cards b) {
-  std::sort(b.begin(), b.end());
-  return b;
-}
-
 struct CClient : CFramedClient {
   CClient(EShjEdition edition, WORD chair, bool lookon, const std::vector<bool>& held)
       : CFramedClient(4, chair, lookon, held), model(edition, frame, view) {
@@ -57,7 +50,9 @@ class CWiredTable : public CWiredTableBase<CSjTestTable, CClient> {
       for (WORD ch = 0; ch < 4; ++ch) open = open || r.TrickCount(ch) != 0;
       for (WORD ch = 0; ch < 4; ++ch) {
         const BYTE shown = c->model.TrickCount(ch);
-        if (open || shown != 0) EXPECT_EQ(open ? r.TrickCount(ch) : r.LastCount(ch), shown) << "user " << user << " chair " << ch;
+        if (open || shown != 0) {
+          EXPECT_EQ(open ? r.TrickCount(ch) : r.LastCount(ch), shown) << "user " << user << " chair " << ch;
+        }
       }
     }
   }

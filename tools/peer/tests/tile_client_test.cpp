@@ -22,8 +22,6 @@ using namespace peer_testing;
 using namespace tiles;
 using tiles::testing::CGameRig;
 
-DWORD UserOf(WORD chair) { return 1000u + chair; }
-
 bool SameBoard(const tagTileBoard& a, const tagTileBoard& b) { return std::memcmp(a.cells, b.cells, TILE_CELLS) == 0; }
 
 int Tiles(const tagTileBoard& board) {
