@@ -286,12 +286,10 @@ bool CGameClientChannel::OnClientMessage(WORD main, WORD sub, const void* body, 
       // The client speaks for the user on the room link: game groups only.
       if (!IsGameGroup(relay.wMainCmd)) return false;
       const WORD rest = WORD(size - BR_RELAY_HEAD_SIZE);
-      // The client waits on its message while the room link's send runs: answer first, from a
-      // copy, since the client's data lasts only while it waits.
-      BYTE copy[BR_RELAY_MAX_BODY];
-      if (rest > 0) std::memcpy(copy, static_cast<const BYTE*>(body) + BR_RELAY_HEAD_SIZE, rest);
-      host_.AnswerClient();
-      link_.SendToServer(relay.wMainCmd, relay.wSubCmd, rest > 0 ? copy : nullptr, rest);
+      // Sent before the client is answered: the client answers the room's own messages as they
+      // come, so its wait here holds nobody up, and the server's answer is sooner on its way.
+      link_.SendToServer(relay.wMainCmd, relay.wSubCmd,
+                         rest > 0 ? static_cast<const BYTE*>(body) + BR_RELAY_HEAD_SIZE : nullptr, rest);
       return true;
     }
     case BR_MAIN_SESSION: {

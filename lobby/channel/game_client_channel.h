@@ -26,9 +26,6 @@ struct IClientHostPort {
   virtual ~IClientHostPort() = default;
   // One channel message; the result is not needed (a client that is gone simply misses it).
   virtual void SendToWindow(DWORD to, DWORD from, WORD main, WORD sub, const void* body, WORD size) = 0;
-  // The client's message being handled is taken: the client may go on before the room has done
-  // its own work for it. Nothing when no other process waits on the message.
-  virtual void AnswerClient() = 0;
   // The id of the process that owns the window, 0 for no window.
   virtual DWORD GetWindowProcessId(DWORD wnd) = 0;
   virtual void ShowWindow(DWORD wnd, bool show) = 0;

@@ -114,6 +114,8 @@ class CKaldrisCore {
   bool HasTable() const { return haveSetup_; }
   bool IsInitDone() const { return initDone_; }
   bool IsClosed() const { return closed_; }
+  // Whether a message from `sender` is heard at all: the room's window, to an open kernel.
+  bool HearsFrom(DWORD sender) const { return block_ != nullptr && !closed_ && sender == roomWnd_; }
 
  private:
   bool SendToLobby(WORD main, WORD sub, const void* body, WORD size);

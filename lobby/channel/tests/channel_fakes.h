@@ -25,10 +25,6 @@ class CFakeHost : public IClientHostPort {
     sent.push_back(m);
     if (onSend) onSend(sent.back());
   }
-  void AnswerClient() override {
-    ++answers;
-    if (onAnswer) onAnswer();
-  }
   DWORD GetWindowProcessId(DWORD wnd) override {
     auto it = windowProcess.find(wnd);
     return it == windowProcess.end() ? 0 : it->second;
@@ -79,8 +75,6 @@ class CFakeHost : public IClientHostPort {
   DWORD waitMs = 0;
   bool endsOnWait = true;
   std::function<void()> duringWait;
-  int answers = 0;
-  std::function<void()> onAnswer;
 };
 
 struct tagServerSend {

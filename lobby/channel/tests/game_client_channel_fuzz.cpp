@@ -18,7 +18,6 @@ class CHost : public IClientHostPort {
     const BYTE* b = static_cast<const BYTE*>(body);
     for (WORD i = 0; i < size; ++i) sum += b[i];
   }
-  void AnswerClient() override {}
   DWORD GetWindowProcessId(DWORD wnd) override { return wnd == 0x3030 ? 77 : 0; }
   void ShowWindow(DWORD, bool) override {}
   void BringToFront(DWORD) override {}

@@ -2,7 +2,6 @@
 // while the client starts, serving a running client again and closing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -280,18 +279,11 @@ TEST_P(RelayUp, OnlyGameGroupsWithinTheBodyLimit) {
   AddUser(kOwnId, kOwnTable, 1, PLAYER_SEATED);
   StartAndAnnounce();
   std::vector<BYTE> msg = c.bodySize == SIZE_MAX ? std::vector<BYTE>{100, 0, 1} : Relay(c.main, 9, c.bodySize);
-  // The client is answered before the room link's send, and its data may be gone by then.
-  host.onAnswer = [&] {
-    EXPECT_TRUE(link.sends.empty()) << "answered after the send";
-    std::fill(msg.begin() + 4, msg.end(), BYTE(0xEE));
-  };
   EXPECT_EQ(FromClient(BR_MAIN_RELAY, BR_RELAY_UP, msg), c.accepted);
   if (!c.accepted) {
     EXPECT_TRUE(link.sends.empty());
-    EXPECT_EQ(host.answers, 0) << "a refused message is answered by its handler's result";
     return;
   }
-  EXPECT_EQ(host.answers, 1);
   ASSERT_EQ(link.sends.size(), 1u);
   EXPECT_EQ(link.sends[0].main, c.main);
   EXPECT_EQ(link.sends[0].sub, 9);

@@ -61,11 +61,6 @@ void CClientHost::SendToWindow(DWORD to, DWORD from, WORD main, WORD sub, const 
   CIPCSendCopyData(WindowFromValue(to), WindowFromValue(from)).SendData(main, sub, body, size);
 }
 
-void CClientHost::AnswerClient() {
-  // The copy-data handlers answer TRUE for a message they take.
-  if (::InSendMessage()) ::ReplyMessage(TRUE);
-}
-
 DWORD CClientHost::GetWindowProcessId(DWORD wnd) {
   HWND hwnd = WindowFromValue(wnd);
   if (wnd == 0 || !::IsWindow(hwnd)) return 0;

@@ -49,7 +49,6 @@ class CClientHost : public IClientHostPort {
   explicit CClientHost(std::wstring folder);
 
   void SendToWindow(DWORD to, DWORD from, WORD main, WORD sub, const void* body, WORD size) override;
-  void AnswerClient() override;
   DWORD GetWindowProcessId(DWORD wnd) override;
   void ShowWindow(DWORD wnd, bool show) override;
   void BringToFront(DWORD wnd) override;

@@ -162,6 +162,7 @@ void CRoomPage::UpdateClientInfo() {
 }
 
 bool CRoomPage::OnInitDialog() {
+  channelTap_.Attach(m_hWnd, &CRoomPage::ChannelMessage, this);
   HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
   ListView_SetTextColor(list, RGB(0x0A, 0x0A, 0x0A));
@@ -478,9 +479,18 @@ void CRoomPage::SendChatInput() {
   SetFocus(GetDlgItem(IDC_ROOM_CHAT_INPUT));
 }
 
+bool CRoomPage::ChannelMessage(void* page, HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (msg != WM_COPYDATA) return false;
+  auto* self = static_cast<CRoomPage*>(page);
+  *result = self->channelSink_.OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam))
+                ? TRUE
+                : FALSE;
+  return true;
+}
+
 LRESULT CRoomPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_COPYDATA: {
+    case WM_COPYDATA: {  // only when the tap could not be set
       const bool taken = channelSink_.OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
       SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, taken ? TRUE : FALSE);
       return taken ? TRUE : FALSE;

@@ -24,6 +24,7 @@
 #include "lobby/tables/win/table_grid_wnd.h"
 #include "platform/sonteral/sonteral.h"
 #include "platform/winui/dialog.h"
+#include "platform/winui/window_tap.h"
 
 namespace lobby {
 
@@ -154,6 +155,7 @@ class CRoomPage final : public CDialog,
 
  protected:
   bool OnInitDialog() override;
+  static bool ChannelMessage(void* page, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
   bool OnCommand(WORD id, WORD code, HWND control) override;
   bool OnNotify(NMHDR* header, LRESULT& result) override;
   void OnSize(UINT type, int width, int height) override;
@@ -209,6 +211,8 @@ class CRoomPage final : public CDialog,
   CRoomModel model_;
   CGameClientChannel channel_;
   CClientChannelSink channelSink_;
+  // The client's messages, taken before the dialog's own procedure (see CWindowTap).
+  winui::CWindowTap channelTap_;
   BYTE sortDirection_ = 0;
   IUserEntry* selected_ = nullptr;  // the user of the selected row
   bool keepSelection_ = false;      // the page moves the selection itself

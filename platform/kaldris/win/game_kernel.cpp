@@ -1,7 +1,5 @@
 #include "platform/kaldris/win/game_kernel.h"
 
-#include <commctrl.h>
-
 #include "platform/pondria/ipc_copy_data.h"
 #include "platform/winui/text.h"
 
@@ -10,7 +8,6 @@ namespace {
 // Posted to the game's window when the lobby asks for the close: the close runs after the
 // channel message that asked for it has been answered.
 const UINT kCloseNowMessage = WM_APP + 0x3F01;
-constexpr UINT_PTR kSubclassId = 0x4B4C;
 
 HWND WindowFromValue(DWORD value) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(value)); }
 DWORD WindowValue(HWND wnd) { return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(wnd)); }
@@ -46,7 +43,7 @@ bool CGameKernel::StartKernel(const char* commandLine, IUnknownEx* sink) {
   HWND frame = events->GetFrameWindow();
   // The lobby knows the client by this one window: hello, every message and the boss key.
   if (frame == nullptr || !::IsWindow(frame) || ::GetParent(frame) != nullptr) return false;
-  if (!::SetWindowSubclass(frame, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) return false;
+  if (!m_tap.Attach(frame, &CGameKernel::FrameMessage, this)) return false;
   m_sink = events;
   m_frame = frame;
   if (!m_core.StartKernel(commandLine, WindowValue(frame))) {
@@ -71,7 +68,7 @@ void CGameKernel::Detach() {
   if (m_frame != nullptr) {
     if (::IsWindow(m_frame)) {
       ::KillTimer(m_frame, kSecondTimerId);
-      ::RemoveWindowSubclass(m_frame, SubclassProc, kSubclassId);
+      m_tap.Detach();
     }
     m_frame = nullptr;
   }
@@ -79,8 +76,8 @@ void CGameKernel::Detach() {
   m_mapping.Reset();
 }
 
-LRESULT CALLBACK CGameKernel::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  auto* self = reinterpret_cast<CGameKernel*>(data);
+bool CGameKernel::FrameMessage(void* context, HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* self = static_cast<CGameKernel*>(context);
   switch (msg) {
     case WM_COPYDATA: {
       const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -89,39 +86,77 @@ LRESULT CALLBACK CGameKernel::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, L
       WORD size = 0;
       if (cds == nullptr || cds->dwData != bridge::BR_COPYDATA_TAG ||
           !bridge::DecodeBridgePacket(DWORD(cds->dwData), cds->lpData, cds->cbData, &head, &body, &size))
-        break;
-      const HWND sender = reinterpret_cast<HWND>(wParam);
-      bool accepted = false;
-      try {
-        accepted = self->m_core.OnChannelMessage(WindowValue(sender), head.wMainCmd, head.wSubCmd, body, size);
-      } catch (...) {
-        accepted = false;  // nothing leaves the window procedure
+        return false;
+      const DWORD sender = WindowValue(reinterpret_cast<HWND>(wParam));
+      // The lobby waits on each message it sends. A game message is answered as soon as it is
+      // held, so that the lobby is free again while the game handles it (and answers it through
+      // the lobby). Whatever the lobby sends meanwhile waits its turn instead of running inside
+      // the game's handler.
+      const bool game = head.wMainCmd == bridge::BR_MAIN_RELAY && head.wSubCmd == bridge::BR_RELAY_DOWN;
+      if ((game || self->m_delivering) && self->HoldLobbyMessage(sender, head.wMainCmd, head.wSubCmd, body, size)) {
+        if (::InSendMessage()) ::ReplyMessage(TRUE);
+        self->DeliverHeld();
+        *result = TRUE;
+        return true;
       }
-      if (self->m_observer) self->m_observer(head.wMainCmd, head.wSubCmd, size, accepted);
-      return accepted ? TRUE : FALSE;
+      const bool accepted = self->HandleLobbyMessage(sender, head.wMainCmd, head.wSubCmd, body, size);
+      *result = accepted ? TRUE : FALSE;
+      return true;
     }
     case WM_TIMER:
-      if (wParam == kSecondTimerId) {
-        try {
-          self->m_core.OnSecond();
-        } catch (...) {
-        }
-        return 0;
+      if (wParam != kSecondTimerId) return false;
+      try {
+        self->m_core.OnSecond();
+      } catch (...) {
       }
-      break;
+      *result = 0;
+      return true;
+    case WM_NCDESTROY:
+      // The window's own procedure still sees its last message.
+      self->CloseKernel();
+      self->Detach();
+      return false;
     default:
-      if (msg == kCloseNowMessage) {
-        // The sink may release this kernel: nothing of it is touched afterwards.
-        if (self->m_sink != nullptr) self->m_sink->CloseFrame(true);
-        return 0;
-      }
-      if (msg == WM_NCDESTROY) {
-        self->CloseKernel();
-        self->Detach();
-      }
-      break;
+      if (msg != kCloseNowMessage) return false;
+      // The sink may release this kernel: nothing of it is touched afterwards.
+      if (self->m_sink != nullptr) self->m_sink->CloseFrame(true);
+      *result = 0;
+      return true;
   }
-  return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+bool CGameKernel::HoldLobbyMessage(DWORD sender, WORD main, WORD sub, const BYTE* body, WORD size) {
+  if (!m_core.HearsFrom(sender) || m_held.size() >= kMaxHeld) return false;
+  try {
+    // The sender's data lasts only while it waits.
+    m_held.push_back({sender, main, sub, std::vector<BYTE>(body, body + size)});
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void CGameKernel::DeliverHeld() {
+  if (m_delivering) return;  // the handler below us delivers it next
+  m_delivering = true;
+  while (!m_held.empty()) {
+    const tagHeldMessage held = std::move(m_held.front());
+    m_held.pop_front();
+    HandleLobbyMessage(held.sender, held.main, held.sub, held.body.empty() ? nullptr : held.body.data(),
+                       WORD(held.body.size()));
+  }
+  m_delivering = false;
+}
+
+bool CGameKernel::HandleLobbyMessage(DWORD sender, WORD main, WORD sub, const void* body, WORD size) {
+  bool accepted = false;
+  try {
+    accepted = m_core.OnChannelMessage(sender, main, sub, body, size);
+  } catch (...) {
+    accepted = false;  // nothing leaves the window procedure
+  }
+  if (m_observer) m_observer(main, sub, size, accepted);
+  return accepted;
 }
 
 // ---- host ----

@@ -7,11 +7,14 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <functional>
+#include <vector>
 
 #include "common/component.h"
 #include "platform/kaldris/kaldris_core.h"
 #include "platform/winui/handle.h"
+#include "platform/winui/window_tap.h"
 
 // {04945103-6119-4812-A5CC-60FBED311DAC}
 constexpr GUID IID_IGameKernel = {0x04945103, 0x6119, 0x4812, {0xA5, 0xCC, 0x60, 0xFB, 0xED, 0x31, 0x1D, 0xAC}};
@@ -143,7 +146,18 @@ class CGameKernel final : public IGameKernel {
     CGameKernel& m_kernel;
   };
 
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+  static bool FrameMessage(void* context, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // A lobby message taken and answered before it is handled.
+  struct tagHeldMessage {
+    DWORD sender;
+    WORD main;
+    WORD sub;
+    std::vector<BYTE> body;
+  };
+  static constexpr std::size_t kMaxHeld = 256;
+  bool HoldLobbyMessage(DWORD sender, WORD main, WORD sub, const BYTE* body, WORD size);
+  void DeliverHeld();
+  bool HandleLobbyMessage(DWORD sender, WORD main, WORD sub, const void* body, WORD size);
   void Detach();
 
   bool m_owned;
@@ -153,6 +167,9 @@ class CGameKernel final : public IGameKernel {
   IGameKernelEvents* m_sink = nullptr;
   IUnknownEx* m_chat = nullptr;
   HWND m_frame = nullptr;
+  winui::CWindowTap m_tap;
+  std::deque<tagHeldMessage> m_held;
+  bool m_delivering = false;
   CHandle m_mapping;
   CMappedView m_view;
   tagKernelServerInfo m_serverInfo = {};

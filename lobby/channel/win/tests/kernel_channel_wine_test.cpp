@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ class CGameSink : public IGameKernelEvents {
  public:
   HWND window = nullptr;
   std::vector<std::string> events;
+  std::function<void(WORD sub)> onData;
 
   void COMPONENT_CALL Release() override {}
   void* COMPONENT_CALL QueryInterface(const GUID& iid, DWORD version) override {
@@ -70,6 +72,7 @@ class CGameSink : public IGameKernelEvents {
   bool COMPONENT_CALL OnSeatClock(WORD, UINT, UINT) override { return true; }
   bool COMPONENT_CALL OnGameData(const WORD command[2], const void*, WORD size) override {
     events.push_back("data " + std::to_string(command[0]) + " " + std::to_string(command[1]) + " " + std::to_string(size));
+    if (onData) onData(command[1]);
     return true;
   }
   bool COMPONENT_CALL OnFrameNotice(const char*) override { return false; }
@@ -179,6 +182,49 @@ TEST_F(KernelTest, StartsOnTheGamesWindowAndFollowsTheRoom) {
   PumpFor(200);
   ASSERT_EQ(m_sink.events.size(), 3u);
   EXPECT_EQ(m_sink.events[2], "close lobby");
+}
+
+// The lobby is answered as soon as a game message is taken, and what it sends while the game
+// handles one (the game answering through the lobby, say) waits its turn instead of running
+// inside the game's handler.
+TEST_F(KernelTest, WhatTheLobbySendsWhileTheGameHandlesAMessageWaitsItsTurn) {
+  ASSERT_TRUE(m_kernel->StartKernel(CommandLine().c_str(), &m_sink));
+  bridge::tagBridgeRoomSetup setup{};
+  setup.dwUserID = 501;
+  setup.wTableNo = 2;
+  setup.wSeatNo = 3;
+  setup.wChairCount = 4;
+  SendFromRoom(bridge::BR_MAIN_ROOM, bridge::BR_ROOM_SETUP, &setup, sizeof(setup));
+  CWnd stranger;
+  CWnd::tagCreateArgs args;
+  ASSERT_TRUE(stranger.Create(args));
+
+  auto relay = [](BYTE sub, BYTE mark) { return std::vector<BYTE>{100, 0, sub, 0, mark}; };
+  std::vector<bool> answers;
+  m_sink.onData = [&](WORD sub) {
+    if (sub != 9) return;
+    std::vector<BYTE> next = relay(10, 1);
+    answers.push_back(CIPCSendCopyData(m_game, m_room).SendData(bridge::BR_MAIN_RELAY, bridge::BR_RELAY_DOWN,
+                                                                next.data(), WORD(next.size())));
+    next = relay(11, 2);
+    answers.push_back(CIPCSendCopyData(m_game, m_room).SendData(bridge::BR_MAIN_RELAY, bridge::BR_RELAY_DOWN,
+                                                                next.data(), WORD(next.size())));
+    next = relay(12, 3);
+    answers.push_back(CIPCSendCopyData(m_game, stranger).SendData(bridge::BR_MAIN_RELAY, bridge::BR_RELAY_DOWN,
+                                                                  next.data(), WORD(next.size())));
+    m_sink.events.push_back("handled 9");
+  };
+  const std::vector<BYTE> first = relay(9, 0);
+  EXPECT_TRUE(CIPCSendCopyData(m_game, m_room).SendData(bridge::BR_MAIN_RELAY, bridge::BR_RELAY_DOWN, first.data(),
+                                                        WORD(first.size())));
+  EXPECT_EQ(answers, (std::vector<bool>{true, true, false})) << "the room's are taken, a stranger's refused";
+  EXPECT_EQ(m_sink.events, (std::vector<std::string>{"data 100 9 1", "handled 9", "data 100 10 1", "data 100 11 1"}))
+      << "one after the other, in the order sent";
+
+  // Out of any handler, a message the kernel refuses is still answered so.
+  const BYTE shortRelay[2] = {100, 0};
+  EXPECT_FALSE(CIPCSendCopyData(m_game, stranger).SendData(bridge::BR_MAIN_RELAY, bridge::BR_RELAY_DOWN, shortRelay, 2));
+  EXPECT_FALSE(CIPCSendCopyData(m_game, m_room).SendData(bridge::BR_MAIN_ROSTER, bridge::BR_ROSTER_STATE, shortRelay, 2));
 }
 
 TEST_F(KernelTest, RefusesAChildWindowAndABadCommandLine) {
