@@ -9,8 +9,8 @@ using namespace mahjong;
 
 namespace {
 
-// Depth-first over the kinds: at each kind a pung, a chow, the pair, a partial meld (pair, two
-// neighbours, a gap) or a tile left over. The value is 2 per meld, 1 per partial meld (melds
+// Depth-first over the kinds: at the lowest kind left a pung, a chow, the pair, a partial meld
+// (pair, two neighbours, a gap), or what is left of it single. The value is 2 per meld, 1 per partial meld (melds
 // and partials at most 4 together) and 1 for the pair.
 class CSplitSearch {
  public:
@@ -24,13 +24,18 @@ class CSplitSearch {
  private:
   static bool Suit(int i) { return !IsHonourIndex(i); }
 
+  int Value() const { return 2 * melds_ + std::min(partials_, std::max(0, 4 - melds_)) + (pair_ ? 1 : 0); }
+
   void Visit(int i) {
     while (i < MJ_KIND_COUNT && c_[i] == 0) ++i;
     if (i == MJ_KIND_COUNT) {
-      const int value = 2 * melds_ + std::min(partials_, std::max(0, 4 - melds_)) + (pair_ ? 1 : 0);
-      best_ = std::max(best_, value);
+      best_ = std::max(best_, Value());
       return;
     }
+    // No tile adds more than a meld's two thirds: a branch that cannot beat the best ends.
+    int rest = 0;
+    for (int k = i; k < MJ_KIND_COUNT; ++k) rest += c_[k];
+    if (best_ >= 9 || Value() + (2 * rest + 2) / 3 <= best_) return;
     const int v = i % 9;
     if (c_[i] >= 3) Take(i, i, i);
     if (Suit(i) && v <= 6 && c_[i + 1] > 0 && c_[i + 2] > 0) Take(i, i + 1, i + 2);
@@ -46,9 +51,12 @@ class CSplitSearch {
       if (Suit(i) && v <= 7 && c_[i + 1] > 0) TakePartial(i, i + 1);
       if (Suit(i) && v <= 6 && c_[i + 2] > 0) TakePartial(i, i + 2);
     }
-    --c_[i];
-    Visit(i);
-    ++c_[i];
+    // Every group holding kind i starts at i (the kinds below are used up): what is left of it
+    // stays single.
+    const BYTE left = c_[i];
+    c_[i] = 0;
+    Visit(i + 1);
+    c_[i] = left;
   }
 
   void Take(int a, int b, int c) {

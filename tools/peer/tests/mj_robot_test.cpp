@@ -58,6 +58,69 @@ TEST(MjRobot, DistanceToAWin) {
   EXPECT_EQ(peer::WinDistance(tagHand{0x01}.counts, 5), 8);
 }
 
+// Hands built from four melds and a pair, one tile taken out and another put in: the distance
+// says "waits" exactly where the rule object finds a waiting tile, and "won" where it finds a win.
+TEST(MjRobot, DistanceAgreesWithTheRuleObject) {
+  for (enRuleSet set : {RULES_DREMASOL, RULES_BORTELAN}) {
+    const CGameRules rules(set);
+    std::uint32_t rng = 12345u + set;
+    auto next = [&](std::uint32_t n) {
+      rng = rng * 1664525u + 1013904223u;
+      return (rng >> 8) % n;
+    };
+    int waiting = 0, notWaiting = 0, won = 0;
+    for (int round = 0; round < 3000; ++round) {
+      BYTE counts[MJ_KIND_COUNT] = {};
+      int tiles = 0;
+      while (tiles < 12) {
+        const int k = int(next(MJ_KIND_COUNT));
+        if (next(2) == 0 && IsRunStartIndex(k) && counts[k] < 4 && counts[k + 1] < 4 && counts[k + 2] < 4) {
+          ++counts[k], ++counts[k + 1], ++counts[k + 2];
+          tiles += 3;
+        } else if (counts[k] <= 1) {
+          counts[k] += 3;
+          tiles += 3;
+        }
+      }
+      int pair;
+      do pair = int(next(MJ_KIND_COUNT));
+      while (counts[pair] > 2);
+      counts[pair] += 2;
+      BYTE none[MJ_KIND_COUNT];
+      EXPECT_EQ(peer::WinDistance(counts, 0), -1);
+      --counts[pair];
+      CHuRightMask rights;
+      EXPECT_EQ(rules.CheckWinningHand(counts, nullptr, 0, TileFromIndex(BYTE(pair)), &rights), MJ_ACT_HU);
+      ++counts[pair];
+      ++won;
+      // One out: waiting; one other in: maybe.
+      int out;
+      do out = int(next(MJ_KIND_COUNT));
+      while (counts[out] == 0);
+      --counts[out];
+      EXPECT_EQ(peer::WinDistance(counts, 0), 0);
+      EXPECT_GT(rules.FindWaitingTiles(counts, nullptr, 0, none), 0);
+      int swap;
+      do swap = int(next(MJ_KIND_COUNT));
+      while (counts[swap] == 0);
+      int in;
+      do in = int(next(MJ_KIND_COUNT));
+      while (counts[in] >= 4 || in == swap);
+      --counts[swap];
+      ++counts[in];
+      const bool waits = rules.FindWaitingTiles(counts, nullptr, 0, none) > 0;
+      const int distance = peer::WinDistance(counts, 0);
+      EXPECT_EQ(distance == 0, waits) << "distance " << distance;
+      EXPECT_LE(distance, 2) << "one tile changed twice";
+      ++(waits ? waiting : notWaiting);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(waiting, 100);
+    EXPECT_GT(notWaiting, 100);
+    EXPECT_EQ(won, 3000);
+  }
+}
+
 TEST(MjRobot, NearestDiscardLeavesTheHandNearestAWin) {
   struct tagCase {
     const char* what;
