@@ -26,6 +26,7 @@ class CDmjGame : public CKmjGame {
   bool Chows() const override { return true; }
   bool CiClaims() const override { return false; }
   bool ListenOffers() const override { return true; }
+  BYTE RobotListenMode() const override { return dremasol::MJ_LISTEN_BOTH; }
   unsigned TurnSeconds() const override { return dremasol::MJ_TURN_SECONDS; }
   // The dice, then the deal with the ten-second challenge window beside it.
   unsigned OpeningMs() const override { return 14000; }

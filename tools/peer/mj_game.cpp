@@ -6,6 +6,7 @@
 
 // The discard, draw, claim-prompt and trustee notices of the three programs are one layout.
 #include "mahjong/kestova/game/kestova_protocol.h"
+#include "tools/peer/mj_robot.h"
 
 namespace peer {
 
@@ -392,12 +393,12 @@ void CMjGame::OnTimer(unsigned id) {
     return;
   }
   const WORD lapsed = IsRobot(current_) ? kNone : current_;
-  RobotTurn();
+  RobotTurn(lapsed == kNone);
   // The player's client ignores the echo of its own moves: the scene shows it what was played.
   if (lapsed != kNone) table_.SendScene(table_.HolderOf(lapsed));
 }
 
-void CMjGame::RobotTurn() {
+void CMjGame::RobotTurn(bool automatic) {
   const WORD c = current_;
   if (c >= kMjChairs) return;
   const BYTE drawn = round_.Drawn(c);
@@ -412,7 +413,42 @@ void CMjGame::RobotTurn() {
       return;
     }
   }
+  if (automatic && (offers_[c] & MJ_ACT_LISTEN) && listen_[c] == 0 && listenPending_[c] == 0) {
+    BYTE seen[MJ_KIND_COUNT];
+    SeenCounts(c, seen);
+    const BYTE tile = ListenDiscard(round_.Rules(), round_.Counts(c), round_.Melds(c), round_.MeldCount(c), seen);
+    if (tile != 0) {
+      listenPending_[c] = RobotListenMode();
+      Discard(c, tile);
+      return;
+    }
+  }
+  // Right after a chow (no draw this turn), the discard that made the chow worth it.
+  const BYTE melds = round_.MeldCount(c);
+  if (automatic && drawn == 0 && melds > 0 && (round_.Melds(c)[melds - 1].kind & MJ_ACT_CHI_ANY) != 0 &&
+      listen_[c] == 0) {
+    const BYTE tile = NearestDiscard(round_.Counts(c), melds);
+    if (tile != 0) {
+      Discard(c, tile);
+      return;
+    }
+  }
   Discard(c, RobotDiscard(c));
+}
+
+void CMjGame::SeenCounts(WORD chair, BYTE seen[MJ_KIND_COUNT]) const {
+  std::memcpy(seen, round_.Counts(chair), MJ_KIND_COUNT);
+  auto add = [&](BYTE tile) {
+    const BYTE i = TileToIndex(tile);
+    if (i < MJ_KIND_COUNT && seen[i] < 4) ++seen[i];
+  };
+  for (WORD c = 0; c < kMjChairs; ++c) {
+    for (BYTE k = 0; k < round_.DiscardCount(c); ++k) add(round_.Discards(c)[k]);
+    for (BYTE m = 0; m < round_.MeldCount(c); ++m) {
+      const tagMeldItem& meld = round_.Melds(c)[m];
+      for (int k = 0; k < (meld.kind == MJ_ACT_GANG ? 4 : 3); ++k) add(meld.tiles[k]);
+    }
+  }
 }
 
 BYTE CMjGame::RobotAnswer(WORD chair) const {
@@ -421,6 +457,8 @@ BYTE CMjGame::RobotAnswer(WORD chair) const {
   if (bits & MJ_ACT_HU) return MJ_ACT_HU;
   if (bits & MJ_ACT_GANG) return MJ_ACT_GANG;
   if (bits & MJ_ACT_PENG) return MJ_ACT_PENG;
+  if (bits & MJ_ACT_CHI_ANY)
+    return HelpfulChow(round_.Counts(chair), round_.MeldCount(chair), bits & MJ_ACT_CHI_ANY, offerTile_);
   return 0;
 }
 

@@ -16,9 +16,12 @@
 // banker counts double.
 //
 // Chairs nobody holds are the automatic player's: it wins when it can, claims every kong and
-// pung, makes its own kongs, and discards the tile its hand needs least. A player who lets the
-// clock and the grace run out is moved the same way. A refused request gets a notice and the
-// scene again, so the client's table comes back to the server's.
+// pung, chows where the program allows it when the chow brings its hand nearer a win
+// (mj_robot.h), makes its own kongs, declares listen where the program has it once a discard
+// keeps a wait, and discards the tile its hand needs least (after a chow, the one that leaves it
+// nearest a win). A player who lets the clock and the grace run out is moved the same way, but
+// never into a listen. A refused request gets a notice and the scene again, so the client's
+// table comes back to the server's.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +99,8 @@ class CMjGame : public IGameModule {
   virtual bool CiClaims() const { return false; }
   // The draw offers the listen bit to a chair not yet listening.
   virtual bool ListenOffers() const { return false; }
+  // The listen mode an automatic player declares.
+  virtual BYTE RobotListenMode() const { return 1; }
   virtual unsigned TurnSeconds() const = 0;
   virtual unsigned OpeningMs() const = 0;
   // Extra notices just before the round start (a notice behind it would cut the clients' dice
@@ -173,9 +178,12 @@ class CMjGame : public IGameModule {
   void OpenClaims(WORD discarder, BYTE tile);
   void ResolveClaims();
   void ArmTurn();
-  void RobotTurn();
+  // `automatic`: the chair is nobody's (a player out of time is moved, never into a listen).
+  void RobotTurn(bool automatic);
   BYTE RobotDiscard(WORD chair) const;
   BYTE RobotAnswer(WORD chair) const;
+  // What the chair sees of each kind: its hand, every discard and every meld.
+  void SeenCounts(WORD chair, BYTE seen[mahjong::MJ_KIND_COUNT]) const;
   void OwnKong(WORD chair, BYTE tile);
   void Win(WORD chair, WORD provider, BYTE tile, bool ci);
   void FinishHand(tagMjHandEnd& end);

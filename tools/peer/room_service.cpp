@@ -129,7 +129,13 @@ std::unique_ptr<peer::IGameModule> MakeGameModule(const tagPeerRoom& room, peer:
 
 CRoomService::CRoomService(const tagPeerConfig& config, const tagPeerRoom& room, CPeerServer& server,
                            const CPeerFaces* faces)
-    : config_(config), faces_(faces), room_(room), server_(server), locked_(room.tables, 0), playing_(room.tables, 0) {
+    : config_(config),
+      faces_(faces),
+      room_(room),
+      server_(server),
+      locked_(room.tables, 0),
+      playing_(room.tables, 0),
+      robots_(room.port, room.seedSet ? room.seed : std::uint32_t(std::time(nullptr))) {
   steps_.resize(room_.script.size());
   for (std::size_t i = 0; i < steps_.size(); ++i)
     if (!ParseStep(room_.script[i], &steps_[i])) steps_[i] = tagStep{};
@@ -179,7 +185,80 @@ void CRoomService::SendToUser(DWORD userId, WORD main, WORD sub, const void* bod
   if (user != nullptr && user->connection != nullptr) user->connection->Send(main, sub, body, size);
 }
 
-void CRoomService::OnTablePlaying(WORD table, bool playing) { SetTablePlaying(table, playing); }
+void CRoomService::OnTablePlaying(WORD table, bool playing) {
+  SetTablePlaying(table, playing);
+  if (playing) return;
+  // Between games the automatic users are ready again, or leave a table nobody is at.
+  for (tagUser& u : users_)
+    if (u.robot && u.data.table == table && u.data.status == PLAYER_SEATED) {
+      u.data.status = PLAYER_READY;
+      BroadcastStatus(u);
+    }
+  UpdateRobots(table);
+}
+
+void CRoomService::UpdateRobots(WORD table) {
+  if (table >= tables_.size()) return;
+  bool needed = playing_[table] != 0;
+  for (const tagUser& u : users_) needed |= u.connection != nullptr && u.data.table == table;
+  if (needed) {
+    for (WORD chair = 0; chair < room_.chairs; ++chair)
+      if (UserAt(table, chair) == nullptr) BringRobot(table, chair);
+    return;
+  }
+  std::vector<DWORD> gone;
+  for (const tagUser& u : users_)
+    if (u.robot && u.data.table == table) gone.push_back(u.data.userId);
+  for (DWORD id : gone) RemoveRobot(id);
+}
+
+void CRoomService::BringRobot(WORD table, WORD chair) {
+  auto idTaken = [&](DWORD id) {
+    if (UserById(id) != nullptr) return true;
+    for (const tagPeerAccount& a : config_.accounts)
+      if (a.userId == id) return true;
+    for (const tagPeerRoomUser& u : room_.users)
+      if (u.userId == id) return true;
+    return false;
+  };
+  auto nameTaken = [&](const std::string& name) {
+    for (const tagUser& u : users_)
+      if (u.data.name == name) return true;
+    for (const tagPeerAccount& a : config_.accounts)
+      if (a.name == name) return true;
+    for (const tagPeerRoom& r : config_.rooms)
+      for (const tagPeerRoomUser& u : r.users)
+        if (u.name == name) return true;
+    return false;
+  };
+  tagUser robot;
+  robot.data = robots_.Make(idTaken, nameTaken);
+  robot.robot = true;
+  users_.push_back(robot);
+  tagUser& u = users_.back();
+  // As a user who comes in and sits down: the arrival, then the seat, then ready.
+  for (CPeerConnection* c : server_.ConnectionsOf(this))
+    if (UserOf(*c) != nullptr) SendArrival(*c, u);
+  u.data.table = table;
+  u.data.chair = chair;
+  u.data.status = PLAYER_SEATED;
+  BroadcastStatus(u);
+  u.data.status = playing_[table] ? PLAYER_PLAYING : PLAYER_READY;
+  BroadcastStatus(u);
+  tables_[table]->SetOccupied(chair, true);
+}
+
+void CRoomService::RemoveRobot(DWORD userId) {
+  for (auto it = users_.begin(); it != users_.end(); ++it) {
+    if (it->data.userId != userId || !it->robot) continue;
+    tagUser gone = *it;
+    users_.erase(it);
+    if (gone.data.table < tables_.size()) tables_[gone.data.table]->SetOccupied(gone.data.chair, false);
+    gone.data.status = PLAYER_GONE;
+    BroadcastStatus(gone);
+    return;
+  }
+}
 
 void CRoomService::OnUserReady(WORD table, DWORD userId) {
   tagUser* user = UserById(userId);
@@ -486,12 +565,17 @@ void CRoomService::OnProperty(CPeerConnection& connection, tagUser& user, WORD s
 void CRoomService::RemoveUser(DWORD userId) {
   for (auto it = users_.begin(); it != users_.end(); ++it) {
     if (it->data.userId != userId) continue;
-    if (peer::CGameTable* game = TableOf(*it)) game->Leave(it->data.userId);
+    if (peer::CGameTable* game = TableOf(*it)) {
+      game->Leave(it->data.userId);
+      // A user without a connection leaves its chair to the automatic player, unoccupied.
+      if (it->connection == nullptr && it->data.status != PLAYER_WATCHING) game->SetOccupied(it->data.chair, false);
+    }
     tagUser gone = *it;
     users_.erase(it);
     gone.data.status = PLAYER_GONE;
     BroadcastStatus(gone);
     if (gone.connection != nullptr) gone.connection->CloseAfterSend();
+    UpdateRobots(gone.data.table);
     return;
   }
 }
@@ -578,11 +662,13 @@ void CRoomService::OnManage(CPeerConnection& connection, tagUser& user, WORD sub
 void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, const BYTE* body, WORD size) {
   if (sub == RS_STAND_UP || sub == RS_LEAVE_GAME) {
     if (peer::CGameTable* game = TableOf(user)) game->Leave(user.data.userId);
+    const WORD left = user.data.table;
     user.data.table = INVALID_TABLE;
     user.data.chair = INVALID_CHAIR;
     user.data.status = PLAYER_IN_ROOM;
     user.scriptRunning = false;
     BroadcastStatus(user);
+    UpdateRobots(left);
     return;
   }
   tagSeatRequest request{};
@@ -595,10 +681,14 @@ void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, 
   if (user.data.status == PLAYER_PLAYING) return Refuse(connection, "你正在游戏中，不能换位置");
   WORD table = request.wTableNo, chair = request.wSeatNo;
   if (sub == RS_SIT_DOWN && room_.hide && table == INVALID_TABLE && chair == INVALID_CHAIR) {
-    // The server chooses: the first free chair of a table that is not playing.
-    for (WORD t = 0; t < room_.tables && table == INVALID_TABLE; ++t)
-      for (WORD c = 0; c < room_.chairs && table == INVALID_TABLE; ++c)
-        if (!playing_[t] && UserAt(t, c) == nullptr) table = t, chair = c;
+    // The server chooses: an automatic user's chair at a table that is not playing (somebody
+    // waits there), else the first free chair of one.
+    for (int pass = 0; pass < 2; ++pass)
+      for (WORD t = 0; t < room_.tables && table == INVALID_TABLE; ++t)
+        for (WORD c = 0; c < room_.chairs && table == INVALID_TABLE; ++c) {
+          const tagUser* there = UserAt(t, c);
+          if (!playing_[t] && (pass == 0 ? there != nullptr && there->robot : there == nullptr)) table = t, chair = c;
+        }
     if (table == INVALID_TABLE) return Refuse(connection, "没有空位置了");
   }
   if (table >= room_.tables || chair >= room_.chairs) return Refuse(connection, "桌子或椅子不存在");
@@ -610,7 +700,7 @@ void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, 
   }
   tagUser* seated = UserAt(table, chair);
   if (sub == RS_SIT_DOWN) {
-    if (seated != nullptr && seated != &user) return Refuse(connection, "此位置已经有人了");
+    if (seated != nullptr && seated != &user && !seated->robot) return Refuse(connection, "此位置已经有人了");
     if (playing_[table]) return Refuse(connection, "游戏已经开始了");
     user.data.status = PLAYER_SEATED;
   } else {
@@ -618,6 +708,9 @@ void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, 
     user.data.status = PLAYER_WATCHING;
   }
   if (peer::CGameTable* game = TableOf(user)) game->Leave(user.data.userId);
+  const WORD left = user.data.table;
+  // The automatic user makes room for the real one.
+  if (sub == RS_SIT_DOWN && seated != nullptr && seated->robot) RemoveRobot(seated->data.userId);
   user.data.table = table;
   user.data.chair = chair;
   BroadcastStatus(user);
@@ -626,6 +719,8 @@ void CRoomService::OnSeat(CPeerConnection& connection, tagUser& user, WORD sub, 
       game->SitDown(user.data.userId, chair);
     else
       game->LookOn(user.data.userId, chair);
+    if (left != table) UpdateRobots(left);
+    UpdateRobots(table);
     return;
   }
   if (sub == RS_SIT_DOWN && !steps_.empty()) {
@@ -749,6 +844,7 @@ void CRoomService::OnClosed(CPeerConnection& connection) {
     users_.erase(it);
     gone.data.status = PLAYER_GONE;
     BroadcastStatus(gone);
+    UpdateRobots(gone.data.table);
     return;
   }
 }

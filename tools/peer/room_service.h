@@ -50,7 +50,13 @@
 // A room with a roomgame line plays the game on every table instead (game_table.h): sitting
 // down or looking on puts the user at the table's game, the game messages of main 100 and 101
 // go to it, its messages go to the table's users, and its results change the users' scores.
-// A chair no connected user holds (empty, or a configured user) is an automatic player.
+// A chair no connected user holds (empty, or a configured user) is an automatic player; while
+// somebody is at a table or its game runs, every empty chair of it holds an automatic user of
+// room_robots.h: it arrives (2/100, in the room), sits (2/101 seated, then ready, or playing
+// when the table plays) and leaves the room (2/101, status 0) once nobody is at the table and
+// no game runs there. A sit request for the chair of an automatic user at a table that is not
+// playing takes the chair: the automatic user leaves the room first. In a hiding room a sit
+// without a chair takes an automatic user's chair first, so users who come meet at one table.
 #pragma once
 
 #include <list>
@@ -62,6 +68,7 @@
 #include "tools/peer/game_table.h"
 #include "tools/peer/peer_config.h"
 #include "tools/peer/peer_server.h"
+#include "tools/peer/room_robots.h"
 
 class CRoomService : public IPeerService, public peer::ITableHost {
  public:
@@ -94,6 +101,7 @@ class CRoomService : public IPeerService, public peer::ITableHost {
     bool scriptRunning = false;
     DWORD restrictBits = 0;
     std::size_t refused = 0;                // messages the expect steps did not take
+    bool robot = false;                     // an automatic user the room brought in
   };
 
   void OnLogon(CPeerConnection& connection, const BYTE* body, WORD size);
@@ -109,6 +117,11 @@ class CRoomService : public IPeerService, public peer::ITableHost {
   void SendHostileSocial(CPeerConnection& connection, DWORD ownId);
   void RunScript(tagUser& user);
   void SetTablePlaying(WORD table, bool playing);
+  // Brings automatic users into the table's empty chairs while it needs them, else takes its
+  // automatic users out.
+  void UpdateRobots(WORD table);
+  void BringRobot(WORD table, WORD chair);
+  void RemoveRobot(DWORD userId);
 
   void SendArrival(CPeerConnection& to, const tagUser& user);
   void SendStatus(CPeerConnection& to, const tagUser& user);
@@ -137,4 +150,5 @@ class CRoomService : public IPeerService, public peer::ITableHost {
   std::vector<BYTE> playing_;
   std::vector<std::unique_ptr<peer::CGameTable>> tables_;  // empty without a roomgame line
   std::vector<tagStep> steps_;                             // room_.script, read
+  peer::CRobotRoster robots_;
 };

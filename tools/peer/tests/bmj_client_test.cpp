@@ -50,8 +50,9 @@ void PlayHands(CMjWiredTable& w, CBortelanClient& me, int hands, const std::func
   }
 }
 
+// The automatic players chow and listen, so a drawn wall is rare: the seed is one that has it.
 TEST(BmjClient, OnTrusteeWholeHandsReachEveryWinKind) {
-  CMjWiredTable w("bmj", MjFastOptions(9), MjClients("bmj", false));
+  CMjWiredTable w("bmj", MjFastOptions(1), MjClients("bmj", false));
   CBortelanClient& me = B(w.Sit(3));
   std::set<DWORD> kinds;
   std::set<int> ends;

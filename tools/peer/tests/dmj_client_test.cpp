@@ -54,7 +54,7 @@ TEST(DmjClient, OnTrusteeTheClientPlaysWholeHandsAgainstTheAutomaticPlayers) {
           w.t.game()->ClaimsMade(MJ_ACT_CHI_RIGHT);
   EXPECT_GT(discardWins, 0u);
   EXPECT_GT(selfWins, 0u);
-  EXPECT_EQ(0u, chows) << "the automatic players make no chows";
+  EXPECT_GT(chows, 0u) << "the automatic players chow where it brings them nearer a win";
   EXPECT_GT(w.t.game()->ClaimsMade(MJ_ACT_PENG), 0u);
 }
 
@@ -133,8 +133,17 @@ TEST(DmjClient, AListenDeclaredThroughTheModelIsTheServersAndPlaysOnByItself) {
   EXPECT_GE(declared, 2);
   EXPECT_GT(reentered, 0);
   EXPECT_GT(listenerWins, 0u) << "a listener wins by itself";
-  // Every declaration went out as the mode, then a discard, then the notice to the table.
-  EXPECT_EQ(std::size_t(declared), w.t.host.Game(MjUserOf(0), dremasol::MJ_EVT_LISTEN).size());
+  // Every declaration went out as the mode, then a discard, then the notice to the table; the
+  // automatic players' own declarations name their chairs.
+  std::size_t own = 0, others = 0;
+  for (const std::vector<BYTE>& note : w.t.host.Game(MjUserOf(0), dremasol::MJ_EVT_LISTEN)) {
+    ASSERT_EQ(note.size(), sizeof(dremasol::tagListenNote));
+    const WORD chair = WORD(note[0] | note[1] << 8);
+    ASSERT_LT(chair, 4);
+    ++(chair == 0 ? own : others);
+  }
+  EXPECT_EQ(std::size_t(declared), own);
+  EXPECT_GT(others, 0u);
 }
 
 TEST(DmjClient, TheChallengeRunsDuringTheDealAndThereIsNoExitVote) {

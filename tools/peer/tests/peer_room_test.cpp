@@ -1,13 +1,16 @@
 // The peer's room server driven by the lobby's own room model over a real loopback link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cards/dove/game/dove_protocol.h"
 #include "common/md5.h"
+#include "lobby/rooms/seat_rules.h"
 #include "lobby/rooms/tests/room_fakes.h"
+#include "tools/peer/room_robots.h"
 #include "tools/peer/tests/peer_harness.h"
 
 namespace {
@@ -756,3 +759,244 @@ TEST_F(PeerRoom, MasterKicksAUserAndTheRoomShowsIt) {
 }
 
 }  // namespace
+
+// ---- automatic users ----
+
+namespace {
+
+// A seat request as the lobby's would be, sent past the lobby's own checks (it never asks for a
+// taken chair).
+bool SendSeat(CLinkedRoom& r, WORD sub, WORD table, WORD chair) {
+  tagSeatRequest request;
+  const WORD size = BuildSeatRequest(table, chair, "", &request);
+  return r.client.Send(RS_GROUP_USER, sub, &request, size);
+}
+
+IUserEntry* ChairUser(CLinkedRoom& r, WORD table, WORD chair) { return r.room->GetGrid().GetChairUser(table, chair); }
+
+bool IsAutomatic(IUserEntry* u) { return u != nullptr && peer::IsRobotUserId(u->GetUserID()); }
+
+}  // namespace
+
+// Two names of the automatic users' list are left free (every other is a configured user's): the
+// users the room brings in for a table's empty chairs have those, and a record of their own.
+TEST_F(PeerRoom, AutomaticUsersTakeTheEmptyChairsWhenAPlayerSitsAndLeaveWithIt) {
+  std::string config =
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=5 think=0 deal=0 pause=0\n"
+      "roomuser 9210 3001 4001 1 1 0 0 1 1 2 100 5 5 0 0 carl\n";
+  const std::size_t names = peer::CRobotRoster::NameCount();
+  for (std::size_t i = 0; i < names; ++i)
+    if (i != 5 && i != 6)
+      config += "roomuser 9210 " + std::to_string(4000 + i) + " 0 1 1 0 0 65535 65535 1 0 0 0 0 0 " +
+                peer::CRobotRoster::NameAt(i) + "\n";
+  ASSERT_TRUE(peer.Start(config));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  const int before = r.room->GetRoster().GetUserCount();
+  EXPECT_EQ(before, int(names) - 2 + 2);
+  for (WORD t = 0; t < 4; ++t)
+    for (WORD c = 0; c < 3; ++c) EXPECT_FALSE(IsAutomatic(ChairUser(r, t, c))) << "nobody sits yet";
+
+  ASSERT_TRUE(r.room->RequestSitDown(1, 0));
+  // It arrives, sits down and says ready, as a user would.
+  ASSERT_TRUE(r.PumpUntil(
+      [&] { return IsAutomatic(ChairUser(r, 1, 2)) && ChairUser(r, 1, 2)->GetUserRecord()->cbState == PLAYER_READY; }));
+  IUserEntry* carl = r.room->GetRoster().SearchUserByUserID(3001);
+  EXPECT_EQ(ChairUser(r, 1, 1), carl);
+  EXPECT_EQ(ChairUser(r, 1, 0), r.room->GetOwnUser());
+  IUserEntry* robot = ChairUser(r, 1, 2);
+  const DWORD robotId = robot->GetUserID();
+  const tagUserData* d = robot->GetUserRecord();
+  const std::string name = robot->GetUserName();
+  EXPECT_TRUE(name == peer::CRobotRoster::NameAt(5) || name == peer::CRobotRoster::NameAt(6)) << name;
+  EXPECT_EQ(d->wTableNo, 1);
+  EXPECT_EQ(d->wSeatNo, 2);
+  EXPECT_EQ(d->cbState, PLAYER_READY);
+  EXPECT_LT(d->wAvatar, peer::kRobotFaceCount);
+  EXPECT_GE(d->lWins + d->lLosses + d->lDraws, 20);
+  EXPECT_EQ(r.room->GetRoster().GetUserCount(), before + 1);
+  // The game client hears of it as of any user at its table.
+  r.Drain(300);
+  EXPECT_NE(std::find(r.game.users.begin(), r.game.users.end(), robotId), r.game.users.end());
+  bool seatedState = false;
+  for (const auto& s : r.game.states) seatedState |= s.id == robotId && s.table == 1;
+  EXPECT_TRUE(seatedState);
+  for (WORD t : {0, 2, 3})
+    for (WORD c = 0; c < 3; ++c) EXPECT_EQ(ChairUser(r, t, c), nullptr) << t << "/" << c;
+
+  // Moving to an empty table: the old table's automatic user leaves the room, the new table's
+  // two empty chairs fill with the two free names.
+  ASSERT_TRUE(r.room->RequestSitDown(0, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return IsAutomatic(ChairUser(r, 0, 1)) && IsAutomatic(ChairUser(r, 0, 2)); }));
+  EXPECT_EQ(r.room->GetRoster().SearchUserByUserID(robotId), nullptr);
+  EXPECT_EQ(ChairUser(r, 1, 2), nullptr);
+  EXPECT_EQ(ChairUser(r, 1, 1), carl);
+  EXPECT_NE(ChairUser(r, 0, 1)->GetUserID(), ChairUser(r, 0, 2)->GetUserID());
+  EXPECT_NE(std::string(ChairUser(r, 0, 1)->GetUserName()), ChairUser(r, 0, 2)->GetUserName());
+  for (WORD c : {1, 2}) {
+    const std::string n = ChairUser(r, 0, c)->GetUserName();
+    EXPECT_TRUE(n == peer::CRobotRoster::NameAt(5) || n == peer::CRobotRoster::NameAt(6)) << n;
+  }
+  EXPECT_EQ(r.room->GetRoster().GetUserCount(), before + 2);
+
+  // Standing up empties the table: both leave.
+  ASSERT_TRUE(r.client.Send(RS_GROUP_USER, RS_STAND_UP, nullptr, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return r.room->GetRoster().GetUserCount() == before; }));
+  for (WORD t = 0; t < 4; ++t)
+    for (WORD c = 0; c < 3; ++c) EXPECT_FALSE(IsAutomatic(ChairUser(r, t, c))) << t << "/" << c;
+  EXPECT_EQ(ChairUser(r, 1, 1), carl);
+  EXPECT_TRUE(r.refused.empty());
+}
+
+// A real user takes an automatic user's chair at a table that is not playing; at a playing table
+// the chair stays taken; a player who leaves during a game leaves its chair to a new one.
+TEST_F(PeerRoom, ARealUserTakesTheChairOfAnAutomaticUser) {
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "account bert other 1002 2002 6 0 0 Club\n"
+      "account cara third 1003 2003 7 0 0 Club\n"
+      "room 9210 101 900 4 3 1 0 0\n"
+      "roomgame 9210 ddz seed=5 think=0 deal=0 pause=0\n"));
+  CLinkedRoom a(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(a));
+  ASSERT_TRUE(a.room->RequestSitDown(0, 0));
+  ASSERT_TRUE(a.PumpUntil([&] { return IsAutomatic(ChairUser(a, 0, 1)) && IsAutomatic(ChairUser(a, 0, 2)); }));
+  const DWORD first = ChairUser(a, 0, 1)->GetUserID(), second = ChairUser(a, 0, 2)->GetUserID();
+  // A lobby that comes later sees them in their chairs.
+  CLinkedRoom b(peer.Address(), 1002, "other");
+  ASSERT_TRUE(Serving(b));
+  ASSERT_NE(ChairUser(b, 0, 1), nullptr);
+  EXPECT_EQ(ChairUser(b, 0, 1)->GetUserID(), first);
+  EXPECT_EQ(ChairUser(b, 0, 1)->GetUserRecord()->cbState, PLAYER_READY);
+  EXPECT_FALSE(b.room->CanSitAt(0, 1, false, false)) << "the lobby shows the chair taken";
+
+  ASSERT_TRUE(SendSeat(b, RS_SIT_DOWN, 0, 1));
+  ASSERT_TRUE(b.PumpUntil([&] { return ChairUser(b, 0, 1) == b.room->GetOwnUser(); }));
+  EXPECT_EQ(b.room->GetRoster().SearchUserByUserID(first), nullptr) << "it left the room";
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetRoster().SearchUserByUserID(first) == nullptr; }));
+  a.Drain(300);
+  ASSERT_NE(ChairUser(a, 0, 1), nullptr);
+  EXPECT_EQ(ChairUser(a, 0, 1)->GetUserID(), 1002u);
+  ASSERT_NE(ChairUser(a, 0, 2), nullptr);
+  EXPECT_EQ(ChairUser(a, 0, 2)->GetUserID(), second) << "the other one stays";
+  EXPECT_TRUE(b.view.messages.empty());
+
+  // Both say ready: the table plays, and a third user cannot take the automatic chair now.
+  ASSERT_TRUE(a.client.Send(101, 2, nullptr, 0));
+  ASSERT_TRUE(b.client.Send(101, 2, nullptr, 0));
+  ASSERT_TRUE(a.PumpUntil([&] { return a.room->GetGrid().QueryPlayFlag(0); }));
+  CLinkedRoom c(peer.Address(), 1003, "third");
+  ASSERT_TRUE(Serving(c));
+  ASSERT_TRUE(SendSeat(c, RS_SIT_DOWN, 0, 2));
+  ASSERT_TRUE(c.PumpUntil([&] { return !c.view.messages.empty(); }));
+  EXPECT_EQ(c.view.messages.back(), "游戏已经开始了");
+  ASSERT_NE(ChairUser(c, 0, 2), nullptr);
+  EXPECT_EQ(ChairUser(c, 0, 2)->GetUserID(), second);
+
+  // bert's link goes during the game: its chair is the automatic player's, with a user of its own.
+  b.client.Close();
+  ASSERT_TRUE(a.PumpUntil([&] {
+    return IsAutomatic(ChairUser(a, 0, 1)) && ChairUser(a, 0, 1)->GetUserRecord()->cbState == PLAYER_PLAYING;
+  }));
+  EXPECT_NE(ChairUser(a, 0, 1)->GetUserID(), first) << "a new id";
+  EXPECT_EQ(ChairUser(a, 0, 2)->GetUserID(), second);
+  EXPECT_TRUE(a.refused.empty());
+}
+
+// In a hiding room the server's choice of a chair takes an automatic user's first, so users
+// who come meet at the table where somebody waits.
+TEST_F(PeerRoom, HiddenRoomSeatsTheNextUserInAnAutomaticUsersChair) {
+  ASSERT_TRUE(peer.Start(
+      "account alice secret 1001 2001 5 0 0 Club\n"
+      "account bert other 1002 2002 6 0 0 Club\n"
+      "room 9210 101 900 4 3 1 1 0\n"
+      "roomgame 9210 ddz seed=5 think=0 deal=0 pause=0\n"));
+  CLinkedRoom a(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(a));
+  ASSERT_TRUE(SendSeat(a, RS_SIT_DOWN, INVALID_TABLE, INVALID_CHAIR));
+  IUserEntry* own = a.room->GetOwnUser();
+  ASSERT_TRUE(a.PumpUntil([&] { return own->GetUserRecord()->wTableNo == 0; }));
+  const WORD ownChair = own->GetUserRecord()->wSeatNo;
+  ASSERT_TRUE(a.PumpUntil([&] {
+    int n = 0;
+    for (WORD c = 0; c < 3; ++c) n += IsAutomatic(ChairUser(a, 0, c));
+    return n == 2;
+  }));
+  CLinkedRoom b(peer.Address(), 1002, "other");
+  ASSERT_TRUE(Serving(b));
+  ASSERT_TRUE(SendSeat(b, RS_SIT_DOWN, INVALID_TABLE, INVALID_CHAIR));
+  IUserEntry* bert = b.room->GetOwnUser();
+  ASSERT_TRUE(b.PumpUntil([&] { return bert->GetUserRecord()->wTableNo != INVALID_TABLE; }));
+  EXPECT_EQ(bert->GetUserRecord()->wTableNo, 0);
+  EXPECT_NE(bert->GetUserRecord()->wSeatNo, ownChair);
+  ASSERT_TRUE(a.PumpUntil([&] {
+    int n = 0;
+    for (WORD c = 0; c < 3; ++c) n += IsAutomatic(ChairUser(a, 0, c));
+    return n == 1;
+  }));
+}
+
+// Every game's table plays its automatic users' chairs: a watcher at a table of automatic users
+// sees whole games, and each game's result changes their scores, zero in sum.
+class PeerRoomGame : public PeerRoom, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PeerRoomGame, AutomaticUsersPlayAndTheirScoresChange) {
+  const std::string game = GetParam();
+  const WORD chairs = game == "ddz" ? 3 : 4;
+  ASSERT_TRUE(peer.Start("account alice secret 1001 2001 5 0 0 Club\n"
+                         "room 9210 101 900 4 " + std::to_string(chairs) + " 1 0 0\n"
+                         "roomgame 9210 " + game + " seed=3 think=0 deal=0 pause=0 open=1 pairs=4\n"));
+  CLinkedRoom r(peer.Address(), 1001, "secret");
+  ASSERT_TRUE(Serving(r));
+  ASSERT_TRUE(r.room->RequestSitDown(0, 0));
+  ASSERT_TRUE(r.PumpUntil([&] { return IsAutomatic(ChairUser(r, 0, 1)); }));
+  // Looking on at an automatic chair: the own chair gets one too, and the table plays on its own.
+  ASSERT_TRUE(SendSeat(r, RS_LOOK_ON, 0, 1));
+  ASSERT_TRUE(r.PumpUntil([&] { return IsAutomatic(ChairUser(r, 0, 0)); }));
+  std::vector<DWORD> ids;
+  std::vector<LONG> points, games;
+  for (WORD c = 0; c < chairs; ++c) {
+    IUserEntry* u = ChairUser(r, 0, c);
+    ASSERT_TRUE(IsAutomatic(u)) << c;
+    const tagUserData* d = u->GetUserRecord();
+    ids.push_back(u->GetUserID());
+    points.push_back(d->lPoints);
+    games.push_back(d->lWins + d->lLosses + d->lDraws);
+  }
+  auto record = [&](WORD c) { return r.room->GetRoster().SearchUserByUserID(ids[c])->GetUserRecord(); };
+  auto played = [&] {
+    for (WORD c = 0; c < chairs; ++c)
+      if (record(c)->lWins + record(c)->lLosses + record(c)->lDraws != games[c] + 1) return false;
+    return true;
+  };
+  // After the game they are ready for the next one.
+  auto ready = [&] {
+    for (WORD c = 0; c < chairs; ++c)
+      if (record(c)->cbState != PLAYER_READY) return false;
+    return true;
+  };
+  ASSERT_TRUE(r.PumpUntil([&] { return played() && !r.room->GetGrid().QueryPlayFlag(0) && ready(); }, 40000));
+  LONG total = 0;
+  for (WORD c = 0; c < chairs; ++c) {
+    total += record(c)->lPoints - points[c];
+    EXPECT_EQ(ChairUser(r, 0, c)->GetUserID(), ids[c]) << "nobody changed chairs";
+  }
+  EXPECT_EQ(total, 0) << "one game's scores";
+  EXPECT_EQ(r.game.tablePlaying, (std::vector<bool>{true, false}));
+  for (DWORD id : ids) EXPECT_NE(std::find(r.game.scores.begin(), r.game.scores.end(), id), r.game.scores.end());
+  // The watcher goes: nobody is at the table, so they leave once no game runs there.
+  ASSERT_TRUE(r.client.Send(RS_GROUP_USER, RS_STAND_UP, nullptr, 0));
+  ASSERT_TRUE(r.PumpUntil([&] {
+    for (DWORD id : ids)
+      if (r.room->GetRoster().SearchUserByUserID(id) != nullptr) return false;
+    return true;
+  }, 40000));
+  for (WORD c = 0; c < chairs; ++c) EXPECT_EQ(ChairUser(r, 0, c), nullptr);
+  EXPECT_TRUE(r.refused.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, PeerRoomGame,
+                         ::testing::Values("ddz", "fer", "kmj", "dmj", "bmj", "halvista", "ravedor", "tile"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
