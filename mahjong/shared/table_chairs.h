@@ -1,12 +1,13 @@
 // What a mahjong table model asks of the frame about its four chairs: the view seat of a chair,
-// the players' names (kept from the round, read live while the record is there) and the table's
-// system lines.
+// the players' names (kept from the round, read live while the record is there), the table's
+// system lines and the players' tile voices.
 #pragma once
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "mahjong/shared/voice_names.h"
 #include "platform/kaldris/game_frame.h"
 
 namespace mahjong {
@@ -56,5 +57,44 @@ inline void InsertSystemLineV(IKaldrisFrame& frame, const char* format, va_list 
   std::vsnprintf(line, sizeof(line), format, args);
   frame.InsertSystemString(line);
 }
+
+// The chair and seat handling a table model shares, over the frame and the model's own view
+// seats (0 top, 1 right, 2 bottom, 3 left) of type SeatShow.
+template <class SeatShow>
+class CTableSeats {
+ protected:
+  // `seats` outlives this: it is a member of the model's display record.
+  CTableSeats(IKaldrisFrame& frame, SeatShow (&seats)[MJ_TABLE_CHAIRS]) : frame_(frame), seats_(seats) {}
+
+  WORD Seat(WORD chair) const { return TableSeatOf(frame_, chair); }
+  SeatShow* SeatOf(WORD chair) {
+    const WORD seat = Seat(chair);
+    return seat == MJ_TABLE_NO_SEAT ? nullptr : &seats_[seat];
+  }
+  const SeatShow* SeatOf(WORD chair) const {
+    const WORD seat = Seat(chair);
+    return seat == MJ_TABLE_NO_SEAT ? nullptr : &seats_[seat];
+  }
+  const char* NameOf(WORD chair) const { return names_.Of(frame_, chair); }
+  void CopyNames() { names_.Keep(frame_); }
+  void Chat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    InsertSystemLineV(frame_, format, args);
+    va_end(args);
+  }
+  // The tile's call in the chair's player's voice; none for a chair without a player.
+  void PlayTileVoice(WORD chair, BYTE tile) {
+    const tagUserData* user = chair < MJ_TABLE_CHAIRS ? frame_.GetUserData(chair) : nullptr;
+    char wave[32];
+    if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
+  }
+
+  IKaldrisFrame& frame_;
+
+ private:
+  SeatShow (&seats_)[MJ_TABLE_CHAIRS];
+  CChairNames names_;
+};
 
 }  // namespace mahjong

@@ -61,7 +61,8 @@ int BuildDealSteps(WORD banker, WORD tailChair, BYTE tailTaken, WORD me, const B
   return n;
 }
 
-CBortelanGame::CBortelanGame(IKaldrisFrame& frame, IBortelanView& view) : frame_(frame), view_(view) {
+CBortelanGame::CBortelanGame(IKaldrisFrame& frame, IBortelanView& view)
+    : CTableSeats(frame, show_.seats), view_(view) {
   queue_.reserve(MJ_MAX_QUEUED_STEPS);
   ResetGameState();
 }
@@ -109,29 +110,6 @@ void CBortelanGame::OnLookonToggled() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-WORD CBortelanGame::Seat(WORD chair) const { return mahjong::TableSeatOf(frame_, chair); }
-
-tagSeatShow* CBortelanGame::SeatOf(WORD chair) {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const tagSeatShow* CBortelanGame::SeatOf(WORD chair) const {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const char* CBortelanGame::NameOf(WORD chair) const { return names_.Of(frame_, chair); }
-
-void CBortelanGame::CopyNames() { names_.Keep(frame_); }
-
-void CBortelanGame::Chat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  mahjong::InsertSystemLineV(frame_, format, args);
-  va_end(args);
-}
-
 void CBortelanGame::PlayWave(const char* name) {
   if (frame_.IsEnableSound()) view_.PlayWave(name);
 }
@@ -140,12 +118,6 @@ void CBortelanGame::PlayActionVoice(WORD chair, BYTE action) {
   const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
   char wave[32];
   if (user != nullptr && ActionVoiceName(action, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
-}
-
-void CBortelanGame::PlayTileVoice(WORD chair, BYTE tile) {
-  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
-  char wave[32];
-  if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
 // A hand that must discard (14 - 3m tiles) shows its last tile apart, the given drawn tile

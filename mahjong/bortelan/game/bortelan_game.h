@@ -180,7 +180,7 @@ struct tagBortelanDisplay {
   tagSeatShow seats[4];
 };
 
-class CBortelanGame : public IKaldrisGame {
+class CBortelanGame : public IKaldrisGame, private mahjong::CTableSeats<tagSeatShow> {
  public:
   CBortelanGame(IKaldrisFrame& frame, IBortelanView& view);
   CBortelanGame(const CBortelanGame&) = delete;
@@ -298,15 +298,8 @@ class CBortelanGame : public IKaldrisGame {
   bool Watching() const { return frame_.IsLookonMode(); }
   WORD Me() const { return frame_.GetMeChairID(); }
   bool OwnTurn() const { return !Watching() && IsChair(Me()) && current_ == Me(); }
-  WORD Seat(WORD chair) const;
-  tagSeatShow* SeatOf(WORD chair);
-  const tagSeatShow* SeatOf(WORD chair) const;
-  const char* NameOf(WORD chair) const;
-  void CopyNames();
-  void Chat(const char* format, ...);
   void PlayWave(const char* name);
   void PlayActionVoice(WORD chair, BYTE action);
-  void PlayTileVoice(WORD chair, BYTE tile);
   void RefreshOwnHand(BYTE drawn);
   void ClearTable();
   void ShowWalls();
@@ -314,7 +307,6 @@ class CBortelanGame : public IKaldrisGame {
   void MarkCurrent();
   void SetTrustee(bool on, bool quiet);
 
-  IKaldrisFrame& frame_;
   IBortelanView& view_;
   // Nothing on the wire names a wildcard: the kind stays MJ_NO_WILDCARD.
   mahjong::CGameRules rules_{mahjong::RULES_BORTELAN};
@@ -323,7 +315,6 @@ class CBortelanGame : public IKaldrisGame {
   WORD current_ = MJ_NO_CHAIR;
   BYTE actionMask_ = 0;
   BYTE actionTile_ = 0;
-  mahjong::CChairNames names_;
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
   mahjong::tagTableRecord table_;

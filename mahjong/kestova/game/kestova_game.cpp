@@ -32,7 +32,7 @@ void CopyName(char (&to)[32], const char* from) {
 }  // namespace
 
 CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant)
-    : frame_(frame), view_(view), variant_(variant) {
+    : CTableSeats(frame, show_.seats), view_(view), variant_(variant) {
   ResetGameState();
 }
 
@@ -87,29 +87,6 @@ void CKestovaGame::OnLookonToggled() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-WORD CKestovaGame::Seat(WORD chair) const { return mahjong::TableSeatOf(frame_, chair); }
-
-tagSeatShow* CKestovaGame::SeatOf(WORD chair) {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const tagSeatShow* CKestovaGame::SeatOf(WORD chair) const {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const char* CKestovaGame::NameOf(WORD chair) const { return names_.Of(frame_, chair); }
-
-void CKestovaGame::CopyNames() { names_.Keep(frame_); }
-
-void CKestovaGame::Chat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  mahjong::InsertSystemLineV(frame_, format, args);
-  va_end(args);
-}
-
 // Every sound follows the sound switch, the dialog's own players as much as the frame's.
 void CKestovaGame::PlayWave(const char* name) {
   if (frame_.IsEnableSound()) view_.PlayWave(name);
@@ -121,12 +98,6 @@ void CKestovaGame::PlayActionVoice(WORD chair, BYTE action) {
   const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
   char wave[32];
   if (ActionVoiceName(action, user != nullptr ? user->cbSex : 0, wave, sizeof(wave))) frame_.PlayGameSound(wave);
-}
-
-void CKestovaGame::PlayTileVoice(WORD chair, BYTE tile) {
-  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
-  char wave[32];
-  if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
 void CKestovaGame::LayoutOwnHand(BYTE apart) {

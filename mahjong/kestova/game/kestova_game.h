@@ -237,7 +237,9 @@ struct tagKestovaVariant {
 };
 constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false, false};
 
-class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKestovaStep> {
+class CKestovaGame : public IKaldrisGame,
+                     private mahjong::CTableSeats<tagSeatShow>,
+                     private mahjong::IActionSteps<tagKestovaStep> {
  public:
   CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant = kKestovaVariant);
   CKestovaGame(const CKestovaGame&) = delete;
@@ -392,15 +394,8 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
 
   bool Watching() const { return frame_.IsLookonMode(); }
   WORD Me() const { return frame_.GetMeChairID(); }
-  WORD Seat(WORD chair) const;
-  tagSeatShow* SeatOf(WORD chair);
-  const tagSeatShow* SeatOf(WORD chair) const;
-  const char* NameOf(WORD chair) const;
-  void CopyNames();
-  void Chat(const char* format, ...);
   void PlayWave(const char* name);
   void PlayActionVoice(WORD chair, BYTE action);
-  void PlayTileVoice(WORD chair, BYTE tile);
   void LayoutOwnHand(BYTE apart);
   void ClearTable();
   void ClearWallMarks();
@@ -418,7 +413,6 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   BYTE ApartOrLastTile() const;
   int TotalHand() const { return table_.TotalHand(); }
 
-  IKaldrisFrame& frame_;
   IKestovaView& view_;
   const tagKestovaVariant variant_;
   mahjong::CGameRules rules_{mahjong::RULES_KESTOVA};
@@ -428,8 +422,6 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   BYTE actionMask_ = 0;
   BYTE actionTile_ = 0;
   WORD dice_ = 0;
-  mahjong::CChairNames names_;
-  // One per chair, so that a line may name two chairs.
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
   BYTE turnClocksRun_ = 0;
