@@ -73,6 +73,37 @@ struct tagTableRecord {
     std::memcpy(meld.tiles, tiles, 3);
   }
 
+  // The tiles a playing scene restores: the wall and its ends, every chair's melds, the own hand.
+  template <class Scene>
+  void TakeScene(const Scene& scene) {
+    headChair = scene.wHeadChair;
+    tailChair = scene.wTailChair;
+    static_assert(sizeof(scene.cbMeldCount) == sizeof(meldCount) && sizeof(scene.melds) == sizeof(melds));
+    static_assert(sizeof(scene.cbWallTaken) == sizeof(wall));
+    std::memcpy(meldCount, scene.cbMeldCount, sizeof(meldCount));
+    std::memcpy(melds, scene.melds, sizeof(melds));
+    CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, counts);
+    std::memcpy(wall, scene.cbWallTaken, sizeof(wall));
+  }
+
+  // A seat as a playing scene restores it, the record taken first: its melds (a kong of the
+  // chair's own tile face down), its discards and, for another chair, its hidden hand.
+  template <class SeatShow, class Scene, class SeatFn>
+  void ShowSceneSeat(SeatShow& seat, const Scene& scene, WORD chair, WORD me, WORD current, SeatFn seatOf) const {
+    seat.meldCount = meldCount[chair];
+    for (int m = 0; m < meldCount[chair]; ++m) {
+      const tagMeldItem& meld = melds[chair][m];
+      seat.melds[m] = {meld, seatOf(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair};
+    }
+    static_assert(sizeof(seat.discards) == sizeof(scene.cbDiscards[chair]));
+    seat.discardCount = scene.cbDiscardCount[chair];
+    std::memcpy(seat.discards, scene.cbDiscards[chair], sizeof(seat.discards));
+    if (chair != me) {
+      seat.hiddenCount = BYTE(13 - 3 * meldCount[chair]);
+      seat.hiddenDrawn = chair == current;
+    }
+  }
+
   // The chair's melds into a seat's meld control, with the providers' view seats; a kong of the
   // chair's own tiles shows face down.
   template <class Shown, class SeatFn>

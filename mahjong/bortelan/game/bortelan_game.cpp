@@ -823,8 +823,7 @@ void CBortelanGame::Apply(const tagPlayScene& scene) {
   frame_.SetGameStatus(MJ_STATUS_PLAYING);
   banker_ = scene.wBankerChair;
   current_ = scene.wCurrentChair;
-  table_.headChair = scene.wHeadChair;
-  table_.tailChair = scene.wTailChair;
+  table_.TakeScene(scene);
   CopyNames();
   show_.handFaceUp = !watching || frame_.IsAllowLookon();
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair)
@@ -834,27 +833,14 @@ void CBortelanGame::Apply(const tagPlayScene& scene) {
   if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false);
   show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
   show_.lastDiscardSeat = Seat(scene.wLastDiscardChair);
-  std::memcpy(table_.meldCount, scene.cbMeldCount, sizeof(table_.meldCount));
-  std::memcpy(table_.melds, scene.melds, sizeof(table_.melds));
-  CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, table_.counts);
   show_.cellScore = scene.dwCellScore;
   show_.bankerSeat = Seat(banker_);
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
     if (seat == nullptr) continue;
-    seat->meldCount = table_.meldCount[chair];
-    for (int m = 0; m < table_.meldCount[chair]; ++m) {
-      const tagMeldItem& meld = table_.melds[chair][m];
-      seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair};
-    }
-    seat->discardCount = scene.cbDiscardCount[chair];
-    std::memcpy(seat->discards, scene.cbDiscards[chair], sizeof(seat->discards));
+    table_.ShowSceneSeat(*seat, scene, chair, me, current_, [this](WORD provider) { return Seat(provider); });
     seat->revealedCount = 0;
     seat->operation = 0;
-    if (chair != me) {
-      seat->hiddenCount = BYTE(13 - 3 * table_.meldCount[chair]);
-      seat->hiddenDrawn = chair == current_;
-    }
   }
   RefreshOwnHand(IsChair(me) && current_ == me ? scene.cbDrawnTile : MJ_NO_TILE);
   if (!watching) {
@@ -862,7 +848,6 @@ void CBortelanGame::Apply(const tagPlayScene& scene) {
     show_.handFaceUp = true;
     show_.trusteeEnabled = true;
   }
-  std::memcpy(table_.wall, scene.cbWallTaken, sizeof(table_.wall));
   ShowWalls();
   show_.startButton = false;
   show_.drawnGame = false;

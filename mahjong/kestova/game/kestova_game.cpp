@@ -1042,14 +1042,9 @@ void CKestovaGame::TakeSceneRound(const tagPlayScene& scene) {
   show_.ciNumber = scene.dwCiNumber;
   show_.turnSeconds = turnSeconds_ = scene.dwTurnSeconds;
   tilesLeft_ = scene.cbTilesLeft;
-  table_.headChair = scene.wHeadChair;
-  table_.tailChair = scene.wTailChair;
   CopyNames();
   show_.handFaceUp = !Watching() || frame_.IsAllowLookon();
-  std::memcpy(table_.meldCount, scene.cbMeldCount, sizeof(table_.meldCount));
-  std::memcpy(table_.melds, scene.melds, sizeof(table_.melds));
-  CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, table_.counts);
-  std::memcpy(table_.wall, scene.cbWallTaken, sizeof(table_.wall));
+  table_.TakeScene(scene);
 }
 
 // Every seat's melds, discards, hidden hand and wall section.
@@ -1058,17 +1053,7 @@ void CKestovaGame::ShowSceneSeats(const tagPlayScene& scene) {
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
     if (seat == nullptr) continue;
-    seat->meldCount = table_.meldCount[chair];
-    for (int m = 0; m < table_.meldCount[chair]; ++m) {
-      const tagMeldItem& meld = table_.melds[chair][m];
-      seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair};
-    }
-    seat->discardCount = scene.cbDiscardCount[chair];
-    std::memcpy(seat->discards, scene.cbDiscards[chair], sizeof(seat->discards));
-    if (chair != me) {
-      seat->hiddenCount = BYTE(13 - 3 * table_.meldCount[chair]);
-      seat->hiddenDrawn = chair == current_;
-    }
+    table_.ShowSceneSeat(*seat, scene, chair, me, current_, [this](WORD provider) { return Seat(provider); });
     seat->wallHead = scene.cbWallTaken[chair][0];
     seat->wallTail = scene.cbWallTaken[chair][1];
   }
