@@ -15,6 +15,11 @@ namespace mahjong {
 constexpr WORD MJ_TABLE_CHAIRS = 4;
 constexpr WORD MJ_TABLE_NO_SEAT = 0xFFFF;
 
+// The own trustee switch's lines, and the one of the time-outs that switched it on.
+constexpr const char* MJ_OWN_TRUSTEE_ON_LINE = "您选择了托管功能.";
+constexpr const char* MJ_OWN_TRUSTEE_OFF_LINE = "您取消了托管功能.";
+constexpr const char* MJ_TIMEOUT_TRUSTEE_LINE = "由于您多次超时，切换为“系统托管”模式.";
+
 // The view seat the frame gives a chair; MJ_TABLE_NO_SEAT for a chair the table lacks.
 inline WORD TableSeatOf(IKaldrisFrame& frame, WORD chair) {
   if (chair >= MJ_TABLE_CHAIRS) return MJ_TABLE_NO_SEAT;
@@ -82,6 +87,15 @@ class CTableSeats {
     va_start(args, format);
     InsertSystemLineV(frame_, format, args);
     va_end(args);
+  }
+  // Another player's trustee switch, as the table's chat tells it.
+  void ChatTrustee(WORD chair, bool on) {
+    Chat(on ? "玩家[%s]选择了托管功能." : "玩家[%s]取消了托管功能.", NameOf(chair));
+  }
+  // The ready clock warns in its last five seconds and closes the game at its end.
+  void WarnOrCloseAtReady(unsigned secondsLeft) {
+    if (secondsLeft == 0) frame_.CloseGame();
+    else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
   }
   // The tile's call in the chair's player's voice; none for a chair without a player.
   void PlayTileVoice(WORD chair, BYTE tile) {

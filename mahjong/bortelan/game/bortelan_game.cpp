@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mahjong/shared/choice_mode.h"
 #include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
 
@@ -171,16 +172,12 @@ void CBortelanGame::SetTrustee(bool on, bool quiet) {
   timeouts_ = 0;
   trustee_ = on ? 1 : 0;
   show_.trusteeImage = on ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
-  if (!quiet) frame_.InsertSystemString(on ? "您选择了托管功能." : "您取消了托管功能.");
+  if (!quiet) frame_.InsertSystemString(on ? MJ_OWN_TRUSTEE_ON_LINE : MJ_OWN_TRUSTEE_OFF_LINE);
   const BYTE state = trustee_;
   frame_.SendData(MJ_REQ_TRUSTEE, &state, sizeof(state));
 }
 
-void CBortelanGame::LeaveChoiceMode() {
-  show_.choiceMode = false;
-  show_.optionCount = 0;
-  show_.hoveredOption = -1;
-}
+void CBortelanGame::LeaveChoiceMode() { LeaveChoiceModeOf(show_); }
 
 // The ready request and a watcher's round start begin from an empty table.
 void CBortelanGame::ClearTable() {
@@ -780,8 +777,7 @@ bool CBortelanGame::Fits(const tagTrusteeNote& note) const { return SeatOf(note.
 void CBortelanGame::Apply(const tagTrusteeNote& note) {
   SeatOf(note.wChair)->trustee = note.cbOn != 0;
   if ((note.wChair != Me() || Watching()) && frame_.GetUserData(note.wChair) != nullptr) {
-    if (note.cbOn != 0) Chat("玩家[%s]选择了托管功能.", NameOf(note.wChair));
-    else Chat("玩家[%s]取消了托管功能.", NameOf(note.wChair));
+    ChatTrustee(note.wChair, note.cbOn != 0);
   }
   view_.UpdateView();
 }
@@ -1002,15 +998,9 @@ void CBortelanGame::Claim(BYTE action) {
   view_.UpdateView();
 }
 
-const tagShownOption* CBortelanGame::ChosenOption() const {
-  if (show_.optionCount == 0) return nullptr;
-  const int index = show_.hoveredOption >= 0 && show_.hoveredOption < show_.optionCount ? show_.hoveredOption : 0;
-  return &show_.options[index];
-}
+const tagShownOption* CBortelanGame::ChosenOption() const { return ChosenOptionOf(show_); }
 
-void CBortelanGame::SetHoveredOption(int index) {
-  show_.hoveredOption = show_.choiceMode && index >= 0 && index < show_.optionCount ? index : -1;
-}
+void CBortelanGame::SetHoveredOption(int index) { HoverOptionOf(show_, index); }
 
 void CBortelanGame::PickClaimOption() {
   if (Watching()) return;
@@ -1043,8 +1033,7 @@ void CBortelanGame::OnReadyClock(unsigned secondsLeft) {
     RequestStart();
     return;
   }
-  if (secondsLeft == 0) frame_.CloseGame();
-  else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+  WarnOrCloseAtReady(secondsLeft);
 }
 
 // At the time-out (every tick with trustee on) the game moves for the player, never claiming on
@@ -1058,7 +1047,7 @@ void CBortelanGame::OnTurnClock(WORD chair, unsigned secondsLeft) {
   }
   if (trustee_ == 0 && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
     SetTrustee(true, true);
-    frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+    frame_.InsertSystemString(MJ_TIMEOUT_TRUSTEE_LINE);
   }
   if (show_.choiceMode) {
     Pick();

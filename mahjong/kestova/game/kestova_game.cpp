@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mahjong/shared/choice_mode.h"
 #include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
 
@@ -165,11 +166,7 @@ void CKestovaGame::ClearTable() {
   table_.Clear();
 }
 
-void CKestovaGame::LeaveChoiceMode() {
-  show_.choiceMode = false;
-  show_.optionCount = 0;
-  show_.hoveredOption = -1;
-}
+void CKestovaGame::LeaveChoiceMode() { LeaveChoiceModeOf(show_); }
 
 void CKestovaGame::StartTurnClock(WORD chair) {
   show_.clockSeat = Seat(chair);
@@ -856,7 +853,7 @@ void CKestovaGame::RevealHands(const tagRoundEndNote& note) {
 // Trustee ends with the round; a limited table restarts by itself, else the ready clock runs.
 void CKestovaGame::PrepareNextRound() {
   for (tagSeatShow& seat : show_.seats) seat.readySent = false;
-  if (trustee_ != 0) SetTrustee(false, false, "您取消了托管功能.");
+  if (trustee_ != 0) SetTrustee(false, false, MJ_OWN_TRUSTEE_OFF_LINE);
   const WORD me = Me();
   if (Watching() || !IsChair(me)) return;
   if (roundsLeft_ < 1) {
@@ -876,8 +873,7 @@ bool CKestovaGame::Fits(const tagTrusteeNote& note) const { return SeatOf(note.w
 void CKestovaGame::Apply(const tagTrusteeNote& note) {
   SeatOf(note.wChair)->trustee = note.cbOn != 0;
   if (note.wChair != Me() || Watching()) {
-    if (note.cbOn != 0) Chat("玩家[%s]选择了托管功能.", NameOf(note.wChair));
-    else Chat("玩家[%s]取消了托管功能.", NameOf(note.wChair));
+    ChatTrustee(note.wChair, note.cbOn != 0);
   }
   view_.UpdateView();
 }
@@ -1011,7 +1007,7 @@ void CKestovaGame::Apply(const tagPlayScene& scene) {
   TakeSceneRound(scene);
   ShowSeatMarks(scene.cbTrustee);
   const bool ownTrustee = IsChair(me) && scene.cbTrustee[me] != 0;
-  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, "您选择了托管功能.");
+  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, MJ_OWN_TRUSTEE_ON_LINE);
   showStartNow_ = 1;
   timeouts_ = 0;
   show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
@@ -1188,7 +1184,7 @@ void CKestovaGame::DiscardTile(BYTE tile) {
 void CKestovaGame::ToggleTrustee(bool silent) {
   if (Watching()) return;
   timeouts_ = 0;
-  SetTrustee(trustee_ == 0, silent, trustee_ == 0 ? "您选择了托管功能." : "您取消了托管功能.");
+  SetTrustee(trustee_ == 0, silent, trustee_ == 0 ? MJ_OWN_TRUSTEE_ON_LINE : MJ_OWN_TRUSTEE_OFF_LINE);
   view_.UpdateView();
 }
 
@@ -1238,15 +1234,9 @@ BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
   return n;
 }
 
-const tagClaimOption* CKestovaGame::ChosenOption() const {
-  if (show_.optionCount == 0) return nullptr;
-  const int index = show_.hoveredOption >= 0 && show_.hoveredOption < show_.optionCount ? show_.hoveredOption : 0;
-  return &show_.options[index];
-}
+const tagClaimOption* CKestovaGame::ChosenOption() const { return ChosenOptionOf(show_); }
 
-void CKestovaGame::SetHoveredOption(int index) {
-  show_.hoveredOption = show_.choiceMode && index >= 0 && index < show_.optionCount ? index : -1;
-}
+void CKestovaGame::SetHoveredOption(int index) { HoverOptionOf(show_, index); }
 
 // In the own turn a pass only hides the buttons; on another player's discard it is sent.
 void CKestovaGame::Pass() {
@@ -1386,8 +1376,7 @@ void CKestovaGame::OnReadyClock(unsigned secondsLeft) {
     RequestStart();
     return;
   }
-  if (secondsLeft == 0) frame_.CloseGame();
-  else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+  WarnOrCloseAtReady(secondsLeft);
 }
 
 // A warning while the own clock runs down; at the time-out (or any tick with trustee on) the
@@ -1405,7 +1394,7 @@ void CKestovaGame::OnTurnClock(WORD chair, unsigned secondsLeft) {
   if (!wasTrustee && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
     timeouts_ = 0;
     SetTrustee(true, true, nullptr);
-    frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+    frame_.InsertSystemString(MJ_TIMEOUT_TRUSTEE_LINE);
   }
   MoveForThePlayer(wasTrustee);
   view_.UpdateView();
