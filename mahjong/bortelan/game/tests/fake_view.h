@@ -14,14 +14,7 @@
 
 namespace bortelan::testing {
 
-using mahjong::testing::CBytes;
-using mahjong::testing::CFakeFrame;
-using mahjong::testing::ClearRecords;
-using mahjong::testing::HasLine;
-using mahjong::testing::HasSound;
-using mahjong::testing::SeatFourPlayers;
-using mahjong::testing::SentOf;
-using mahjong::testing::tagSentMessage;
+using namespace mahjong::testing;
 
 class CFakeView : public IBortelanView {
  public:
