@@ -1,18 +1,24 @@
 // What a mahjong table model asks of the frame about its four chairs: the view seat of a chair,
-// the players' names (kept from the round, read live while the record is there) and the table's
-// system lines.
+// the players' names (kept from the round, read live while the record is there), the table's
+// system lines and the players' tile voices.
 #pragma once
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "mahjong/shared/voice_names.h"
 #include "platform/kaldris/game_frame.h"
 
 namespace mahjong {
 
 constexpr WORD MJ_TABLE_CHAIRS = 4;
 constexpr WORD MJ_TABLE_NO_SEAT = 0xFFFF;
+
+// The own trustee switch's lines, and the one of the time-outs that switched it on.
+constexpr const char* MJ_OWN_TRUSTEE_ON_LINE = "您选择了托管功能.";
+constexpr const char* MJ_OWN_TRUSTEE_OFF_LINE = "您取消了托管功能.";
+constexpr const char* MJ_TIMEOUT_TRUSTEE_LINE = "由于您多次超时，切换为“系统托管”模式.";
 
 // The view seat the frame gives a chair; MJ_TABLE_NO_SEAT for a chair the table lacks.
 inline WORD TableSeatOf(IKaldrisFrame& frame, WORD chair) {
@@ -56,5 +62,53 @@ inline void InsertSystemLineV(IKaldrisFrame& frame, const char* format, va_list 
   std::vsnprintf(line, sizeof(line), format, args);
   frame.InsertSystemString(line);
 }
+
+// The chair and seat handling a table model shares, over the frame and the model's own view
+// seats (0 top, 1 right, 2 bottom, 3 left) of type SeatShow.
+template <class SeatShow>
+class CTableSeats {
+ protected:
+  // `seats` outlives this: it is a member of the model's display record.
+  CTableSeats(IKaldrisFrame& frame, SeatShow (&seats)[MJ_TABLE_CHAIRS]) : frame_(frame), seats_(seats) {}
+
+  WORD Seat(WORD chair) const { return TableSeatOf(frame_, chair); }
+  SeatShow* SeatOf(WORD chair) {
+    const WORD seat = Seat(chair);
+    return seat == MJ_TABLE_NO_SEAT ? nullptr : &seats_[seat];
+  }
+  const SeatShow* SeatOf(WORD chair) const {
+    const WORD seat = Seat(chair);
+    return seat == MJ_TABLE_NO_SEAT ? nullptr : &seats_[seat];
+  }
+  const char* NameOf(WORD chair) const { return names_.Of(frame_, chair); }
+  void CopyNames() { names_.Keep(frame_); }
+  void Chat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    InsertSystemLineV(frame_, format, args);
+    va_end(args);
+  }
+  // Another player's trustee switch, as the table's chat tells it.
+  void ChatTrustee(WORD chair, bool on) {
+    Chat(on ? "玩家[%s]选择了托管功能." : "玩家[%s]取消了托管功能.", NameOf(chair));
+  }
+  // The ready clock warns in its last five seconds and closes the game at its end.
+  void WarnOrCloseAtReady(unsigned secondsLeft) {
+    if (secondsLeft == 0) frame_.CloseGame();
+    else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+  }
+  // The tile's call in the chair's player's voice; none for a chair without a player.
+  void PlayTileVoice(WORD chair, BYTE tile) {
+    const tagUserData* user = chair < MJ_TABLE_CHAIRS ? frame_.GetUserData(chair) : nullptr;
+    char wave[32];
+    if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
+  }
+
+  IKaldrisFrame& frame_;
+
+ private:
+  SeatShow (&seats_)[MJ_TABLE_CHAIRS];
+  CChairNames names_;
+};
 
 }  // namespace mahjong

@@ -35,6 +35,11 @@ constexpr BYTE MJ_ACT_HU = 0x40;
 constexpr BYTE MJ_ACT_CI = 0x80;
 constexpr BYTE MJ_ACT_CHI_ANY = MJ_ACT_CHI_LEFT | MJ_ACT_CHI_CENTER | MJ_ACT_CHI_RIGHT;
 constexpr BYTE MJ_ACT_PENG_GANG = MJ_ACT_PENG | MJ_ACT_GANG;
+// The meld kinds a table holds; the chows and the pung show three tiles.
+constexpr bool IsThreeTileMeld(BYTE kind) {
+  return kind == MJ_ACT_CHI_LEFT || kind == MJ_ACT_CHI_CENTER || kind == MJ_ACT_CHI_RIGHT || kind == MJ_ACT_PENG;
+}
+constexpr bool IsMeldKind(BYTE kind) { return IsThreeTileMeld(kind) || kind == MJ_ACT_GANG; }
 
 // Win kinds (bits of a CHuRightMask word). The first five come from the server's round end;
 // the program's own check reuses the low bits for the shape of the split.

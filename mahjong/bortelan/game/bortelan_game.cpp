@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mahjong/shared/choice_mode.h"
 #include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
 
@@ -61,7 +62,8 @@ int BuildDealSteps(WORD banker, WORD tailChair, BYTE tailTaken, WORD me, const B
   return n;
 }
 
-CBortelanGame::CBortelanGame(IKaldrisFrame& frame, IBortelanView& view) : frame_(frame), view_(view) {
+CBortelanGame::CBortelanGame(IKaldrisFrame& frame, IBortelanView& view)
+    : CTableSeats(frame, show_.seats), view_(view) {
   queue_.reserve(MJ_MAX_QUEUED_STEPS);
   ResetGameState();
 }
@@ -78,11 +80,8 @@ void CBortelanGame::ResetGameState() {
   actionMask_ = actionTile_ = 0;
   trustee_ = 0;
   timeouts_ = 0;
-  std::memset(meldCount_, 0, sizeof(meldCount_));
-  std::memset(melds_, 0, sizeof(melds_));
-  std::memset(counts_, 0, sizeof(counts_));
-  std::memset(wall_, 0, sizeof(wall_));
-  banker_ = current_ = headChair_ = tailChair_ = MJ_NO_CHAIR;
+  table_.Clear();
+  banker_ = current_ = MJ_NO_CHAIR;
   dealPending_ = false;
   queue_.clear();
   moving_ = false;
@@ -112,29 +111,6 @@ void CBortelanGame::OnLookonToggled() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-WORD CBortelanGame::Seat(WORD chair) const { return mahjong::TableSeatOf(frame_, chair); }
-
-tagSeatShow* CBortelanGame::SeatOf(WORD chair) {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const tagSeatShow* CBortelanGame::SeatOf(WORD chair) const {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const char* CBortelanGame::NameOf(WORD chair) const { return names_.Of(frame_, chair); }
-
-void CBortelanGame::CopyNames() { names_.Keep(frame_); }
-
-void CBortelanGame::Chat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  mahjong::InsertSystemLineV(frame_, format, args);
-  va_end(args);
-}
-
 void CBortelanGame::PlayWave(const char* name) {
   if (frame_.IsEnableSound()) view_.PlayWave(name);
 }
@@ -145,30 +121,13 @@ void CBortelanGame::PlayActionVoice(WORD chair, BYTE action) {
   if (user != nullptr && ActionVoiceName(action, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
-void CBortelanGame::PlayTileVoice(WORD chair, BYTE tile) {
-  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
-  char wave[32];
-  if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
-}
-
-BYTE CBortelanGame::GetHandCount(BYTE tile) const {
-  const BYTE index = TileToIndex(tile);
-  return index == MJ_NO_INDEX ? 0 : counts_[index];
-}
-
-int CBortelanGame::TotalHand() const {
-  int total = 0;
-  for (BYTE count : counts_) total += count;
-  return total;
-}
-
 // A hand that must discard (14 - 3m tiles) shows its last tile apart, the given drawn tile
 // moved there first; any other hand shows all its tiles.
 void CBortelanGame::RefreshOwnHand(BYTE drawn) {
   BYTE tiles[MJ_MAX_HAND] = {};
-  const BYTE n = rules_.CountsToTiles(counts_, tiles, MJ_MAX_HAND);
+  const BYTE n = rules_.CountsToTiles(table_.counts, tiles, MJ_MAX_HAND);
   const WORD me = Me();
-  const int full = 14 - 3 * (IsChair(me) ? meldCount_[me] : 0);
+  const int full = 14 - 3 * (IsChair(me) ? table_.meldCount[me] : 0);
   show_.handCount = 0;
   show_.drawnTile = 0;
   if (n == full && n > 0) {
@@ -192,8 +151,8 @@ void CBortelanGame::RefreshOwnHand(BYTE drawn) {
 void CBortelanGame::ShowWalls() {
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     if (tagSeatShow* seat = SeatOf(chair)) {
-      seat->wallHead = wall_[chair][0];
-      seat->wallTail = wall_[chair][1];
+      seat->wallHead = table_.wall[chair][0];
+      seat->wallTail = table_.wall[chair][1];
       seat->wallDealt = 0;
     }
   }
@@ -213,16 +172,12 @@ void CBortelanGame::SetTrustee(bool on, bool quiet) {
   timeouts_ = 0;
   trustee_ = on ? 1 : 0;
   show_.trusteeImage = on ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
-  if (!quiet) frame_.InsertSystemString(on ? "您选择了托管功能." : "您取消了托管功能.");
+  if (!quiet) frame_.InsertSystemString(on ? MJ_OWN_TRUSTEE_ON_LINE : MJ_OWN_TRUSTEE_OFF_LINE);
   const BYTE state = trustee_;
   frame_.SendData(MJ_REQ_TRUSTEE, &state, sizeof(state));
 }
 
-void CBortelanGame::LeaveChoiceMode() {
-  show_.choiceMode = false;
-  show_.optionCount = 0;
-  show_.hoveredOption = -1;
-}
+void CBortelanGame::LeaveChoiceMode() { LeaveChoiceModeOf(show_); }
 
 // The ready request and a watcher's round start begin from an empty table.
 void CBortelanGame::ClearTable() {
@@ -245,11 +200,7 @@ void CBortelanGame::ClearTable() {
   }
   actionMask_ = actionTile_ = 0;
   current_ = MJ_NO_CHAIR;
-  std::memset(counts_, 0, sizeof(counts_));
-  std::memset(meldCount_, 0, sizeof(meldCount_));
-  std::memset(melds_, 0, sizeof(melds_));
-  std::memset(wall_, 0, sizeof(wall_));
-  headChair_ = tailChair_ = MJ_NO_CHAIR;
+  table_.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -330,16 +281,15 @@ void CBortelanGame::Apply(const tagRoundStartNote& note) {
   current_ = note.wCurrentChair;
   actionMask_ = offeredAtDeal_ = note.cbActionMask;
   actionTile_ = 0;
-  std::memset(counts_, 0, sizeof(counts_));
-  if (IsChair(Me())) CGameRules::TilesToCounts(note.cbHandTiles, Me() == banker_ ? 14 : 13, counts_);
-  std::memset(meldCount_, 0, sizeof(meldCount_));
-  std::memset(melds_, 0, sizeof(melds_));
-  headChair_ = note.wHeadChair;
-  tailChair_ = note.wTailChair;
+  std::memset(table_.counts, 0, sizeof(table_.counts));
+  if (IsChair(Me())) CGameRules::TilesToCounts(note.cbHandTiles, Me() == banker_ ? 14 : 13, table_.counts);
+  table_.ClearMelds();
+  table_.headChair = note.wHeadChair;
+  table_.tailChair = note.wTailChair;
   std::memcpy(dealtWall_, note.cbWallTaken, sizeof(dealtWall_));
   dealPending_ = true;
   // The walls stand whole until the deal takes its tiles.
-  std::memset(wall_, 0, sizeof(wall_));
+  std::memset(table_.wall, 0, sizeof(table_.wall));
   ShowWalls();
   show_.bankerSeat = Seat(banker_);
   PlayWave("GAME_START");
@@ -356,16 +306,16 @@ void CBortelanGame::OnDiceSound() {
 
 // The own tiles in a random order for the show, then seventeen steps from the tail's section.
 void CBortelanGame::OnDiceDone() {
-  if (!dealPending_ || !IsChair(banker_) || !IsChair(tailChair_) || !HasRoomFor(MJ_DEAL_STEPS)) return;
+  if (!dealPending_ || !IsChair(banker_) || !IsChair(table_.tailChair) || !HasRoomFor(MJ_DEAL_STEPS)) return;
   dealPending_ = false;
   const WORD me = Me();
   BYTE tiles[MJ_MAX_HAND] = {};
   BYTE shuffled[16] = {};
-  const BYTE n = rules_.CountsToTiles(counts_, tiles, MJ_MAX_HAND);
+  const BYTE n = rules_.CountsToTiles(table_.counts, tiles, MJ_MAX_HAND);
   const BYTE dealt = me == banker_ ? 14 : 13;
   if (IsChair(me) && n == dealt) CGameRules::ShuffleTiles(tiles, n, shuffled);
   tagQueuedStep steps[MJ_DEAL_STEPS];
-  const int count = BuildDealSteps(banker_, tailChair_, dealtWall_[tailChair_][1], me, shuffled, steps);
+  const int count = BuildDealSteps(banker_, table_.tailChair, dealtWall_[table_.tailChair][1], me, shuffled, steps);
   show_.handCount = 0;
   show_.drawnTile = 0;
   for (int i = 0; i < count; ++i) queue_.push_back(steps[i]);
@@ -444,7 +394,7 @@ bool CBortelanGame::BeginDiscard(const tagQueuedStep& step, tagTileMove& move) {
   if (step.chair == Me() && !Watching()) return true;
   if (step.chair == Me()) {
     // The watched hand loses the tile; one it does not show makes no move.
-    if (!CGameRules::RemoveTileFromCounts(counts_, step.tile)) return false;
+    if (!CGameRules::RemoveTileFromCounts(table_.counts, step.tile)) return false;
     RefreshOwnHand(MJ_NO_TILE);
   } else {
     show_.seats[seat].hiddenDrawn = false;
@@ -474,13 +424,13 @@ bool CBortelanGame::BeginDraw(const tagQueuedStep& step, tagTileMove& move) {
   const WORD seat = Seat(step.chair);
   if (seat == MJ_NO_SEAT) return false;
   const int end = step.wallEnd;
-  WORD& chair = end == 0 ? headChair_ : tailChair_;
+  WORD& chair = end == 0 ? table_.headChair : table_.tailChair;
   if (IsChair(chair)) {
-    for (int tries = 0; tries < MJ_CHAIRS && wall_[chair][0] + wall_[chair][1] >= MJ_WALL_PLACES; ++tries)
+    for (int tries = 0; tries < MJ_CHAIRS && table_.wall[chair][0] + table_.wall[chair][1] >= MJ_WALL_PLACES; ++tries)
       chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
-    if (wall_[chair][0] + wall_[chair][1] < MJ_WALL_PLACES) {
-      move.wallPlace = end == 0 ? wall_[chair][0] : BYTE(MJ_WALL_PLACES - 1 - wall_[chair][1]);
-      ++wall_[chair][end];
+    if (table_.wall[chair][0] + table_.wall[chair][1] < MJ_WALL_PLACES) {
+      move.wallPlace = end == 0 ? table_.wall[chair][0] : BYTE(MJ_WALL_PLACES - 1 - table_.wall[chair][1]);
+      ++table_.wall[chair][end];
     }
     move.wallSeat = Seat(chair);
     ShowWalls();
@@ -499,7 +449,7 @@ void CBortelanGame::LandDraw(const tagQueuedStep& step) {
   current_ = step.currentChair;
   if (step.chair == me) {
     const BYTE index = TileToIndex(step.tile);
-    if (index != MJ_NO_INDEX && counts_[index] < 4 && TotalHand() < MJ_MAX_HAND) counts_[index]++;
+    if (index != MJ_NO_INDEX && table_.counts[index] < 4 && TotalHand() < MJ_MAX_HAND) table_.counts[index]++;
     RefreshOwnHand(step.tile);
   } else if (tagSeatShow* seat = SeatOf(step.chair)) {
     seat->hiddenDrawn = true;
@@ -553,14 +503,14 @@ void CBortelanGame::LandDeal(const tagQueuedStep& step) {
   PlayWave("SEND_CARD");
   if (step.lastStep) {
     if (!watching) frame_.ActiveKaldris();
-    std::memcpy(wall_, dealtWall_, sizeof(wall_));
+    std::memcpy(table_.wall, dealtWall_, sizeof(table_.wall));
     ShowWalls();
     RefreshOwnHand(MJ_NO_TILE);
     show_.handActive = !watching;
     if (OwnTurn()) {
       show_.tip = TIP_DISCARD;
       actionMask_ = offeredAtDeal_;
-      if (rules_.FindListenTiles(counts_, nullptr, 0) != 0) actionMask_ |= MJ_ACT_LISTEN;
+      if (rules_.FindListenTiles(table_.counts, nullptr, 0) != 0) actionMask_ |= MJ_ACT_LISTEN;
       if (actionMask_ != 0) show_.panelBits = actionMask_;
     } else if (IsChair(current_)) {
       show_.tip = TIP_WAIT;
@@ -636,8 +586,8 @@ void CBortelanGame::Apply(const tagClaimPrompt& note) {
 }
 
 int CBortelanGame::FindPungToUpgrade(WORD chair, BYTE tile) const {
-  for (int m = 0; m < meldCount_[chair]; ++m)
-    if (melds_[chair][m].kind == MJ_ACT_PENG && melds_[chair][m].centerTile == tile) return m;
+  for (int m = 0; m < table_.meldCount[chair]; ++m)
+    if (table_.melds[chair][m].kind == MJ_ACT_PENG && table_.melds[chair][m].centerTile == tile) return m;
   return -1;
 }
 
@@ -650,16 +600,14 @@ bool CBortelanGame::Fits(const tagClaimResult& note) const {
   if (note.cbAction == MJ_ACT_GANG) {
     const BYTE tile = note.cbTiles[0];
     if (FindPungToUpgrade(op, tile) >= 0) return !own || GetHandCount(tile) >= 1 || note.wProvideChair != op;
-    if (meldCount_[op] >= MJ_MAX_MELDS) return false;
+    if (table_.meldCount[op] >= MJ_MAX_MELDS) return false;
     if (!own) return true;
     return GetHandCount(tile) >= (note.wProvideChair == op ? 4 : 3);
   }
   if (note.cbAction == MJ_ACT_NONE || note.cbAction == MJ_ACT_LISTEN) return true;
-  if (meldCount_[op] >= MJ_MAX_MELDS || !IsMeldShape(note.cbAction, note.cbTiles, rules_.GetWildcardKind())) return false;
+  if (table_.meldCount[op] >= MJ_MAX_MELDS || !IsMeldShape(note.cbAction, note.cbTiles, rules_.GetWildcardKind())) return false;
   if (!own) return true;
-  BYTE counts[MJ_KIND_COUNT];
-  std::memcpy(counts, counts_, sizeof(counts));
-  return CGameRules::RemoveTilesFromCounts(counts, note.cbTiles + 1, 2);
+  return table_.HandHolds(note.cbTiles + 1, 2);
 }
 
 void CBortelanGame::Apply(const tagClaimResult& note) {
@@ -707,26 +655,12 @@ void CBortelanGame::RecordKong(const tagClaimResult& note) {
   const WORD op = note.wOperateChair;
   const BYTE tile = note.cbTiles[0];
   current_ = MJ_NO_CHAIR;
-  const int upgrade = FindPungToUpgrade(op, tile);
-  if (upgrade >= 0) {
-    tagMeldItem& meld = melds_[op][upgrade];
-    meld.kind = MJ_ACT_GANG;
-    meld.exposed = 1;
-    meld.tiles[3] = tile;
-  } else {
-    tagMeldItem& meld = melds_[op][meldCount_[op]++];
-    meld = {};
-    meld.kind = MJ_ACT_GANG;
-    meld.centerTile = tile;
-    meld.exposed = note.wProvideChair != op ? 1 : 0;
-    meld.provider = note.wProvideChair;
-    for (BYTE& t : meld.tiles) t = tile;
-  }
+  table_.RecordKong(op, FindPungToUpgrade(op, tile), tile, note.wProvideChair);
   if (op == Me()) {
-    counts_[TileToIndex(tile)] = 0;
+    table_.counts[TileToIndex(tile)] = 0;
     RefreshOwnHand(MJ_NO_TILE);
   } else if (tagSeatShow* seat = SeatOf(op)) {
-    seat->hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+    seat->hiddenCount = BYTE(13 - 3 * table_.meldCount[op]);
     seat->hiddenDrawn = false;
   }
 }
@@ -734,18 +668,12 @@ void CBortelanGame::RecordKong(const tagClaimResult& note) {
 // A chow or pung on a discard: the claimer must discard next.
 void CBortelanGame::RecordMeld(const tagClaimResult& note) {
   const WORD op = note.wOperateChair;
-  tagMeldItem& meld = melds_[op][meldCount_[op]++];
-  meld = {};
-  meld.kind = note.cbAction;
-  meld.centerTile = note.cbTiles[0];
-  meld.exposed = 1;
-  meld.provider = note.wProvideChair;
-  std::memcpy(meld.tiles, note.cbTiles, 3);
+  table_.RecordMeld(op, note.cbAction, note.cbTiles, note.wProvideChair);
   if (op == Me()) {
-    CGameRules::RemoveTilesFromCounts(counts_, note.cbTiles + 1, 2);
+    CGameRules::RemoveTilesFromCounts(table_.counts, note.cbTiles + 1, 2);
     RefreshOwnHand(MJ_NO_TILE);
   } else if (tagSeatShow* seat = SeatOf(op)) {
-    seat->hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+    seat->hiddenCount = BYTE(13 - 3 * table_.meldCount[op]);
     seat->hiddenDrawn = true;
   }
 }
@@ -754,11 +682,7 @@ void CBortelanGame::RecordMeld(const tagClaimResult& note) {
 void CBortelanGame::ShowMelds(WORD chair) {
   tagSeatShow* seat = SeatOf(chair);
   if (seat == nullptr) return;
-  seat->meldCount = meldCount_[chair];
-  for (int m = 0; m < meldCount_[chair]; ++m) {
-    const tagMeldItem& meld = melds_[chair][m];
-    seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair && meld.exposed == 0};
-  }
+  seat->meldCount = table_.ShowMelds(chair, seat->melds, [this](WORD provider) { return Seat(provider); });
 }
 
 // ---- round end ------------------------------------------------------------------------------
@@ -793,7 +717,7 @@ void CBortelanGame::Apply(const tagRoundEndNote& note) {
   }
   show_.handCount = 0;
   show_.drawnTile = 0;
-  std::memset(counts_, 0, sizeof(counts_));
+  std::memset(table_.counts, 0, sizeof(table_.counts));
   if (note.wProvideChair == MJ_NO_CHAIR) frame_.PlayGameSound("GAME_END");
   else if (firstWinner >= 0) PlayActionVoice(WORD(firstWinner), MJ_ACT_HU);
   if (!watching && IsChair(Me())) {
@@ -830,9 +754,9 @@ void CBortelanGame::ShowScore(const tagRoundEndNote& note) {
     score.winRights[chair] = note.dwWinRights[chair];
     score.winKind[chair] = note.dwWinKind[chair];
     if (note.dwWinKind[chair] != 0) {
-      score.meldCount[chair] = meldCount_[chair];
-      for (int m = 0; m < meldCount_[chair]; ++m) {
-        const tagMeldItem& meld = melds_[chair][m];
+      score.meldCount[chair] = table_.meldCount[chair];
+      for (int m = 0; m < table_.meldCount[chair]; ++m) {
+        const tagMeldItem& meld = table_.melds[chair][m];
         score.melds[chair][m].count = (meld.kind & 0x0F) != 0 ? 3 : 4;
         score.melds[chair][m].exposed = meld.exposed;
         std::memcpy(score.melds[chair][m].tiles, meld.tiles, 4);
@@ -853,8 +777,7 @@ bool CBortelanGame::Fits(const tagTrusteeNote& note) const { return SeatOf(note.
 void CBortelanGame::Apply(const tagTrusteeNote& note) {
   SeatOf(note.wChair)->trustee = note.cbOn != 0;
   if ((note.wChair != Me() || Watching()) && frame_.GetUserData(note.wChair) != nullptr) {
-    if (note.cbOn != 0) Chat("玩家[%s]选择了托管功能.", NameOf(note.wChair));
-    else Chat("玩家[%s]取消了托管功能.", NameOf(note.wChair));
+    ChatTrustee(note.wChair, note.cbOn != 0);
   }
   view_.UpdateView();
 }
@@ -896,8 +819,7 @@ void CBortelanGame::Apply(const tagPlayScene& scene) {
   frame_.SetGameStatus(MJ_STATUS_PLAYING);
   banker_ = scene.wBankerChair;
   current_ = scene.wCurrentChair;
-  headChair_ = scene.wHeadChair;
-  tailChair_ = scene.wTailChair;
+  table_.TakeScene(scene);
   CopyNames();
   show_.handFaceUp = !watching || frame_.IsAllowLookon();
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair)
@@ -907,27 +829,14 @@ void CBortelanGame::Apply(const tagPlayScene& scene) {
   if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false);
   show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
   show_.lastDiscardSeat = Seat(scene.wLastDiscardChair);
-  std::memcpy(meldCount_, scene.cbMeldCount, sizeof(meldCount_));
-  std::memcpy(melds_, scene.melds, sizeof(melds_));
-  CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, counts_);
   show_.cellScore = scene.dwCellScore;
   show_.bankerSeat = Seat(banker_);
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
     if (seat == nullptr) continue;
-    seat->meldCount = meldCount_[chair];
-    for (int m = 0; m < meldCount_[chair]; ++m) {
-      const tagMeldItem& meld = melds_[chair][m];
-      seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair};
-    }
-    seat->discardCount = scene.cbDiscardCount[chair];
-    std::memcpy(seat->discards, scene.cbDiscards[chair], sizeof(seat->discards));
+    table_.ShowSceneSeat(*seat, scene, chair, me, current_, [this](WORD provider) { return Seat(provider); });
     seat->revealedCount = 0;
     seat->operation = 0;
-    if (chair != me) {
-      seat->hiddenCount = BYTE(13 - 3 * meldCount_[chair]);
-      seat->hiddenDrawn = chair == current_;
-    }
   }
   RefreshOwnHand(IsChair(me) && current_ == me ? scene.cbDrawnTile : MJ_NO_TILE);
   if (!watching) {
@@ -935,7 +844,6 @@ void CBortelanGame::Apply(const tagPlayScene& scene) {
     show_.handFaceUp = true;
     show_.trusteeEnabled = true;
   }
-  std::memcpy(wall_, scene.cbWallTaken, sizeof(wall_));
   ShowWalls();
   show_.startButton = false;
   show_.drawnGame = false;
@@ -975,7 +883,7 @@ bool CBortelanGame::PlayOwnDiscard(BYTE tile, bool send) {
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   current_ = MJ_NO_CHAIR;
   actionMask_ = actionTile_ = 0;
-  CGameRules::RemoveTileFromCounts(counts_, tile);
+  CGameRules::RemoveTileFromCounts(table_.counts, tile);
   // Without the drawn tile the hand holds 13 - 3m: every tile shows in the row.
   RefreshOwnHand(MJ_NO_TILE);
   show_.currentSeat = MJ_NO_SEAT;
@@ -1063,8 +971,8 @@ void CBortelanGame::Claim(BYTE action) {
     return;
   }
   const WORD me = Me();
-  const BYTE meldCount = IsChair(me) ? meldCount_[me] : 0;
-  const tagClaimHand hand = {counts_, IsChair(me) ? melds_[me] : nullptr, meldCount, OwnTurn()};
+  const BYTE meldCount = IsChair(me) ? table_.meldCount[me] : 0;
+  const tagClaimHand hand = {table_.counts, IsChair(me) ? table_.melds[me] : nullptr, meldCount, OwnTurn()};
   mahjong::tagClaimOption options[MJ_MAX_SHOWN_OPTIONS];
   const BYTE n = BuildClaimOptions(rules_, offered, actionTile_, hand, options, MJ_MAX_SHOWN_OPTIONS);
   if (n == 0) {
@@ -1090,15 +998,9 @@ void CBortelanGame::Claim(BYTE action) {
   view_.UpdateView();
 }
 
-const tagShownOption* CBortelanGame::ChosenOption() const {
-  if (show_.optionCount == 0) return nullptr;
-  const int index = show_.hoveredOption >= 0 && show_.hoveredOption < show_.optionCount ? show_.hoveredOption : 0;
-  return &show_.options[index];
-}
+const tagShownOption* CBortelanGame::ChosenOption() const { return ChosenOptionOf(show_); }
 
-void CBortelanGame::SetHoveredOption(int index) {
-  show_.hoveredOption = show_.choiceMode && index >= 0 && index < show_.optionCount ? index : -1;
-}
+void CBortelanGame::SetHoveredOption(int index) { HoverOptionOf(show_, index); }
 
 void CBortelanGame::PickClaimOption() {
   if (Watching()) return;
@@ -1131,8 +1033,7 @@ void CBortelanGame::OnReadyClock(unsigned secondsLeft) {
     RequestStart();
     return;
   }
-  if (secondsLeft == 0) frame_.CloseGame();
-  else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+  WarnOrCloseAtReady(secondsLeft);
 }
 
 // At the time-out (every tick with trustee on) the game moves for the player, never claiming on
@@ -1146,7 +1047,7 @@ void CBortelanGame::OnTurnClock(WORD chair, unsigned secondsLeft) {
   }
   if (trustee_ == 0 && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
     SetTrustee(true, true);
-    frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+    frame_.InsertSystemString(MJ_TIMEOUT_TRUSTEE_LINE);
   }
   if (show_.choiceMode) {
     Pick();

@@ -11,6 +11,7 @@
 #include "mahjong/bortelan/game/bortelan_protocol.h"
 #include "mahjong/shared/game_rules.h"
 #include "mahjong/shared/table_chairs.h"
+#include "mahjong/shared/table_record.h"
 #include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
@@ -179,7 +180,7 @@ struct tagBortelanDisplay {
   tagSeatShow seats[4];
 };
 
-class CBortelanGame : public IKaldrisGame {
+class CBortelanGame : public IKaldrisGame, private mahjong::CTableSeats<tagSeatShow> {
  public:
   CBortelanGame(IKaldrisFrame& frame, IBortelanView& view);
   CBortelanGame(const CBortelanGame&) = delete;
@@ -217,13 +218,13 @@ class CBortelanGame : public IKaldrisGame {
   WORD GetBankerChair() const { return banker_; }
   bool IsTrustee() const { return trustee_ != 0; }
   WORD GetTimeouts() const { return timeouts_; }
-  BYTE GetHandCount(BYTE tile) const;
-  int TotalHand() const;
-  BYTE GetMeldCount(WORD chair) const { return IsChair(chair) ? meldCount_[chair] : 0; }
-  const tagMeldItem* GetMelds(WORD chair) const { return IsChair(chair) ? melds_[chair] : nullptr; }
-  WORD GetHeadChair() const { return headChair_; }
-  WORD GetTailChair() const { return tailChair_; }
-  BYTE GetWallTaken(WORD chair, int end) const { return wall_[chair & 3][end & 1]; }
+  BYTE GetHandCount(BYTE tile) const { return table_.HandCount(tile); }
+  int TotalHand() const { return table_.TotalHand(); }
+  BYTE GetMeldCount(WORD chair) const { return IsChair(chair) ? table_.meldCount[chair] : 0; }
+  const tagMeldItem* GetMelds(WORD chair) const { return IsChair(chair) ? table_.melds[chair] : nullptr; }
+  WORD GetHeadChair() const { return table_.headChair; }
+  WORD GetTailChair() const { return table_.tailChair; }
+  BYTE GetWallTaken(WORD chair, int end) const { return table_.wall[chair & 3][end & 1]; }
   std::size_t QueuedSteps() const { return queue_.size(); }
   bool IsMoving() const { return moving_; }
 
@@ -297,15 +298,8 @@ class CBortelanGame : public IKaldrisGame {
   bool Watching() const { return frame_.IsLookonMode(); }
   WORD Me() const { return frame_.GetMeChairID(); }
   bool OwnTurn() const { return !Watching() && IsChair(Me()) && current_ == Me(); }
-  WORD Seat(WORD chair) const;
-  tagSeatShow* SeatOf(WORD chair);
-  const tagSeatShow* SeatOf(WORD chair) const;
-  const char* NameOf(WORD chair) const;
-  void CopyNames();
-  void Chat(const char* format, ...);
   void PlayWave(const char* name);
   void PlayActionVoice(WORD chair, BYTE action);
-  void PlayTileVoice(WORD chair, BYTE tile);
   void RefreshOwnHand(BYTE drawn);
   void ClearTable();
   void ShowWalls();
@@ -313,7 +307,6 @@ class CBortelanGame : public IKaldrisGame {
   void MarkCurrent();
   void SetTrustee(bool on, bool quiet);
 
-  IKaldrisFrame& frame_;
   IBortelanView& view_;
   // Nothing on the wire names a wildcard: the kind stays MJ_NO_WILDCARD.
   mahjong::CGameRules rules_{mahjong::RULES_BORTELAN};
@@ -322,15 +315,9 @@ class CBortelanGame : public IKaldrisGame {
   WORD current_ = MJ_NO_CHAIR;
   BYTE actionMask_ = 0;
   BYTE actionTile_ = 0;
-  mahjong::CChairNames names_;
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
-  BYTE counts_[mahjong::MJ_KIND_COUNT] = {};
-  WORD headChair_ = MJ_NO_CHAIR;
-  WORD tailChair_ = MJ_NO_CHAIR;
-  BYTE wall_[4][2] = {};
-  BYTE meldCount_[4] = {};
-  tagMeldItem melds_[4][4] = {};
+  mahjong::tagTableRecord table_;
   // The round start's throws, kept for the deal.
   BYTE dealtWall_[4][2] = {};
   BYTE offeredAtDeal_ = 0;

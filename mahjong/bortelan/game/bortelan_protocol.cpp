@@ -39,11 +39,7 @@ bool IsDealtHand(const BYTE (&tiles)[14]) {
   return IsHand(tiles, BYTE(n));
 }
 
-bool IsSoundMeld(const tagMeldItem& meld) {
-  if (!IsMeldKind(meld.kind) || !IsIndexableTile(meld.centerTile) || !IsChair(meld.provider) || !IsFlag(meld.exposed))
-    return false;
-  return AreTiles(meld.tiles, IsThreeTileMeld(meld.kind) ? 3 : 4);
-}
+bool IsSoundMeld(const tagMeldItem& meld) { return IsShownMeld(meld) && IsFlag(meld.exposed); }
 
 }  // namespace
 
@@ -70,29 +66,22 @@ bool IsMeldShape(BYTE kind, const BYTE tiles[3], BYTE wildcardKind) {
 
 bool Decode(const void* data, WORD size, tagRoundStartNote& out) {
   tagRoundStartNote r;
-  if (!CopyExact(data, size, r)) return false;
-  if (!IsChair(r.wBankerChair) || !IsChair(r.wCurrentChair) || !IsChair(r.wHeadChair) || !IsChair(r.wTailChair))
-    return false;
-  if (!IsThrow(r.wSecondThrow, false) || !IsThrow(r.wFirstThrow, true) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES)) return false;
-  if (!IsDealtHand(r.cbHandTiles)) return false;
-  // The deal starts below the tail end's last taken place.
-  if (r.cbWallTaken[r.wTailChair][1] == 0) return false;
+  if (!CopyExact(data, size, r) || !IsDealStart(r, MJ_WALL_PLACES)) return false;
+  if (!IsThrow(r.wSecondThrow, false) || !IsThrow(r.wFirstThrow, true) || !IsDealtHand(r.cbHandTiles)) return false;
   out = r;
   return true;
 }
 
 bool Decode(const void* data, WORD size, tagDiscardNote& out) {
   tagDiscardNote r;
-  if (!CopyExact(data, size, r) || !IsChair(r.wChair) || !IsIndexableTile(r.cbTile)) return false;
+  if (!CopyExact(data, size, r) || !IsDiscardOf(r)) return false;
   out = r;
   return true;
 }
 
 bool Decode(const void* data, WORD size, tagDrawNote& out) {
   tagDrawNote r;
-  if (!CopyExact(data, size, r) || !IsChair(r.wCurrentChair) || !IsChair(r.wDrawChair) || r.cbWallEnd > 1 ||
-      !IsTileOrNone(r.cbTile))
-    return false;
+  if (!CopyExact(data, size, r) || !IsDrawOf(r) || !IsTileOrNone(r.cbTile)) return false;
   out = r;
   return true;
 }
@@ -150,20 +139,9 @@ bool Decode(const void* data, WORD size, tagIdleScene& out) {
 
 bool Decode(const void* data, WORD size, tagPlayScene& out) {
   tagPlayScene r;
-  if (!CopyExact(data, size, r)) return false;
-  if (!IsChair(r.wBankerChair) || !IsChairOrNone(r.wCurrentChair) || !IsChairOrNone(r.wLastDiscardChair) ||
-      !IsChair(r.wHeadChair) || !IsChair(r.wTailChair))
+  if (!CopyExact(data, size, r) || !IsPlayedTable(r, MJ_WALL_PLACES, IsSoundMeld)) return false;
+  if (!IsChair(r.wHeadChair) || !IsChair(r.wTailChair) || !AreFlags(r.cbTrustee) || r.cbTilesLeft > MJ_ALL_TILES)
     return false;
-  if (!IsTileOrNone(r.cbActionTile) || !IsTileOrNone(r.cbDrawnTile) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES) ||
-      !AreFlags(r.cbTrustee) || r.cbTilesLeft > MJ_ALL_TILES)
-    return false;
-  for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
-    if (r.cbDiscardCount[chair] > MJ_MAX_DISCARDS || r.cbMeldCount[chair] > MJ_MAX_MELDS) return false;
-    if (!AreTiles(r.cbDiscards[chair], r.cbDiscardCount[chair])) return false;
-    for (int m = 0; m < r.cbMeldCount[chair]; ++m)
-      if (!IsSoundMeld(r.melds[chair][m])) return false;
-  }
-  if (r.cbHandCount > MJ_MAX_HAND || !IsHand(r.cbHandTiles, r.cbHandCount)) return false;
   out = r;
   return true;
 }

@@ -196,11 +196,8 @@ WIRE_OFFSET(tagPlayScene, cbWallTaken, 448);
 
 constexpr bool IsChair(WORD chair) { return chair < MJ_CHAIRS; }
 constexpr bool IsChairOrNone(WORD chair) { return IsChair(chair) || chair == MJ_NO_CHAIR; }
-constexpr bool IsThreeTileMeld(BYTE kind) {
-  return kind == mahjong::MJ_ACT_CHI_LEFT || kind == mahjong::MJ_ACT_CHI_CENTER || kind == mahjong::MJ_ACT_CHI_RIGHT ||
-         kind == mahjong::MJ_ACT_PENG;
-}
-constexpr bool IsMeldKind(BYTE kind) { return IsThreeTileMeld(kind) || kind == mahjong::MJ_ACT_GANG; }
+using mahjong::IsMeldKind;
+using mahjong::IsThreeTileMeld;
 
 // The three tiles of a chow or pung named by `kind` with tiles[0] its claimed (centre) tile:
 // the pung three equal tiles, the chow the run the bit names. With a wildcard kind (0-33) a

@@ -303,7 +303,7 @@ void CDremasolGame::OnTurnClock(WORD chair, unsigned secondsLeft, unsigned id) {
   if (mode_ == 0 && !trustee && ++timeouts_ >= kestova::MJ_TIMEOUTS_TO_TRUSTEE) {
     timeouts_ = 0;
     table_.ToggleTrustee(true);
-    frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+    frame_.InsertSystemString(mahjong::MJ_TIMEOUT_TRUSTEE_LINE);
   }
   const bool winOffered = (table_.GetActionMask() & MJ_ACT_HU) != 0;
   const bool choice = table_.Display().choiceMode;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "mahjong/shared/choice_mode.h"
 #include "mahjong/shared/claim_options.h"
 #include "mahjong/shared/voice_names.h"
 
@@ -32,7 +33,7 @@ void CopyName(char (&to)[32], const char* from) {
 }  // namespace
 
 CKestovaGame::CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant)
-    : frame_(frame), view_(view), variant_(variant) {
+    : CTableSeats(frame, show_.seats), view_(view), variant_(variant) {
   ResetGameState();
 }
 
@@ -53,11 +54,7 @@ void CKestovaGame::ResetGameState() {
   showStartNow_ = 1;
   banker_ = current_ = exitRequester_ = MJ_NO_CHAIR;
   tilesLeft_ = 0;
-  std::memset(counts_, 0, sizeof(counts_));
-  std::memset(meldCount_, 0, sizeof(meldCount_));
-  std::memset(melds_, 0, sizeof(melds_));
-  std::memset(wall_, 0, sizeof(wall_));
-  headChair_ = tailChair_ = MJ_NO_CHAIR;
+  table_.Clear();
   queue_.Clear();
   skipLanding_ = false;
   const DWORD turnSeconds = show_.turnSeconds != 0 ? show_.turnSeconds : MJ_DEFAULT_TURN_SECONDS;
@@ -91,29 +88,6 @@ void CKestovaGame::OnLookonToggled() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-WORD CKestovaGame::Seat(WORD chair) const { return mahjong::TableSeatOf(frame_, chair); }
-
-tagSeatShow* CKestovaGame::SeatOf(WORD chair) {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const tagSeatShow* CKestovaGame::SeatOf(WORD chair) const {
-  const WORD seat = Seat(chair);
-  return seat == MJ_NO_SEAT ? nullptr : &show_.seats[seat];
-}
-
-const char* CKestovaGame::NameOf(WORD chair) const { return names_.Of(frame_, chair); }
-
-void CKestovaGame::CopyNames() { names_.Keep(frame_); }
-
-void CKestovaGame::Chat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  mahjong::InsertSystemLineV(frame_, format, args);
-  va_end(args);
-}
-
 // Every sound follows the sound switch, the dialog's own players as much as the frame's.
 void CKestovaGame::PlayWave(const char* name) {
   if (frame_.IsEnableSound()) view_.PlayWave(name);
@@ -127,26 +101,9 @@ void CKestovaGame::PlayActionVoice(WORD chair, BYTE action) {
   if (ActionVoiceName(action, user != nullptr ? user->cbSex : 0, wave, sizeof(wave))) frame_.PlayGameSound(wave);
 }
 
-void CKestovaGame::PlayTileVoice(WORD chair, BYTE tile) {
-  const tagUserData* user = IsChair(chair) ? frame_.GetUserData(chair) : nullptr;
-  char wave[32];
-  if (user != nullptr && TileVoiceName(tile, user->cbSex, wave, sizeof(wave))) frame_.PlayGameSound(wave);
-}
-
-BYTE CKestovaGame::GetHandCount(BYTE tile) const {
-  const BYTE index = TileToIndex(tile);
-  return index == MJ_NO_INDEX ? 0 : counts_[index];
-}
-
-int CKestovaGame::TotalHand() const {
-  int total = 0;
-  for (BYTE count : counts_) total += count;
-  return total;
-}
-
 void CKestovaGame::LayoutOwnHand(BYTE apart) {
   BYTE tiles[MJ_MAX_HAND] = {};
-  const BYTE n = rules_.CountsToTiles(counts_, tiles, MJ_MAX_HAND);
+  const BYTE n = rules_.CountsToTiles(table_.counts, tiles, MJ_MAX_HAND);
   show_.handCount = 0;
   show_.drawnTile = 0;
   bool apartTaken = apart == MJ_NO_TILE;
@@ -170,8 +127,8 @@ void CKestovaGame::ClearWallMarks() {
 void CKestovaGame::ShowWalls() {
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     if (tagSeatShow* seat = SeatOf(chair)) {
-      seat->wallHead = wall_[chair][0];
-      seat->wallTail = wall_[chair][1];
+      seat->wallHead = table_.wall[chair][0];
+      seat->wallTail = table_.wall[chair][1];
     }
   }
 }
@@ -206,18 +163,10 @@ void CKestovaGame::ClearTable() {
   actionMask_ = actionTile_ = 0;
   current_ = MJ_NO_CHAIR;
   tilesLeft_ = 0;
-  std::memset(counts_, 0, sizeof(counts_));
-  std::memset(meldCount_, 0, sizeof(meldCount_));
-  std::memset(melds_, 0, sizeof(melds_));
-  std::memset(wall_, 0, sizeof(wall_));
-  headChair_ = tailChair_ = MJ_NO_CHAIR;
+  table_.Clear();
 }
 
-void CKestovaGame::LeaveChoiceMode() {
-  show_.choiceMode = false;
-  show_.optionCount = 0;
-  show_.hoveredOption = -1;
-}
+void CKestovaGame::LeaveChoiceMode() { LeaveChoiceModeOf(show_); }
 
 void CKestovaGame::StartTurnClock(WORD chair) {
   show_.clockSeat = Seat(chair);
@@ -357,12 +306,11 @@ void CKestovaGame::TakeDealtTable(const tagRoundStartNote& note) {
   actionMask_ = note.cbActionMask;
   actionTile_ = 0;
   dice_ = WORD((note.cbFirstDie << 8) | note.cbSecondDie);
-  DealtCounts(note, counts_);
-  std::memset(meldCount_, 0, sizeof(meldCount_));
-  std::memset(melds_, 0, sizeof(melds_));
-  headChair_ = note.wHeadChair;
-  tailChair_ = note.wTailChair;
-  std::memcpy(wall_, note.cbWallTaken, sizeof(wall_));
+  DealtCounts(note, table_.counts);
+  table_.ClearMelds();
+  table_.headChair = note.wHeadChair;
+  table_.tailChair = note.wTailChair;
+  std::memcpy(table_.wall, note.cbWallTaken, sizeof(table_.wall));
   show_.bankerSeat = Seat(banker_);
   show_.ciTile = note.cbCiTile;
   show_.ciNumber = note.dwCiNumber;
@@ -381,7 +329,7 @@ void CKestovaGame::OnDiceDone() {
 // of blocks (three of four tiles, one of one) from the banker on against the seats' order, then
 // the banker's last tile. The steps land in order; the last one sets the real table.
 void CKestovaGame::DealOpeningTiles() {
-  if (!IsChair(tailChair_) || !IsChair(banker_)) return;
+  if (!IsChair(table_.tailChair) || !IsChair(banker_)) return;
   MarkDealtWall();
   const WORD me = Me();
   for (tagSeatShow& seat : show_.seats) {
@@ -393,10 +341,10 @@ void CKestovaGame::DealOpeningTiles() {
   show_.drawnTile = 0;
   BYTE own[MJ_MAX_HAND] = {};
   BYTE shown[16] = {};
-  const BYTE n = rules_.CountsToTiles(counts_, own, MJ_MAX_HAND);
+  const BYTE n = rules_.CountsToTiles(table_.counts, own, MJ_MAX_HAND);
   CGameRules::ShuffleTiles(own, n, shown);
-  int c = tailChair_;
-  int p = int(wall_[tailChair_][1]) - 1;
+  int c = table_.tailChair;
+  int p = int(table_.wall[table_.tailChair][1]) - 1;
   int next = 0;  // the next shown tile
   auto step = [&](WORD chair, BYTE count, bool last) {
     tagKestovaStep s = {};
@@ -537,14 +485,14 @@ void CKestovaGame::LandDeal(const tagKestovaStep& step) {
 // The place the deal ends at, counted from the tail end's last taken place; past 16 places it
 // lies on the section before.
 void CKestovaGame::MarkDealtWall() {
-  const int p = int(wall_[tailChair_][1]) - 1;
-  tagSeatShow* tail = SeatOf(tailChair_);
+  const int p = int(table_.wall[table_.tailChair][1]) - 1;
+  tagSeatShow* tail = SeatOf(table_.tailChair);
   if (tail == nullptr) return;
   if (MJ_WALL_PLACES - p >= 16) {
     tail->wallMark = 2 * ((p - 1) / 2) + 16;
     tail->wallShowCi = 1;
   } else {
-    tagSeatShow& previous = show_.seats[(Seat(tailChair_) + 3) % 4];
+    tagSeatShow& previous = show_.seats[(Seat(table_.tailChair) + 3) % 4];
     previous.wallMark = 2 * ((p - 1) / 2) - 18;
     previous.wallShowCi = 0;
     tail->wallMark = -1;
@@ -597,7 +545,7 @@ bool CKestovaGame::StartDiscard(const tagKestovaStep& step) {
   show_.highlightTile = step.tile;
   const bool flies = Fly(FLY_HAND, seatNo, 0, FLY_DISCARD, seatNo, step.tile, 1);
   if (step.chair == Me()) {
-    CGameRules::RemoveTileFromCounts(counts_, step.tile);
+    CGameRules::RemoveTileFromCounts(table_.counts, step.tile);
     LayoutOwnHand(MJ_NO_TILE);
   } else {
     seat->hiddenDrawn = false;
@@ -666,10 +614,10 @@ bool CKestovaGame::StartDraw(const tagKestovaStep& step) {
 // The tile leaves the wall at `end`, at the next section when this one's places are used up;
 // returns the chair whose section gave it.
 WORD CKestovaGame::TakeFromWall(int end) {
-  WORD& chair = end == 0 ? headChair_ : tailChair_;
+  WORD& chair = end == 0 ? table_.headChair : table_.tailChair;
   if (!IsChair(chair)) return MJ_NO_CHAIR;
-  if (wall_[chair][0] + wall_[chair][1] >= MJ_WALL_PLACES) chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
-  if (wall_[chair][0] + wall_[chair][1] < MJ_WALL_PLACES) ++wall_[chair][end];
+  if (table_.wall[chair][0] + table_.wall[chair][1] >= MJ_WALL_PLACES) chair = end == 0 ? WORD((chair + 1) % 4) : WORD((chair + 3) % 4);
+  if (table_.wall[chair][0] + table_.wall[chair][1] < MJ_WALL_PLACES) ++table_.wall[chair][end];
   ShowWalls();
   return chair;
 }
@@ -679,7 +627,7 @@ void CKestovaGame::LandDraw(const tagDrawNote& note) {
   const bool watching = Watching();
   current_ = note.wCurrentChair;
   if (note.wDrawChair == me) {
-    counts_[TileToIndex(note.cbTile)]++;
+    table_.counts[TileToIndex(note.cbTile)]++;
     LayoutOwnHand(note.cbTile);
   } else {
     SeatOf(note.wDrawChair)->hiddenDrawn = true;
@@ -714,8 +662,8 @@ void CKestovaGame::Apply(const tagClaimPrompt& note) {
 
 int CKestovaGame::FindPungToUpgrade(WORD chair, BYTE tile) const {
   int upgrade = -1;
-  for (int m = 0; m < meldCount_[chair]; ++m) {
-    const tagMeldItem& meld = melds_[chair][m];
+  for (int m = 0; m < table_.meldCount[chair]; ++m) {
+    const tagMeldItem& meld = table_.melds[chair][m];
     if (meld.kind == MJ_ACT_PENG && meld.exposed != 0 && meld.centerTile == tile) upgrade = m;
   }
   return upgrade;
@@ -726,13 +674,11 @@ bool CKestovaGame::Fits(const tagClaimResult& note) const {
   const WORD op = note.wOperateChair;
   if (SeatOf(op) == nullptr) return false;
   if (note.cbAction == MJ_ACT_GANG)
-    return FindPungToUpgrade(op, note.cbTiles[0]) >= 0 || meldCount_[op] < MJ_MAX_MELDS;
+    return FindPungToUpgrade(op, note.cbTiles[0]) >= 0 || table_.meldCount[op] < MJ_MAX_MELDS;
   if (note.cbAction == MJ_ACT_NONE) return true;
-  if (meldCount_[op] >= MJ_MAX_MELDS) return false;
+  if (table_.meldCount[op] >= MJ_MAX_MELDS) return false;
   if (op != Me()) return true;
-  BYTE counts[MJ_KIND_COUNT];
-  std::memcpy(counts, counts_, sizeof(counts));
-  return CGameRules::RemoveTilesFromCounts(counts, note.cbTiles + 1, 2);
+  return table_.HandHolds(note.cbTiles + 1, 2);
 }
 
 void CKestovaGame::Apply(const tagClaimResult& note) {
@@ -753,27 +699,13 @@ void CKestovaGame::RecordKong(const tagClaimResult& note) {
   const WORD op = note.wOperateChair;
   const BYTE tile = note.cbTiles[0];
   current_ = MJ_NO_CHAIR;
-  const int upgrade = FindPungToUpgrade(op, tile);
-  if (upgrade >= 0) {
-    tagMeldItem& meld = melds_[op][upgrade];
-    meld.kind = MJ_ACT_GANG;
-    meld.exposed = 1;
-    meld.tiles[3] = tile;
-  } else {
-    tagMeldItem& meld = melds_[op][meldCount_[op]++];
-    meld = {};
-    meld.kind = MJ_ACT_GANG;
-    meld.centerTile = tile;
-    meld.exposed = note.wProvideChair != op ? 1 : 0;
-    meld.provider = note.wProvideChair;
-    for (BYTE& t : meld.tiles) t = tile;
-  }
+  table_.RecordKong(op, FindPungToUpgrade(op, tile), tile, note.wProvideChair);
   if (op == Me()) {
-    counts_[TileToIndex(tile)] = 0;
+    table_.counts[TileToIndex(tile)] = 0;
     LayoutOwnHand(MJ_NO_TILE);
   } else {
     tagSeatShow& seat = *SeatOf(op);
-    seat.hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+    seat.hiddenCount = BYTE(13 - 3 * table_.meldCount[op]);
     seat.hiddenDrawn = false;
   }
 }
@@ -781,19 +713,13 @@ void CKestovaGame::RecordKong(const tagClaimResult& note) {
 // A pung or chow on a discard: the claimer must discard next.
 void CKestovaGame::RecordMeld(const tagClaimResult& note) {
   const WORD op = note.wOperateChair;
-  tagMeldItem& meld = melds_[op][meldCount_[op]++];
-  meld = {};
-  meld.kind = note.cbAction;
-  meld.centerTile = note.cbTiles[0];
-  meld.exposed = 1;
-  meld.provider = note.wProvideChair;
-  std::memcpy(meld.tiles, note.cbTiles, 3);
+  table_.RecordMeld(op, note.cbAction, note.cbTiles, note.wProvideChair);
   if (op == Me()) {
-    CGameRules::RemoveTilesFromCounts(counts_, note.cbTiles + 1, 2);
+    CGameRules::RemoveTilesFromCounts(table_.counts, note.cbTiles + 1, 2);
     LayoutOwnHand(MJ_NO_TILE);
   } else {
     tagSeatShow& seat = *SeatOf(op);
-    seat.hiddenCount = BYTE(13 - 3 * meldCount_[op]);
+    seat.hiddenCount = BYTE(13 - 3 * table_.meldCount[op]);
     seat.hiddenDrawn = true;
   }
 }
@@ -801,11 +727,7 @@ void CKestovaGame::RecordMeld(const tagClaimResult& note) {
 // The seat's meld control; a kong of the own hand shows face down.
 void CKestovaGame::ShowMelds(WORD chair) {
   tagSeatShow& seat = *SeatOf(chair);
-  seat.meldCount = meldCount_[chair];
-  for (int m = 0; m < meldCount_[chair]; ++m) {
-    const tagMeldItem& meld = melds_[chair][m];
-    seat.melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair && meld.exposed == 0};
-  }
+  seat.meldCount = table_.ShowMelds(chair, seat.melds, [this](WORD provider) { return Seat(provider); });
 }
 
 void CKestovaGame::ShowClaimOutcome(const tagClaimResult& note) {
@@ -889,9 +811,9 @@ void CKestovaGame::ShowScore(const tagRoundEndNote& note, int winner) {
   score.exposedKong = note.dwExposedKong;
   score.winRights = note.dwWinRights;
   if (winner >= 0) {
-    score.meldCount = meldCount_[winner];
+    score.meldCount = table_.meldCount[winner];
     for (int m = 0; m < score.meldCount; ++m) {
-      const tagMeldItem& meld = melds_[winner][m];
+      const tagMeldItem& meld = table_.melds[winner][m];
       score.melds[m].count = IsThreeTileMeld(meld.kind) ? 3 : 4;
       score.melds[m].exposed = meld.exposed;
       std::memcpy(score.melds[m].tiles, meld.tiles, sizeof(meld.tiles));
@@ -925,13 +847,13 @@ void CKestovaGame::RevealHands(const tagRoundEndNote& note) {
   }
   show_.handCount = 0;
   show_.drawnTile = 0;
-  std::memset(counts_, 0, sizeof(counts_));
+  std::memset(table_.counts, 0, sizeof(table_.counts));
 }
 
 // Trustee ends with the round; a limited table restarts by itself, else the ready clock runs.
 void CKestovaGame::PrepareNextRound() {
   for (tagSeatShow& seat : show_.seats) seat.readySent = false;
-  if (trustee_ != 0) SetTrustee(false, false, "您取消了托管功能.");
+  if (trustee_ != 0) SetTrustee(false, false, MJ_OWN_TRUSTEE_OFF_LINE);
   const WORD me = Me();
   if (Watching() || !IsChair(me)) return;
   if (roundsLeft_ < 1) {
@@ -951,8 +873,7 @@ bool CKestovaGame::Fits(const tagTrusteeNote& note) const { return SeatOf(note.w
 void CKestovaGame::Apply(const tagTrusteeNote& note) {
   SeatOf(note.wChair)->trustee = note.cbOn != 0;
   if (note.wChair != Me() || Watching()) {
-    if (note.cbOn != 0) Chat("玩家[%s]选择了托管功能.", NameOf(note.wChair));
-    else Chat("玩家[%s]取消了托管功能.", NameOf(note.wChair));
+    ChatTrustee(note.wChair, note.cbOn != 0);
   }
   view_.UpdateView();
 }
@@ -1086,7 +1007,7 @@ void CKestovaGame::Apply(const tagPlayScene& scene) {
   TakeSceneRound(scene);
   ShowSeatMarks(scene.cbTrustee);
   const bool ownTrustee = IsChair(me) && scene.cbTrustee[me] != 0;
-  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, "您选择了托管功能.");
+  if (!watching && ownTrustee && trustee_ == 0) SetTrustee(true, false, MJ_OWN_TRUSTEE_ON_LINE);
   showStartNow_ = 1;
   timeouts_ = 0;
   show_.trusteeImage = ownTrustee ? MJ_TRUSTEE_IMAGE_ON : MJ_TRUSTEE_IMAGE_OFF;
@@ -1117,14 +1038,9 @@ void CKestovaGame::TakeSceneRound(const tagPlayScene& scene) {
   show_.ciNumber = scene.dwCiNumber;
   show_.turnSeconds = turnSeconds_ = scene.dwTurnSeconds;
   tilesLeft_ = scene.cbTilesLeft;
-  headChair_ = scene.wHeadChair;
-  tailChair_ = scene.wTailChair;
   CopyNames();
   show_.handFaceUp = !Watching() || frame_.IsAllowLookon();
-  std::memcpy(meldCount_, scene.cbMeldCount, sizeof(meldCount_));
-  std::memcpy(melds_, scene.melds, sizeof(melds_));
-  CGameRules::TilesToCounts(scene.cbHandTiles, scene.cbHandCount, counts_);
-  std::memcpy(wall_, scene.cbWallTaken, sizeof(wall_));
+  table_.TakeScene(scene);
 }
 
 // Every seat's melds, discards, hidden hand and wall section.
@@ -1133,17 +1049,7 @@ void CKestovaGame::ShowSceneSeats(const tagPlayScene& scene) {
   for (WORD chair = 0; chair < MJ_CHAIRS; ++chair) {
     tagSeatShow* seat = SeatOf(chair);
     if (seat == nullptr) continue;
-    seat->meldCount = meldCount_[chair];
-    for (int m = 0; m < meldCount_[chair]; ++m) {
-      const tagMeldItem& meld = melds_[chair][m];
-      seat->melds[m] = {meld, Seat(meld.provider), meld.kind == MJ_ACT_GANG && meld.provider == chair};
-    }
-    seat->discardCount = scene.cbDiscardCount[chair];
-    std::memcpy(seat->discards, scene.cbDiscards[chair], sizeof(seat->discards));
-    if (chair != me) {
-      seat->hiddenCount = BYTE(13 - 3 * meldCount_[chair]);
-      seat->hiddenDrawn = chair == current_;
-    }
+    table_.ShowSceneSeat(*seat, scene, chair, me, current_, [this](WORD provider) { return Seat(provider); });
     seat->wallHead = scene.cbWallTaken[chair][0];
     seat->wallTail = scene.cbWallTaken[chair][1];
   }
@@ -1155,7 +1061,7 @@ void CKestovaGame::LayoutSceneHand(const tagPlayScene& scene) {
   BYTE apart = MJ_NO_TILE;
   if (IsChair(me)) {
     if (current_ == me && scene.cbDrawnTile != MJ_NO_TILE && GetHandCount(scene.cbDrawnTile) > 0) apart = scene.cbDrawnTile;
-    else if (scene.cbHandCount > 0 && scene.cbHandCount == 14 - 3 * meldCount_[me]) apart = scene.cbHandTiles[scene.cbHandCount - 1];
+    else if (scene.cbHandCount > 0 && scene.cbHandCount == 14 - 3 * table_.meldCount[me]) apart = scene.cbHandTiles[scene.cbHandCount - 1];
   }
   LayoutOwnHand(apart);
 }
@@ -1254,7 +1160,7 @@ void CKestovaGame::DiscardTile(BYTE tile) {
   frame_.KillGameTimer(MJ_CLOCK_TURN);
   current_ = MJ_NO_CHAIR;
   actionMask_ = actionTile_ = 0;
-  CGameRules::RemoveTileFromCounts(counts_, tile);
+  CGameRules::RemoveTileFromCounts(table_.counts, tile);
   LayoutOwnHand(MJ_NO_TILE);
   show_.clockSeat = MJ_NO_SEAT;
   show_.ownTurn = show_.waiting = false;
@@ -1278,7 +1184,7 @@ void CKestovaGame::DiscardTile(BYTE tile) {
 void CKestovaGame::ToggleTrustee(bool silent) {
   if (Watching()) return;
   timeouts_ = 0;
-  SetTrustee(trustee_ == 0, silent, trustee_ == 0 ? "您选择了托管功能." : "您取消了托管功能.");
+  SetTrustee(trustee_ == 0, silent, trustee_ == 0 ? MJ_OWN_TRUSTEE_ON_LINE : MJ_OWN_TRUSTEE_OFF_LINE);
   view_.UpdateView();
 }
 
@@ -1288,7 +1194,7 @@ BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
     // One run per offered chow bit the hand can make.
     const WORD me = Me();
     if (!IsChair(me)) return 0;
-    const mahjong::tagClaimHand hand = {counts_, melds_[me], meldCount_[me], false};
+    const mahjong::tagClaimHand hand = {table_.counts, table_.melds[me], table_.meldCount[me], false};
     mahjong::tagClaimOption built[4];
     const BYTE n = mahjong::BuildClaimOptions(rules_, BYTE(action & actionMask_ & MJ_ACT_CHI_ANY), actionTile_, hand, built, 4);
     for (BYTE i = 0; i < n; ++i) {
@@ -1310,7 +1216,7 @@ BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
   }
   if (!IsChair(me)) return 0;
   mahjong::tagKongChoice kongs;
-  rules_.FindKongs(counts_, melds_[me], meldCount_[me], &kongs);
+  rules_.FindKongs(table_.counts, table_.melds[me], table_.meldCount[me], &kongs);
   BYTE n = 0;
   for (BYTE i = 0; i < kongs.count && n < 4; ++i) {
     const BYTE tile = kongs.tiles[i];
@@ -1328,15 +1234,9 @@ BYTE CKestovaGame::BuildOptions(BYTE action, tagClaimOption out[4]) const {
   return n;
 }
 
-const tagClaimOption* CKestovaGame::ChosenOption() const {
-  if (show_.optionCount == 0) return nullptr;
-  const int index = show_.hoveredOption >= 0 && show_.hoveredOption < show_.optionCount ? show_.hoveredOption : 0;
-  return &show_.options[index];
-}
+const tagClaimOption* CKestovaGame::ChosenOption() const { return ChosenOptionOf(show_); }
 
-void CKestovaGame::SetHoveredOption(int index) {
-  show_.hoveredOption = show_.choiceMode && index >= 0 && index < show_.optionCount ? index : -1;
-}
+void CKestovaGame::SetHoveredOption(int index) { HoverOptionOf(show_, index); }
 
 // In the own turn a pass only hides the buttons; on another player's discard it is sent.
 void CKestovaGame::Pass() {
@@ -1476,8 +1376,7 @@ void CKestovaGame::OnReadyClock(unsigned secondsLeft) {
     RequestStart();
     return;
   }
-  if (secondsLeft == 0) frame_.CloseGame();
-  else if (secondsLeft <= 5) frame_.PlayGameSound("GAME_WARN");
+  WarnOrCloseAtReady(secondsLeft);
 }
 
 // A warning while the own clock runs down; at the time-out (or any tick with trustee on) the
@@ -1495,7 +1394,7 @@ void CKestovaGame::OnTurnClock(WORD chair, unsigned secondsLeft) {
   if (!wasTrustee && ++timeouts_ >= MJ_TIMEOUTS_TO_TRUSTEE) {
     timeouts_ = 0;
     SetTrustee(true, true, nullptr);
-    frame_.InsertSystemString("由于您多次超时，切换为“系统托管”模式.");
+    frame_.InsertSystemString(MJ_TIMEOUT_TRUSTEE_LINE);
   }
   MoveForThePlayer(wasTrustee);
   view_.UpdateView();

@@ -12,6 +12,7 @@
 #include "mahjong/shared/action_queue.h"
 #include "mahjong/shared/game_rules.h"
 #include "mahjong/shared/table_chairs.h"
+#include "mahjong/shared/table_record.h"
 #include "platform/kaldris/game_frame.h"
 #include "wire/user_records.h"
 
@@ -236,7 +237,9 @@ struct tagKestovaVariant {
 };
 constexpr tagKestovaVariant kKestovaVariant = {MJ_CHALLENGE_SECONDS, false, true, false, false, false};
 
-class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKestovaStep> {
+class CKestovaGame : public IKaldrisGame,
+                     private mahjong::CTableSeats<tagSeatShow>,
+                     private mahjong::IActionSteps<tagKestovaStep> {
  public:
   CKestovaGame(IKaldrisFrame& frame, IKestovaView& view, const tagKestovaVariant& variant = kKestovaVariant);
   CKestovaGame(const CKestovaGame&) = delete;
@@ -287,12 +290,12 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   WORD GetTimeouts() const { return timeouts_; }
   bool TurnClocksRun() const { return turnClocksRun_ != 0; }
   DWORD GetTurnSeconds() const { return turnSeconds_; }
-  BYTE GetHandCount(BYTE tile) const;
-  BYTE GetMeldCount(WORD chair) const { return chair < MJ_CHAIRS ? meldCount_[chair] : 0; }
-  const tagMeldItem* GetMelds(WORD chair) const { return chair < MJ_CHAIRS ? melds_[chair] : nullptr; }
-  WORD GetHeadChair() const { return headChair_; }
-  WORD GetTailChair() const { return tailChair_; }
-  BYTE GetWallTaken(WORD chair, int end) const { return wall_[chair & 3][end & 1]; }
+  BYTE GetHandCount(BYTE tile) const { return table_.HandCount(tile); }
+  BYTE GetMeldCount(WORD chair) const { return chair < MJ_CHAIRS ? table_.meldCount[chair] : 0; }
+  const tagMeldItem* GetMelds(WORD chair) const { return chair < MJ_CHAIRS ? table_.melds[chair] : nullptr; }
+  WORD GetHeadChair() const { return table_.headChair; }
+  WORD GetTailChair() const { return table_.tailChair; }
+  BYTE GetWallTaken(WORD chair, int end) const { return table_.wall[chair & 3][end & 1]; }
   WORD GetExitRequester() const { return exitRequester_; }
   // The table's rules as the rules notice and the idle scene gave them.
   bool OptionsFixed() const { return optionsFixed_ != 0; }
@@ -391,15 +394,8 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
 
   bool Watching() const { return frame_.IsLookonMode(); }
   WORD Me() const { return frame_.GetMeChairID(); }
-  WORD Seat(WORD chair) const;
-  tagSeatShow* SeatOf(WORD chair);
-  const tagSeatShow* SeatOf(WORD chair) const;
-  const char* NameOf(WORD chair) const;
-  void CopyNames();
-  void Chat(const char* format, ...);
   void PlayWave(const char* name);
   void PlayActionVoice(WORD chair, BYTE action);
-  void PlayTileVoice(WORD chair, BYTE tile);
   void LayoutOwnHand(BYTE apart);
   void ClearTable();
   void ClearWallMarks();
@@ -415,9 +411,8 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   BYTE BuildOptions(BYTE action, tagClaimOption out[4]) const;
   const tagClaimOption* ChosenOption() const;
   BYTE ApartOrLastTile() const;
-  int TotalHand() const;
+  int TotalHand() const { return table_.TotalHand(); }
 
-  IKaldrisFrame& frame_;
   IKestovaView& view_;
   const tagKestovaVariant variant_;
   mahjong::CGameRules rules_{mahjong::RULES_KESTOVA};
@@ -427,8 +422,6 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   BYTE actionMask_ = 0;
   BYTE actionTile_ = 0;
   WORD dice_ = 0;
-  mahjong::CChairNames names_;
-  // One per chair, so that a line may name two chairs.
   BYTE trustee_ = 0;
   WORD timeouts_ = 0;
   BYTE turnClocksRun_ = 0;
@@ -443,12 +436,7 @@ class CKestovaGame : public IKaldrisGame, private mahjong::IActionSteps<tagKesto
   DWORD roundsLeft_ = 0;
   // The table record.
   BYTE tilesLeft_ = 0;
-  BYTE counts_[mahjong::MJ_KIND_COUNT] = {};
-  WORD headChair_ = MJ_NO_CHAIR;
-  WORD tailChair_ = MJ_NO_CHAIR;
-  BYTE wall_[4][2] = {};
-  BYTE meldCount_[4] = {};
-  tagMeldItem melds_[4][4] = {};
+  mahjong::tagTableRecord table_;
 
   tagKestovaDisplay show_ = {};
   // Set by a step's start that found the table changed under it: the step lands as nothing.

@@ -19,37 +19,26 @@ bool IsChairOrNone(WORD chair) { return IsChair(chair) || chair == MJ_NO_CHAIR; 
 bool IsCiTile(BYTE tile) { return tile == MJ_NO_CI_TILE || IsTileOrNone(tile); }
 bool IsDie(BYTE die) { return die <= 6; }
 
-// A meld of the playing scene, as the client could show it.
-bool IsSoundMeld(const tagMeldItem& meld) {
-  if (!IsMeldKind(meld.kind) || !IsIndexableTile(meld.centerTile) || !IsChair(meld.provider)) return false;
-  return AreTiles(meld.tiles, IsThreeTileMeld(meld.kind) ? 3 : 4);
-}
-
 }  // namespace
 
 bool Decode(const void* data, WORD size, tagRoundStartNote& out) {
   tagRoundStartNote r;
-  if (!CopyExact(data, size, r)) return false;
-  if (!IsChair(r.wBankerChair) || !IsChair(r.wCurrentChair) || !IsChair(r.wHeadChair) || !IsChair(r.wTailChair))
-    return false;
-  if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES))
-    return false;
-  // The deal starts below the tail end's last taken place.
-  if (r.cbWallTaken[r.wTailChair][1] == 0) return false;
+  if (!CopyExact(data, size, r) || !IsDealStart(r, MJ_WALL_PLACES)) return false;
+  if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile)) return false;
   out = r;
   return true;
 }
 
 bool Decode(const void* data, WORD size, tagDiscardNote& out) {
   tagDiscardNote r;
-  if (!CopyExact(data, size, r) || !IsChair(r.wChair) || !IsIndexableTile(r.cbTile)) return false;
+  if (!CopyExact(data, size, r) || !IsDiscardOf(r)) return false;
   out = r;
   return true;
 }
 
 bool Decode(const void* data, WORD size, tagDrawNote& out) {
   tagDrawNote r;
-  if (!CopyExact(data, size, r) || !IsChair(r.wCurrentChair) || !IsChair(r.wDrawChair) || r.cbWallEnd > 1) return false;
+  if (!CopyExact(data, size, r) || !IsDrawOf(r)) return false;
   out = r;
   return true;
 }
@@ -136,20 +125,10 @@ bool Decode(const void* data, WORD size, tagIdleScene& out) {
 
 bool Decode(const void* data, WORD size, tagPlayScene& out) {
   tagPlayScene r;
-  if (!CopyExact(data, size, r)) return false;
-  if (!IsChair(r.wBankerChair) || !IsChairOrNone(r.wCurrentChair) || !IsChairOrNone(r.wLastDiscardChair) ||
-      !IsChairOrNone(r.wHeadChair) || !IsChairOrNone(r.wTailChair))
-    return false;
-  if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile) || !IsTurnTime(r.dwTurnSeconds) ||
-      !IsTileOrNone(r.cbActionTile) || !IsTileOrNone(r.cbDrawnTile) || !IsWall(r.cbWallTaken, MJ_WALL_PLACES))
-    return false;
-  for (int chair = 0; chair < MJ_CHAIRS; ++chair) {
-    if (r.cbDiscardCount[chair] > MJ_MAX_DISCARDS || r.cbMeldCount[chair] > MJ_MAX_MELDS) return false;
-    if (!AreTiles(r.cbDiscards[chair], r.cbDiscardCount[chair])) return false;
-    for (int m = 0; m < r.cbMeldCount[chair]; ++m)
-      if (!IsSoundMeld(r.melds[chair][m])) return false;
-  }
-  if (r.cbHandCount > MJ_MAX_HAND || !IsHand(r.cbHandTiles, r.cbHandCount)) return false;
+  if (!CopyExact(data, size, r) || !IsPlayedTable(r, MJ_WALL_PLACES, IsShownMeld)) return false;
+  // Kestova's scene may name no wall end.
+  if (!IsChairOrNone(r.wHeadChair) || !IsChairOrNone(r.wTailChair)) return false;
+  if (!IsDie(r.cbFirstDie) || !IsDie(r.cbSecondDie) || !IsCiTile(r.cbCiTile) || !IsTurnTime(r.dwTurnSeconds)) return false;
   out = r;
   return true;
 }

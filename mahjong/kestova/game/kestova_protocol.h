@@ -354,12 +354,8 @@ WIRE_OFFSET(tagPlayScene, wTailChair, 462);
 WIRE_OFFSET(tagPlayScene, cbWallTaken, 464);
 
 constexpr bool IsChair(WORD chair) { return chair < MJ_CHAIRS; }
-// The meld kinds a table holds; the first four show three tiles.
-constexpr bool IsThreeTileMeld(BYTE kind) {
-  return kind == mahjong::MJ_ACT_CHI_LEFT || kind == mahjong::MJ_ACT_CHI_CENTER || kind == mahjong::MJ_ACT_CHI_RIGHT ||
-         kind == mahjong::MJ_ACT_PENG;
-}
-constexpr bool IsMeldKind(BYTE kind) { return IsThreeTileMeld(kind) || kind == mahjong::MJ_ACT_GANG; }
+using mahjong::IsMeldKind;
+using mahjong::IsThreeTileMeld;
 // A turn time the clock can show (two digits); 0 would leave the turn without a clock.
 constexpr bool IsTurnTime(DWORD seconds) { return seconds >= 1 && seconds <= 99; }
 

@@ -1,7 +1,6 @@
 // A recording stand-in for Bortelan's view that answers as the window layer does (moves end at
-// once with animations off, or when finished; the dice report their end when stopped), helpers
-// over the shared fake frame, and a builder of server messages written byte by byte at the
-// offsets of the protocol (not through the records under test).
+// once with animations off, or when finished; the dice report their end when stopped), over the
+// mahjong models' shared test helpers, and Bortelan's server messages laid out by offsets.
 #pragma once
 
 #include <cstdio>
@@ -11,47 +10,11 @@
 #include <vector>
 
 #include "mahjong/bortelan/game/bortelan_game.h"
-#include "platform/kaldris/testing/fake_frame.h"
+#include "mahjong/shared/tests/table_model_support.h"
 
 namespace bortelan::testing {
 
-using kaldris_testing::CFakeFrame;
-using kaldris_testing::tagSentMessage;
-
-// Four chairs, the players "P0" to "P3", the one in chair 1 a woman.
-inline void SeatFourPlayers(CFakeFrame& frame) {
-  for (WORD chair = 0; chair < 4; ++chair) {
-    tagUserData* user = frame.Player(chair);
-    if (user == nullptr) continue;
-    std::snprintf(user->szUserName, sizeof(user->szUserName), "P%u", unsigned(chair));
-    user->cbSex = chair == 1 ? 2 : 1;
-  }
-}
-
-inline std::vector<tagSentMessage> SentOf(const CFakeFrame& frame, WORD sub) {
-  std::vector<tagSentMessage> out;
-  for (const tagSentMessage& s : frame.sent)
-    if (s.sub == sub) out.push_back(s);
-  return out;
-}
-
-inline bool HasLine(const CFakeFrame& frame, const std::string& line) {
-  for (const std::string& l : frame.lines)
-    if (l == line) return true;
-  return false;
-}
-
-inline bool HasSound(const CFakeFrame& frame, const std::string& sound) {
-  for (const std::string& s : frame.sounds)
-    if (s == sound) return true;
-  return false;
-}
-
-inline void ClearRecords(CFakeFrame& frame) {
-  frame.TakeSent();
-  frame.TakeSounds();
-  frame.TakeLines();
-}
+using namespace mahjong::testing;
 
 class CFakeView : public IBortelanView {
  public:
@@ -120,34 +83,6 @@ class CFakeView : public IBortelanView {
   int finishes = 0;
   tagBortelanScore score = {};
   bool scoreShown = false;
-};
-
-// A message laid out by offsets.
-class CBytes {
- public:
-  explicit CBytes(std::size_t size) : bytes_(size, 0) {}
-  CBytes& U8(std::size_t offset, BYTE v) {
-    bytes_.at(offset) = v;
-    return *this;
-  }
-  CBytes& U16(std::size_t offset, WORD v) {
-    U8(offset, BYTE(v));
-    return U8(offset + 1, BYTE(v >> 8));
-  }
-  CBytes& U32(std::size_t offset, DWORD v) {
-    U16(offset, WORD(v));
-    return U16(offset + 2, WORD(v >> 16));
-  }
-  CBytes& Run(std::size_t offset, std::initializer_list<BYTE> values) {
-    for (BYTE v : values) U8(offset++, v);
-    return *this;
-  }
-  const BYTE* data() const { return bytes_.data(); }
-  WORD size() const { return WORD(bytes_.size()); }
-  std::vector<BYTE>& vec() { return bytes_; }
-
- private:
-  std::vector<BYTE> bytes_;
 };
 
 inline CBytes RoundStart(WORD banker, WORD current, BYTE mask, std::initializer_list<BYTE> hand, WORD head, WORD tail,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mahjong/bortelan/game/tests/fake_view.h"
+#include "mahjong/shared/tests/table_model_state.h"
 
 namespace bortelan::testing {
 
@@ -42,63 +43,25 @@ class CTableFixture : public ::testing::Test {
     ClearRecords(frame);
   }
 
+  // Everything a refused message must leave as it was, the step queue and the moves with it.
   struct tagState {
-    tagBortelanDisplay show;
-    BYTE mask, tile;
-    WORD current, timeouts;
-    bool trustee;
-    BYTE counts[34];
-    BYTE melds[4];
+    mahjong::testing::tagModelState<CBortelanGame, tagBortelanDisplay> model;
     std::size_t queued;
-    unsigned clockGeneration;
-    int activations;
     std::size_t moves;
     BYTE status;
   };
   tagState Snapshot() const {
-    tagState s;
-    std::memcpy(&s.show, &game.Display(), sizeof(s.show));
-    s.mask = game.GetActionMask();
-    s.tile = game.GetActionTile();
-    s.current = game.GetCurrentChair();
-    s.timeouts = game.GetTimeouts();
-    s.trustee = game.IsTrustee();
-    for (BYTE i = 0; i < 34; ++i) s.counts[i] = game.GetHandCount(mahjong::TileFromIndex(i));
-    for (WORD c = 0; c < 4; ++c) s.melds[c] = game.GetMeldCount(c);
-    s.queued = game.QueuedSteps();
-    s.clockGeneration = frame.clock.GetGeneration();
-    s.activations = frame.activations;
-    s.moves = view.moves.size();
-    s.status = frame.gameStatus;
-    return s;
+    return {decltype(tagState::model)::Of(game, frame), game.QueuedSteps(), view.moves.size(), frame.gameStatus};
   }
   void ExpectUnchanged(const tagState& before) const {
     const tagState after = Snapshot();
-    EXPECT_EQ(0, std::memcmp(&before.show, &after.show, sizeof(before.show))) << "display changed";
-    EXPECT_EQ(before.mask, after.mask);
-    EXPECT_EQ(before.tile, after.tile);
-    EXPECT_EQ(before.current, after.current);
-    EXPECT_EQ(before.timeouts, after.timeouts);
-    EXPECT_EQ(before.trustee, after.trustee);
-    EXPECT_EQ(0, std::memcmp(before.counts, after.counts, sizeof(before.counts)));
-    EXPECT_EQ(0, std::memcmp(before.melds, after.melds, sizeof(before.melds)));
+    mahjong::testing::ExpectSameModel(before.model, after.model, frame);
     EXPECT_EQ(before.queued, after.queued);
-    EXPECT_EQ(before.clockGeneration, after.clockGeneration) << "a clock was started or stopped";
-    EXPECT_EQ(before.activations, after.activations);
     EXPECT_EQ(before.moves, after.moves);
     EXPECT_EQ(before.status, after.status);
-    EXPECT_TRUE(frame.sent.empty());
-    EXPECT_TRUE(frame.lines.empty());
-    EXPECT_TRUE(frame.sounds.empty());
   }
-  WORD ClockChair(unsigned id) const {
-    const kaldris_testing::tagRunningClock* clock = frame.Clock(id);
-    return clock != nullptr ? clock->chair : INVALID_CHAIR;
-  }
-  unsigned ClockSeconds(unsigned id) const {
-    const kaldris_testing::tagRunningClock* clock = frame.Clock(id);
-    return clock != nullptr ? clock->seconds : 0;
-  }
+  WORD ClockChair(unsigned id) const { return mahjong::testing::ClockChairOf(frame, id); }
+  unsigned ClockSeconds(unsigned id) const { return mahjong::testing::ClockSecondsOf(frame, id); }
   int ShownHand() const { return game.Display().handCount + (game.Display().drawnTile != 0 ? 1 : 0); }
 
   CFakeFrame frame{4, 0};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mahjong/kestova/game/tests/messages.h"
+#include "mahjong/shared/tests/table_model_state.h"
 
 namespace kestova::testing {
 
@@ -37,55 +38,11 @@ class CTableFixture : public ::testing::Test {
   }
 
   // Everything a refused message must leave as it was.
-  struct tagState {
-    tagKestovaDisplay show;
-    BYTE mask, tile;
-    WORD current, timeouts;
-    bool trustee;
-    BYTE counts[34];
-    BYTE melds[4];
-    unsigned clockGeneration;  // grows with every clock started or stopped
-    int activations;
-  };
-  tagState Snapshot() const {
-    tagState s;
-    std::memcpy(&s.show, &game.Display(), sizeof(s.show));
-    s.mask = game.GetActionMask();
-    s.tile = game.GetActionTile();
-    s.current = game.GetCurrentChair();
-    s.timeouts = game.GetTimeouts();
-    s.trustee = game.IsTrustee();
-    for (BYTE i = 0; i < 34; ++i) s.counts[i] = game.GetHandCount(mahjong::TileFromIndex(i));
-    for (WORD c = 0; c < 4; ++c) s.melds[c] = game.GetMeldCount(c);
-    s.clockGeneration = frame.clock.GetGeneration();
-    s.activations = frame.activations;
-    return s;
-  }
-  void ExpectUnchanged(const tagState& before) const {
-    const tagState after = Snapshot();
-    EXPECT_EQ(0, std::memcmp(&before.show, &after.show, sizeof(before.show))) << "display changed";
-    EXPECT_EQ(before.mask, after.mask);
-    EXPECT_EQ(before.tile, after.tile);
-    EXPECT_EQ(before.current, after.current);
-    EXPECT_EQ(before.timeouts, after.timeouts);
-    EXPECT_EQ(before.trustee, after.trustee);
-    EXPECT_EQ(0, std::memcmp(before.counts, after.counts, sizeof(before.counts)));
-    EXPECT_EQ(0, std::memcmp(before.melds, after.melds, sizeof(before.melds)));
-    EXPECT_EQ(before.clockGeneration, after.clockGeneration) << "a clock was started or stopped";
-    EXPECT_EQ(before.activations, after.activations);
-    EXPECT_TRUE(frame.sent.empty());
-    EXPECT_TRUE(frame.lines.empty());
-    EXPECT_TRUE(frame.sounds.empty());
-  }
-  // The running clock's chair when it is `id`, INVALID_CHAIR when another or none runs.
-  WORD ClockChair(unsigned id) const {
-    const kaldris_testing::tagRunningClock* clock = frame.Clock(id);
-    return clock != nullptr ? clock->chair : INVALID_CHAIR;
-  }
-  unsigned ClockSeconds(unsigned id) const {
-    const kaldris_testing::tagRunningClock* clock = frame.Clock(id);
-    return clock != nullptr ? clock->seconds : 0;
-  }
+  using tagState = mahjong::testing::tagModelState<CKestovaGame, tagKestovaDisplay>;
+  tagState Snapshot() const { return tagState::Of(game, frame); }
+  void ExpectUnchanged(const tagState& before) const { mahjong::testing::ExpectSameModel(before, Snapshot(), frame); }
+  WORD ClockChair(unsigned id) const { return mahjong::testing::ClockChairOf(frame, id); }
+  unsigned ClockSeconds(unsigned id) const { return mahjong::testing::ClockSecondsOf(frame, id); }
   std::size_t Readies() const { return frame.CountSent(CFakeFrame::kReadySub); }
 
   CFakeFrame frame{4, 0};
