@@ -77,7 +77,7 @@ void CopyRow(cards::CCardStripCtrl& to, const cards::CCardStrip& from, const tag
 
 }  // namespace
 
-CTableGameView::CTableGameView() : CKaldrisView(true, 24) {
+CTableGameView::CTableGameView() : CCardTableView(true, 24) {
   const HINSTANCE module = Module();
   m_backRow = std::make_unique<cards::CCardStripCtrl>(cards::StripEdition::Dove, module);
   for (int s = 0; s < DDZ_SEATS; ++s) {
@@ -383,11 +383,6 @@ void CTableGameView::DrawMultiplePanel(HDC dc, const tagDoveViewState& state, in
 
 // ---- input ----
 
-void CTableGameView::SendToDialog(UINT message, WPARAM wParam) {
-  const HWND parent = ::GetParent(m_hWnd);
-  if (parent != nullptr) ::SendMessageW(parent, message, wParam, 0);
-}
-
 bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
   const tagButtonInfo* info = ButtonInfo(id);
   if (info == nullptr || control == nullptr || code != BN_CLICKED) return CKaldrisView::OnCommand(id, code, control);
@@ -411,15 +406,6 @@ void CTableGameView::AfterGesture(const cards::tagGestureResult& result) {
   if (result.redraw) UpdateGameView();
 }
 
-void CTableGameView::OnLButtonDown(UINT, POINT pt) {
-  SyncRows();
-  AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnLButtonDown(m_hWnd, pt));
-}
-
-void CTableGameView::OnMouseMove(UINT, POINT pt) { AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnMouseMove(pt)); }
-
-void CTableGameView::OnLButtonUp(UINT, POINT pt) { AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnLButtonUp(pt)); }
-
 void CTableGameView::OnLButtonDblClk(UINT, POINT pt) {
   cards::CCardStripCtrl& own = *m_handRows[DDZ_OWN_SEAT];
   if (own.IsSelectable() && own.HitTest(pt.x, pt.y) < 0) {
@@ -437,18 +423,6 @@ void CTableGameView::OnRButtonUp(UINT, POINT) {
   if (m_model == nullptr) return;
   const tagDoveButton& play = m_model->View().Button(IDC_DDZ_PLAY);
   if (m_handRows[DDZ_OWN_SEAT]->IsSelectable() && play.visible && play.enabled) SendToDialog(UM_DDZ_PLAY);
-}
-
-LRESULT CTableGameView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
-    POINT pt{};
-    ::GetCursorPos(&pt);
-    ::ScreenToClient(m_hWnd, &pt);
-    if (m_handRows[DDZ_OWN_SEAT]->UpdateCursor(pt)) return TRUE;
-  } else if (msg == WM_CAPTURECHANGED) {
-    AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnCaptureChanged());
-  }
-  return CKaldrisView::WindowProc(msg, wParam, lParam);
 }
 
 // ---- settings ----
