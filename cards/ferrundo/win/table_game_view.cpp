@@ -73,7 +73,7 @@ const tagFerButton& StateOf(const tagFerViewState& state, WORD id) {
 
 }  // namespace
 
-CTableGameView::CTableGameView() : CKaldrisView(true, 16) {
+CTableGameView::CTableGameView() : CCardTableView(true, 16) {
   const HINSTANCE module = Module();
   for (int s = 0; s < FER_SEATS; ++s) {
     m_handRows[s] = std::make_unique<cards::CCardStripCtrl>(cards::StripEdition::Ferrundo, module);
@@ -403,11 +403,6 @@ void CTableGameView::DrawResult(HDC dc, const tagFerViewState& state) {
 
 // ---- input ----
 
-void CTableGameView::SendToDialog(UINT message, WPARAM wParam) {
-  const HWND parent = ::GetParent(m_hWnd);
-  if (parent != nullptr) ::SendMessageW(parent, message, wParam, 0);
-}
-
 bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
   const tagButtonInfo* info = ButtonInfo(id);
   if (info == nullptr || control == nullptr || code != BN_CLICKED) return CKaldrisView::OnCommand(id, code, control);
@@ -422,15 +417,6 @@ void CTableGameView::AfterGesture(const cards::tagGestureResult& result) {
   if (result.notify) SendToDialog(UM_FER_CARD_CLICKED);
   if (result.redraw) UpdateGameView();
 }
-
-void CTableGameView::OnLButtonDown(UINT, POINT pt) {
-  SyncRows();
-  AfterGesture(m_handRows[FER_OWN_SEAT]->OnLButtonDown(m_hWnd, pt));
-}
-
-void CTableGameView::OnMouseMove(UINT, POINT pt) { AfterGesture(m_handRows[FER_OWN_SEAT]->OnMouseMove(pt)); }
-
-void CTableGameView::OnLButtonUp(UINT, POINT pt) { AfterGesture(m_handRows[FER_OWN_SEAT]->OnLButtonUp(pt)); }
 
 void CTableGameView::OnLButtonDblClk(UINT, POINT pt) {
   cards::CCardStripCtrl& own = *m_handRows[FER_OWN_SEAT];
@@ -449,18 +435,6 @@ void CTableGameView::OnLButtonDblClk(UINT, POINT pt) {
 void CTableGameView::OnRButtonUp(UINT, POINT) {
   if (m_model == nullptr || !m_handRows[FER_OWN_SEAT]->IsSelectable()) return;
   SendToDialog(UM_FER_PLAY);
-}
-
-LRESULT CTableGameView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
-    POINT pt{};
-    ::GetCursorPos(&pt);
-    ::ScreenToClient(m_hWnd, &pt);
-    if (m_handRows[FER_OWN_SEAT]->UpdateCursor(pt)) return TRUE;
-  } else if (msg == WM_CAPTURECHANGED) {
-    AfterGesture(m_handRows[FER_OWN_SEAT]->OnCaptureChanged());
-  }
-  return CKaldrisView::WindowProc(msg, wParam, lParam);
 }
 
 // ---- settings ----
