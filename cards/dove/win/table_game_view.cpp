@@ -13,16 +13,10 @@ using namespace dove;
 
 namespace {
 
-struct tagButtonInfo {
-  WORD id;
-  WORD bitmap;
-  const char* label;
-  UINT message;
-  WPARAM wParam;
-};
+using cards::tagViewButton;
 
 // Every button sends its message to the dialog; trustee and cancel trustee also swap themselves.
-const tagButtonInfo kButtons[DDZ_BUTTON_COUNT] = {
+const tagViewButton kButtons[DDZ_BUTTON_COUNT] = {
     {IDC_DDZ_START, 180, "开始", UM_DDZ_START, 0},
     {IDC_DDZ_ONE_SCORE, 182, "一分", UM_DDZ_BID, 1},
     {IDC_DDZ_TWO_SCORE, 183, "二分", UM_DDZ_BID, 2},
@@ -41,11 +35,7 @@ const tagButtonInfo kButtons[DDZ_BUTTON_COUNT] = {
     {IDC_DDZ_NO_DOUBLE, 225, "不加倍", UM_DDZ_DOUBLE, 1},
 };
 
-const tagButtonInfo* ButtonInfo(WORD id) {
-  for (const tagButtonInfo& b : kButtons)
-    if (b.id == id) return &b;
-  return nullptr;
-}
+const tagViewButton* ButtonInfo(WORD id) { return cards::FindViewButton(kButtons, id); }
 
 constexpr int kDefaultButtonWidth = 80;
 constexpr int kDefaultButtonHeight = 32;
@@ -103,7 +93,7 @@ CTableGameView::~CTableGameView() {
 bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   if (!CKaldrisView::OnCreate(cs)) return false;
   const HINSTANCE module = Module();
-  for (const tagButtonInfo& info : kButtons) {
+  for (const tagViewButton& info : kButtons) {
     CSkinButton& button = m_buttons[info.id - DDZ_BUTTON_FIRST];
     const bool visible = info.id == IDC_DDZ_TRUSTEE || info.id == IDC_DDZ_SORT;
     if (!button.Create(m_hWnd, info.id, info.label, 0, 0, kDefaultButtonWidth, kDefaultButtonHeight,
@@ -215,14 +205,7 @@ void CTableGameView::ResetView() {
 }
 
 void CTableGameView::LayoutView(int cx, int cy) {
-  m_metrics.cx = cx;
-  m_metrics.cy = cy;
-  m_metrics.xBorder = m_nXBorder;
-  m_metrics.yBorder = m_nYBorder;
-  m_metrics.xFace = m_nXFace;
-  m_metrics.yFace = m_nYFace;
-  m_metrics.xTimer = m_nXTimer;
-  m_metrics.yTimer = m_nYTimer;
+  TakeViewMetrics(m_metrics, cx, cy);
   m_metrics.banker = SizeOf(m_banker);
   m_metrics.startButton = WindowSize(m_buttons[IDC_DDZ_START - DDZ_BUTTON_FIRST]);
   m_metrics.trusteeButton = WindowSize(m_buttons[IDC_DDZ_TRUSTEE - DDZ_BUTTON_FIRST]);
@@ -254,13 +237,7 @@ void CTableGameView::PlaceWindows() {
 // ---- drawing ----
 
 void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
-  if (m_viewBack.IsNull()) {
-    RECT all{0, 0, cx, cy};
-    CBrush felt(::CreateSolidBrush(RGB(24, 92, 60)));
-    ::FillRect(dc, &all, felt.Get());
-  } else {
-    DrawViewImage(dc, m_viewBack, IMAGE_MODE_SPREAD);
-  }
+  DrawViewBack(dc, m_viewBack, RGB(24, 92, 60), cx, cy);
   if (!m_viewTable.IsNull()) DrawViewImage(dc, m_viewTable, IMAGE_MODE_CENTRE);
   if (m_model == nullptr) return;
   // A deasil order set since the last layout (settings, profile) moves the seats now.
@@ -384,7 +361,7 @@ void CTableGameView::DrawMultiplePanel(HDC dc, const tagDoveViewState& state, in
 // ---- input ----
 
 bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
-  const tagButtonInfo* info = ButtonInfo(id);
+  const tagViewButton* info = ButtonInfo(id);
   if (info == nullptr || control == nullptr || code != BN_CLICKED) return CKaldrisView::OnCommand(id, code, control);
   if (id == IDC_DDZ_TRUSTEE || id == IDC_DDZ_CANCEL_TRUSTEE) {
     const bool on = id == IDC_DDZ_TRUSTEE;

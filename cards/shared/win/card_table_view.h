@@ -5,11 +5,31 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "cards/shared/card_gesture.h"
 #include "cards/shared/win/card_strip_ctrl.h"
 #include "platform/kaldris/win/kaldris_view.h"
 
 namespace cards {
+
+// A button of a card table: its control id, its picture, its text while it has no picture, and
+// the message and wParam a click sends the game dialog.
+struct tagViewButton {
+  WORD id;
+  WORD bitmap;
+  const char* label;
+  UINT message;
+  WPARAM wParam;
+};
+
+// The button of `buttons` with control id `id`; null when none has it.
+template <std::size_t N>
+const tagViewButton* FindViewButton(const tagViewButton (&buttons)[N], WORD id) {
+  for (const tagViewButton& b : buttons)
+    if (b.id == id) return &b;
+  return nullptr;
+}
 
 class CCardTableView : public CKaldrisView {
  public:
