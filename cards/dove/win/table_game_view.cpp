@@ -13,16 +13,10 @@ using namespace dove;
 
 namespace {
 
-struct tagButtonInfo {
-  WORD id;
-  WORD bitmap;
-  const char* label;
-  UINT message;
-  WPARAM wParam;
-};
+using cards::tagViewButton;
 
 // Every button sends its message to the dialog; trustee and cancel trustee also swap themselves.
-const tagButtonInfo kButtons[DDZ_BUTTON_COUNT] = {
+const tagViewButton kButtons[DDZ_BUTTON_COUNT] = {
     {IDC_DDZ_START, 180, "开始", UM_DDZ_START, 0},
     {IDC_DDZ_ONE_SCORE, 182, "一分", UM_DDZ_BID, 1},
     {IDC_DDZ_TWO_SCORE, 183, "二分", UM_DDZ_BID, 2},
@@ -41,11 +35,7 @@ const tagButtonInfo kButtons[DDZ_BUTTON_COUNT] = {
     {IDC_DDZ_NO_DOUBLE, 225, "不加倍", UM_DDZ_DOUBLE, 1},
 };
 
-const tagButtonInfo* ButtonInfo(WORD id) {
-  for (const tagButtonInfo& b : kButtons)
-    if (b.id == id) return &b;
-  return nullptr;
-}
+const tagViewButton* ButtonInfo(WORD id) { return cards::FindViewButton(kButtons, id); }
 
 constexpr int kDefaultButtonWidth = 80;
 constexpr int kDefaultButtonHeight = 32;
@@ -77,7 +67,7 @@ void CopyRow(cards::CCardStripCtrl& to, const cards::CCardStrip& from, const tag
 
 }  // namespace
 
-CTableGameView::CTableGameView() : CKaldrisView(true, 24) {
+CTableGameView::CTableGameView() : CCardTableView(true, 24) {
   const HINSTANCE module = Module();
   m_backRow = std::make_unique<cards::CCardStripCtrl>(cards::StripEdition::Dove, module);
   for (int s = 0; s < DDZ_SEATS; ++s) {
@@ -103,7 +93,7 @@ CTableGameView::~CTableGameView() {
 bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   if (!CKaldrisView::OnCreate(cs)) return false;
   const HINSTANCE module = Module();
-  for (const tagButtonInfo& info : kButtons) {
+  for (const tagViewButton& info : kButtons) {
     CSkinButton& button = m_buttons[info.id - DDZ_BUTTON_FIRST];
     const bool visible = info.id == IDC_DDZ_TRUSTEE || info.id == IDC_DDZ_SORT;
     if (!button.Create(m_hWnd, info.id, info.label, 0, 0, kDefaultButtonWidth, kDefaultButtonHeight,
@@ -215,14 +205,7 @@ void CTableGameView::ResetView() {
 }
 
 void CTableGameView::LayoutView(int cx, int cy) {
-  m_metrics.cx = cx;
-  m_metrics.cy = cy;
-  m_metrics.xBorder = m_nXBorder;
-  m_metrics.yBorder = m_nYBorder;
-  m_metrics.xFace = m_nXFace;
-  m_metrics.yFace = m_nYFace;
-  m_metrics.xTimer = m_nXTimer;
-  m_metrics.yTimer = m_nYTimer;
+  TakeViewMetrics(m_metrics, cx, cy);
   m_metrics.banker = SizeOf(m_banker);
   m_metrics.startButton = WindowSize(m_buttons[IDC_DDZ_START - DDZ_BUTTON_FIRST]);
   m_metrics.trusteeButton = WindowSize(m_buttons[IDC_DDZ_TRUSTEE - DDZ_BUTTON_FIRST]);
@@ -254,13 +237,7 @@ void CTableGameView::PlaceWindows() {
 // ---- drawing ----
 
 void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
-  if (m_viewBack.IsNull()) {
-    RECT all{0, 0, cx, cy};
-    CBrush felt(::CreateSolidBrush(RGB(24, 92, 60)));
-    ::FillRect(dc, &all, felt.Get());
-  } else {
-    DrawViewImage(dc, m_viewBack, IMAGE_MODE_SPREAD);
-  }
+  DrawViewBack(dc, m_viewBack, RGB(24, 92, 60), cx, cy);
   if (!m_viewTable.IsNull()) DrawViewImage(dc, m_viewTable, IMAGE_MODE_CENTRE);
   if (m_model == nullptr) return;
   // A deasil order set since the last layout (settings, profile) moves the seats now.
@@ -383,13 +360,8 @@ void CTableGameView::DrawMultiplePanel(HDC dc, const tagDoveViewState& state, in
 
 // ---- input ----
 
-void CTableGameView::SendToDialog(UINT message, WPARAM wParam) {
-  const HWND parent = ::GetParent(m_hWnd);
-  if (parent != nullptr) ::SendMessageW(parent, message, wParam, 0);
-}
-
 bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
-  const tagButtonInfo* info = ButtonInfo(id);
+  const tagViewButton* info = ButtonInfo(id);
   if (info == nullptr || control == nullptr || code != BN_CLICKED) return CKaldrisView::OnCommand(id, code, control);
   if (id == IDC_DDZ_TRUSTEE || id == IDC_DDZ_CANCEL_TRUSTEE) {
     const bool on = id == IDC_DDZ_TRUSTEE;
@@ -411,15 +383,6 @@ void CTableGameView::AfterGesture(const cards::tagGestureResult& result) {
   if (result.redraw) UpdateGameView();
 }
 
-void CTableGameView::OnLButtonDown(UINT, POINT pt) {
-  SyncRows();
-  AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnLButtonDown(m_hWnd, pt));
-}
-
-void CTableGameView::OnMouseMove(UINT, POINT pt) { AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnMouseMove(pt)); }
-
-void CTableGameView::OnLButtonUp(UINT, POINT pt) { AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnLButtonUp(pt)); }
-
 void CTableGameView::OnLButtonDblClk(UINT, POINT pt) {
   cards::CCardStripCtrl& own = *m_handRows[DDZ_OWN_SEAT];
   if (own.IsSelectable() && own.HitTest(pt.x, pt.y) < 0) {
@@ -437,18 +400,6 @@ void CTableGameView::OnRButtonUp(UINT, POINT) {
   if (m_model == nullptr) return;
   const tagDoveButton& play = m_model->View().Button(IDC_DDZ_PLAY);
   if (m_handRows[DDZ_OWN_SEAT]->IsSelectable() && play.visible && play.enabled) SendToDialog(UM_DDZ_PLAY);
-}
-
-LRESULT CTableGameView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
-    POINT pt{};
-    ::GetCursorPos(&pt);
-    ::ScreenToClient(m_hWnd, &pt);
-    if (m_handRows[DDZ_OWN_SEAT]->UpdateCursor(pt)) return TRUE;
-  } else if (msg == WM_CAPTURECHANGED) {
-    AfterGesture(m_handRows[DDZ_OWN_SEAT]->OnCaptureChanged());
-  }
-  return CKaldrisView::WindowProc(msg, wParam, lParam);
 }
 
 // ---- settings ----

@@ -11,7 +11,7 @@
 #include "cards/dove/game/dove_layout.h"
 #include "cards/dove/win/game_result_dlg.h"
 #include "cards/shared/win/card_strip_ctrl.h"
-#include "platform/kaldris/win/kaldris_view.h"
+#include "cards/shared/win/card_table_view.h"
 #include "platform/vastrel/win/skin_button.h"
 #include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/wnd.h"
@@ -20,7 +20,7 @@ constexpr UINT DDZ_TIMER_BOMB = 101;
 constexpr UINT DDZ_BOMB_MS = 100;
 constexpr int DDZ_BOMB_FRAMES = 6;
 
-class CTableGameView : public CKaldrisView {
+class CTableGameView : public cards::CCardTableView {
  public:
   CTableGameView();
   ~CTableGameView() override;
@@ -43,22 +43,19 @@ class CTableGameView : public CKaldrisView {
 
  protected:
   bool OnCreate(const CREATESTRUCTW& cs) override;
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
-  void OnLButtonDown(UINT flags, POINT pt) override;
-  void OnLButtonUp(UINT flags, POINT pt) override;
   void OnLButtonDblClk(UINT flags, POINT pt) override;
   void OnRButtonUp(UINT flags, POINT pt) override;
-  void OnMouseMove(UINT flags, POINT pt) override;
   void OnTimer(UINT_PTR id) override;
 
  private:
-  void SendToDialog(UINT message, WPARAM wParam = 0);
-  void SyncRows();
+  // ---- CCardTableView ----
+  cards::CCardStripCtrl& OwnRow() override { return *m_handRows[dove::DDZ_OWN_SEAT]; }
+  void SyncRows() override;
   void SyncButtons();
   void SyncResult();
   void PlaceWindows();
-  void AfterGesture(const cards::tagGestureResult& result);
+  void AfterGesture(const cards::tagGestureResult& result) override;
   void StartBombEffect(bool start);
 
   void DrawSeats(HDC dc, const dove::tagDoveViewState& state);

@@ -16,15 +16,9 @@ using namespace ferrundo;
 
 namespace {
 
-struct tagButtonInfo {
-  WORD id;
-  WORD bitmap;
-  const char* label;
-  UINT message;
-  WPARAM wParam;
-};
+using cards::tagViewButton;
 
-const tagButtonInfo kButtons[FER_BUTTON_COUNT] = {
+const tagViewButton kButtons[FER_BUTTON_COUNT] = {
     {IDC_FER_START, IDB_FER_BT_START, "开始", UM_FER_START, 0},
     {IDC_FER_TRUSTEE, IDB_FER_BT_TRUSTEE, "托管", UM_FER_TRUSTEE, 0},
     {IDC_FER_LAST_ROUND, IDB_FER_BT_LAST_ROUND, "上一轮", UM_FER_LAST_ROUND, 0},
@@ -36,11 +30,7 @@ const tagButtonInfo kButtons[FER_BUTTON_COUNT] = {
     {IDC_FER_PASS, IDB_FER_BT_PASS, "不出", UM_FER_PASS, 0},
 };
 
-const tagButtonInfo* ButtonInfo(WORD id) {
-  for (const tagButtonInfo& b : kButtons)
-    if (b.id == id) return &b;
-  return nullptr;
-}
+const tagViewButton* ButtonInfo(WORD id) { return cards::FindViewButton(kButtons, id); }
 
 constexpr int kDefaultButtonWidth = 80;
 constexpr int kDefaultButtonHeight = 32;
@@ -73,7 +63,7 @@ const tagFerButton& StateOf(const tagFerViewState& state, WORD id) {
 
 }  // namespace
 
-CTableGameView::CTableGameView() : CKaldrisView(true, 16) {
+CTableGameView::CTableGameView() : CCardTableView(true, 16) {
   const HINSTANCE module = Module();
   for (int s = 0; s < FER_SEATS; ++s) {
     m_handRows[s] = std::make_unique<cards::CCardStripCtrl>(cards::StripEdition::Ferrundo, module);
@@ -109,7 +99,7 @@ bool CTableGameView::OnCreate(const CREATESTRUCTW& cs) {
   if (!CKaldrisView::OnCreate(cs)) return false;
   const HINSTANCE module = Module();
   for (int i = 0; i < FER_BUTTON_COUNT; ++i) {
-    const tagButtonInfo& info = kButtons[i];
+    const tagViewButton& info = kButtons[i];
     CSkinButton& button = m_buttons[i];
     // Start, play and pass come when the game asks for them; the side column is there, disabled.
     const bool visible = info.id != IDC_FER_START && info.id != IDC_FER_PLAY && info.id != IDC_FER_PASS;
@@ -216,14 +206,7 @@ void CTableGameView::ResetView() {
 }
 
 void CTableGameView::LayoutView(int cx, int cy) {
-  m_metrics.cx = cx;
-  m_metrics.cy = cy;
-  m_metrics.xBorder = m_nXBorder;
-  m_metrics.yBorder = m_nYBorder;
-  m_metrics.xFace = m_nXFace;
-  m_metrics.yFace = m_nYFace;
-  m_metrics.xTimer = m_nXTimer;
-  m_metrics.yTimer = m_nYTimer;
+  TakeViewMetrics(m_metrics, cx, cy);
   m_metrics.startButton = SizeOfWindow(*Button(IDC_FER_START));
   m_metrics.playButton = SizeOfWindow(*Button(IDC_FER_PLAY));
   m_metrics.passButton = SizeOfWindow(*Button(IDC_FER_PASS));
@@ -270,13 +253,7 @@ void CTableGameView::DrawDigits(HDC dc, long long value, int x, int y) {
 }
 
 void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
-  if (m_viewBack.IsNull()) {
-    RECT all{0, 0, cx, cy};
-    CBrush felt(::CreateSolidBrush(RGB(16, 40, 80)));
-    ::FillRect(dc, &all, felt.Get());
-  } else {
-    DrawViewImage(dc, m_viewBack, IMAGE_MODE_SPREAD);
-  }
+  DrawViewBack(dc, m_viewBack, RGB(16, 40, 80), cx, cy);
   if (!m_viewTable.IsNull()) DrawViewImage(dc, m_viewTable, IMAGE_MODE_CENTRE);
   if (m_model == nullptr) return;
   if (cx != m_metrics.cx || cy != m_metrics.cy) LayoutView(cx, cy);
@@ -403,13 +380,8 @@ void CTableGameView::DrawResult(HDC dc, const tagFerViewState& state) {
 
 // ---- input ----
 
-void CTableGameView::SendToDialog(UINT message, WPARAM wParam) {
-  const HWND parent = ::GetParent(m_hWnd);
-  if (parent != nullptr) ::SendMessageW(parent, message, wParam, 0);
-}
-
 bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
-  const tagButtonInfo* info = ButtonInfo(id);
+  const tagViewButton* info = ButtonInfo(id);
   if (info == nullptr || control == nullptr || code != BN_CLICKED) return CKaldrisView::OnCommand(id, code, control);
   SendToDialog(info->message, info->wParam);
   return true;
@@ -422,15 +394,6 @@ void CTableGameView::AfterGesture(const cards::tagGestureResult& result) {
   if (result.notify) SendToDialog(UM_FER_CARD_CLICKED);
   if (result.redraw) UpdateGameView();
 }
-
-void CTableGameView::OnLButtonDown(UINT, POINT pt) {
-  SyncRows();
-  AfterGesture(m_handRows[FER_OWN_SEAT]->OnLButtonDown(m_hWnd, pt));
-}
-
-void CTableGameView::OnMouseMove(UINT, POINT pt) { AfterGesture(m_handRows[FER_OWN_SEAT]->OnMouseMove(pt)); }
-
-void CTableGameView::OnLButtonUp(UINT, POINT pt) { AfterGesture(m_handRows[FER_OWN_SEAT]->OnLButtonUp(pt)); }
 
 void CTableGameView::OnLButtonDblClk(UINT, POINT pt) {
   cards::CCardStripCtrl& own = *m_handRows[FER_OWN_SEAT];
@@ -449,18 +412,6 @@ void CTableGameView::OnLButtonDblClk(UINT, POINT pt) {
 void CTableGameView::OnRButtonUp(UINT, POINT) {
   if (m_model == nullptr || !m_handRows[FER_OWN_SEAT]->IsSelectable()) return;
   SendToDialog(UM_FER_PLAY);
-}
-
-LRESULT CTableGameView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
-    POINT pt{};
-    ::GetCursorPos(&pt);
-    ::ScreenToClient(m_hWnd, &pt);
-    if (m_handRows[FER_OWN_SEAT]->UpdateCursor(pt)) return TRUE;
-  } else if (msg == WM_CAPTURECHANGED) {
-    AfterGesture(m_handRows[FER_OWN_SEAT]->OnCaptureChanged());
-  }
-  return CKaldrisView::WindowProc(msg, wParam, lParam);
 }
 
 // ---- settings ----

@@ -12,7 +12,7 @@
 #include "cards/ferrundo/game/ferrundo_game.h"
 #include "cards/ferrundo/game/ferrundo_layout.h"
 #include "cards/shared/win/card_strip_ctrl.h"
-#include "platform/kaldris/win/kaldris_view.h"
+#include "cards/shared/win/card_table_view.h"
 #include "platform/vastrel/win/skin_button.h"
 #include "platform/vastrel/win/skin_image.h"
 #include "platform/winui/wnd.h"
@@ -22,7 +22,7 @@ constexpr UINT FER_BOMB_MS = 100;
 constexpr int FER_BOMB_FRAMES = 6;
 constexpr int FER_BUTTON_COUNT = 9;
 
-class CTableGameView : public CKaldrisView {
+class CTableGameView : public cards::CCardTableView {
  public:
   CTableGameView();
   ~CTableGameView() override;
@@ -42,22 +42,19 @@ class CTableGameView : public CKaldrisView {
 
  protected:
   bool OnCreate(const CREATESTRUCTW& cs) override;
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
-  void OnLButtonDown(UINT flags, POINT pt) override;
-  void OnLButtonUp(UINT flags, POINT pt) override;
   void OnLButtonDblClk(UINT flags, POINT pt) override;
   void OnRButtonUp(UINT flags, POINT pt) override;
-  void OnMouseMove(UINT flags, POINT pt) override;
   void OnTimer(UINT_PTR id) override;
 
  private:
   CSkinButton* Button(WORD id);
-  void SendToDialog(UINT message, WPARAM wParam = 0);
-  void SyncRows();
+  // ---- CCardTableView ----
+  cards::CCardStripCtrl& OwnRow() override { return *m_handRows[ferrundo::FER_OWN_SEAT]; }
+  void SyncRows() override;
   void SyncButtons();
   void PlaceWindows();
-  void AfterGesture(const cards::tagGestureResult& result);
+  void AfterGesture(const cards::tagGestureResult& result) override;
   void StartBombEffect(bool start);
 
   void DrawDigits(HDC dc, long long value, int x, int y);

@@ -1,13 +1,11 @@
 #include "cards/shengji/win/table_game_dlg.h"
 
 #include "cards/shengji/win/shj_win_res.h"
-#include "platform/winui/text.h"
 
 namespace shengji {
 
 namespace {
 
-const char kOptionItem[] = "游戏配置...";
 constexpr UINT UM_SHJ_IGNORED = 0x40F;
 
 bool IsShjMessage(UINT msg) {
@@ -18,7 +16,9 @@ bool IsShjMessage(UINT msg) {
 }  // namespace
 
 CTableGameDlg::CTableGameDlg(EShjEdition edition, const char* title)
-    : CKaldrisDlg(m_gameView), m_title(title), m_gameView(edition), m_model(edition, *this, m_port) {
+    : CKaldrisGameDlg(m_gameView, IDI_SHJ_GAME, IDM_SHJ_GAME_OPTION, title),
+      m_gameView(edition),
+      m_model(edition, *this, m_port) {
   m_gameView.AttachModel(m_model);
   AttachGame(m_model);
 }
@@ -27,23 +27,10 @@ CTableGameDlg::~CTableGameDlg() {
   m_replies.clear();
   if (m_leaveRequest.IsWindow()) m_leaveRequest.DestroyWindow();
   if (IsWindow()) DestroyWindow();
-  if (m_bigIcon != nullptr) ::DestroyIcon(m_bigIcon);
-  if (m_smallIcon != nullptr) ::DestroyIcon(m_smallIcon);
 }
 
 bool CTableGameDlg::InitGameWindow() {
-  SetWindowText(m_title.c_str());
-  const HINSTANCE module = ::GetModuleHandleW(nullptr);
-  m_bigIcon = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_SHJ_GAME), IMAGE_ICON,
-                                              ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
-  m_smallIcon = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_SHJ_GAME), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
-  if (m_bigIcon != nullptr) SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon));
-  if (m_smallIcon != nullptr) SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
-  if (HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) {
-    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(menu, MF_STRING, IDM_SHJ_GAME_OPTION, winui::GbkToWide(kOptionItem).c_str());
-  }
+  DressFrame();
   m_leaveRequest.SetOwner(m_hWnd);
   if (!m_model.InitGameWindow()) return false;
   // The view starts as after a reset: the side buttons shown and disabled.
@@ -67,11 +54,7 @@ LRESULT CTableGameDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
-  if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == IDM_SHJ_GAME_OPTION) {
-    ApplyGameOptions();
-    return 0;
-  }
-  return CKaldrisDlg::WindowProc(msg, wParam, lParam);
+  return CKaldrisGameDlg::WindowProc(msg, wParam, lParam);
 }
 
 bool CTableGameDlg::CViewPort::RunSettingsDialog(tagShjSettings& settings) {

@@ -1,21 +1,20 @@
-// The Shengji game dialog of Halvista and RaVedor: the frame dialog with the Shengji view and the
+// The Shengji game dialog of Halvista and RaVedor: the game dialog base with the Shengji view and the
 // portable game model of the program's edition, wired together. The view's, rows' and small
 // windows' UM_SHJ_* messages go to the model; the model's redraws, its settings dialog and the
-// leave dialogs go through the view port below; the system menu offers the settings.
+// leave dialogs go through the view port below.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <string>
 
 #include "cards/shengji/game/shengji_game.h"
 #include "cards/shengji/win/shj_dialogs.h"
 #include "cards/shengji/win/table_game_view.h"
-#include "platform/kaldris/win/kaldris_dlg.h"
+#include "platform/kaldris/win/kaldris_game_dlg.h"
 
 namespace shengji {
 
-class CTableGameDlg : public CKaldrisDlg {
+class CTableGameDlg : public CKaldrisGameDlg {
  public:
   // `title`: the window's caption (GBK).
   CTableGameDlg(EShjEdition edition, const char* title);
@@ -42,14 +41,11 @@ class CTableGameDlg : public CKaldrisDlg {
     CTableGameDlg& m_dlg;
   };
 
-  std::string m_title;
   CTableGameView m_gameView;
   CViewPort m_port{*this};
   CShengjiGame m_model;
   CLeaveRequestDlg m_leaveRequest;
   std::map<unsigned, std::unique_ptr<CLeaveReplyDlg>> m_replies;
-  HICON m_bigIcon = nullptr;
-  HICON m_smallIcon = nullptr;
 };
 
 }  // namespace shengji

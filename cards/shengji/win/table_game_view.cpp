@@ -229,14 +229,7 @@ void CTableGameView::ResetView() {
 
 void CTableGameView::LayoutView(int cx, int cy) {
   tagShjMetrics m;
-  m.cx = cx;
-  m.cy = cy;
-  m.xBorder = m_nXBorder;
-  m.yBorder = m_nYBorder;
-  m.xFace = m_nXFace;
-  m.yFace = m_nYFace;
-  m.xTimer = m_nXTimer;
-  m.yTimer = m_nYTimer;
+  TakeViewMetrics(m, cx, cy);
   m.start = WindowSize(m_buttons[SHJ_BTN_START]);
   m.bury = WindowSize(m_buttons[SHJ_BTN_BURY]);
   m.play = WindowSize(m_buttons[SHJ_BTN_PLAY]);
@@ -293,13 +286,7 @@ void CTableGameView::OnLButtonDblClk(UINT flags, POINT pt) {
 // ---- drawing ----
 
 void CTableGameView::DrawTable(HDC dc, int cx, int cy) {
-  if (m_back.IsNull()) {
-    RECT all{0, 0, cx, cy};
-    CBrush felt(::CreateSolidBrush(RGB(28, 86, 58)));
-    ::FillRect(dc, &all, felt.Get());
-  } else {
-    DrawViewImage(dc, m_back, IMAGE_MODE_SPREAD);
-  }
+  DrawViewBack(dc, m_back, RGB(28, 86, 58), cx, cy);
   if (!m_table.IsNull())
     m_table.BitBlt(dc, cx / 2 - m_table.GetWidth() / 2, cy / 2 - m_table.GetHeight() / 2 - 20, m_table.GetWidth(),
                       m_table.GetHeight(), 0, 0);

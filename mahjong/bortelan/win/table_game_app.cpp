@@ -1,17 +1,7 @@
 // Bortelan.exe: the frame's application object making Bortelan's game dialog.
-#include <cstdlib>
-#include <new>
-
 #include "mahjong/bortelan/win/table_game_dlg.h"
 #include "platform/kaldris/win/kaldris_app.h"
 
-class CTableGameApp : public CKaldrisApp {
- public:
-  CKaldrisDlg* CreateGameDialog() override { return new (std::nothrow) CTableGameDlg; }
-};
+class CTableGameApp : public CKaldrisGameApp<CTableGameDlg> {};
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-  _set_error_mode(_OUT_TO_STDERR);
-  CTableGameApp app;
-  return app.Run();
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return RunKaldrisProgram<CTableGameApp>(); }

@@ -5,6 +5,7 @@
 #include "common/win/window_utils.h"
 #include "mahjong/bortelan/win/bortelan_win_res.h"
 #include "mahjong/shared/table_images.h"
+#include "mahjong/shared/win/own_hand.h"
 
 using namespace bortelan;
 using namespace mahjong;
@@ -34,23 +35,12 @@ void DrawFrame(HDC dc, const CPngImage& strip, int frames, int frame, int x, int
 }  // namespace
 
 CTableGameView::CTableGameView()
-    : CKaldrisView(true, 24), m_tiles(RULES_BORTELAN), m_hand(RULES_BORTELAN), m_operate(RULES_BORTELAN),
-      m_dice(RULES_BORTELAN) {
-  for (int s = 0; s < 4; ++s) {
-    m_walls[s] = CWallControl(RULES_BORTELAN);
-    m_walls[s].SetDirection(s);
-    m_hidden[s] = CHiddenHandControl(RULES_BORTELAN);
-    m_hidden[s].SetDirection(s);
-    m_discards[s] = CDiscardControl(RULES_BORTELAN);
-    m_discards[s].SetDirection(s);
-    m_revealed[s] = CRevealedHandControl(RULES_BORTELAN);
-    m_revealed[s].SetDirection(s);
-    for (auto& meld : m_melds[s]) {
-      meld = CMeldControl(RULES_BORTELAN);
-      meld.SetDirection(s);
-    }
-  }
-}
+    : CKaldrisView(true, 24),
+      m_tiles(RULES_BORTELAN),
+      m_seats(RULES_BORTELAN),
+      m_hand(RULES_BORTELAN),
+      m_operate(RULES_BORTELAN),
+      m_dice(RULES_BORTELAN) {}
 
 CTableGameView::~CTableGameView() {
   if (m_score && m_score->IsWindow()) m_score->DestroyWindow();
@@ -110,14 +100,8 @@ void CTableGameView::LayoutView(int cx, int cy) {
   m_metrics.xTimer = m_nXTimer, m_metrics.yTimer = m_nYTimer;
   m_metrics.xBorder = m_nXBorder, m_metrics.yBorder = m_nYBorder;
   m_layout = LayoutBortelan(cx, cy, m_metrics);
-  for (int s = 0; s < 4; ++s) {
-    m_walls[s].SetPosition(m_layout.wall[s].x, m_layout.wall[s].y);
-    m_hidden[s].SetPosition(m_layout.hiddenHand[s].x, m_layout.hiddenHand[s].y);
-    m_discards[s].SetPosition(m_layout.discard[s].x, m_layout.discard[s].y);
-    m_revealed[s].SetPosition(m_layout.revealedHand[s].x, m_layout.revealedHand[s].y);
-    for (int k = 0; k < 4; ++k) m_melds[s][k].SetPosition(m_layout.meld[s][k].x, m_layout.meld[s][k].y);
-    SetFlowerControlInfo(WORD(s), m_layout.gift[s].x, m_layout.gift[s].y, 100, 100, 30);
-  }
+  m_seats.Place(m_layout);
+  for (int s = 0; s < 4; ++s) SetFlowerControlInfo(WORD(s), m_layout.gift[s].x, m_layout.gift[s].y, 100, 100, 30);
   m_hand.SetPosition(m_layout.handAnchor.x, m_layout.handAnchor.y, 1, 2);
   if (m_dice.IsWindow()) {
     const SIZE d = SizeOf(m_dice);
@@ -161,7 +145,7 @@ void CTableGameView::SyncControls() {
   const tagBortelanDisplay& d = m_model->Display();
   for (int s = 0; s < 4; ++s) {
     const tagSeatShow& seat = d.seats[s];
-    CWallControl& wall = m_walls[s];
+    CWallControl& wall = m_seats.walls[s];
     wall.ResetPlaces();
     wall.SetTakenCounts(seat.wallHead, seat.wallTail);
     // The running deal shows its taken stacks from the section's far end.
@@ -169,41 +153,10 @@ void CTableGameView::SyncControls() {
       const BYTE n = seat.wallDealt > MJ_WALL_PLACES ? BYTE(MJ_WALL_PLACES) : seat.wallDealt;
       wall.MarkPlacesGone(WORD(MJ_WALL_PLACES - 1), n);
     }
-    if (s != 2) m_hidden[s].SetCount(seat.hiddenCount, seat.hiddenDrawn ? 1 : 0);
-    m_discards[s].SetDiscards(seat.discards, seat.discardCount);
-    m_revealed[s].SetTiles(seat.revealed, seat.revealedCount);
-    for (int k = 0; k < 4; ++k) {
-      CMeldControl& meld = m_melds[s][k];
-      if (k >= seat.meldCount) {
-        meld.SetTiles(nullptr, 0);
-        continue;
-      }
-      const tagShownMeld& m = seat.melds[k];
-      const WORD count = (m.item.kind & 0x0F) != 0 ? 3 : 4;
-      meld.SetExposed(!m.faceDown);
-      meld.SetTiles(m.item.tiles, count);
-      meld.SetProviderDirection(m.providerSeat);
-    }
+    m_seats.ShowSeat(s, seat);
   }
   const WORD n = d.handCount > 13 ? 13 : d.handCount;
-  const bool wasChoosing = m_hand.InChoiceMode();
-  if (!d.choiceMode || !wasChoosing) m_hand.SetTiles(d.hand, n, d.drawnTile);
-  m_hand.SetEnabled(d.handActive);
-  m_hand.SetShowFaces(d.handFaceUp || d.handActive);
-  if (d.choiceMode && !wasChoosing) {
-    // The hand offers as many options as it has places for; the model's clock takes the first.
-    mahjong::tagHandOption options[MJ_MAX_OPTIONS] = {};
-    const BYTE count = d.optionCount > MJ_MAX_OPTIONS ? BYTE(MJ_MAX_OPTIONS) : d.optionCount;
-    for (BYTE i = 0; i < count; ++i) {
-      options[i].action = d.options[i].action;
-      options[i].tile = d.options[i].tile;
-      options[i].tileCount = d.options[i].count > 4 ? 4 : d.options[i].count;
-      std::memcpy(options[i].tiles, d.options[i].tiles, options[i].tileCount);
-    }
-    m_hand.EnterChoiceMode(options, count);
-  } else if (!d.choiceMode && wasChoosing) {
-    m_hand.SetChoiceMode(false);
-  }
+  ShowOwnHand(m_hand, d, d.hand, n, d.drawnTile);
   if (d.lastDiscardSeat < 4) SetTimer(MJ_TIMER_LAST_DISCARD, 250);
   else KillTimer(MJ_TIMER_LAST_DISCARD);
   bool action = false;
@@ -246,9 +199,9 @@ void CTableGameView::SetAnimations(bool on) {
 tagTablePoint CTableGameView::MovePoint(BYTE place, WORD seat, WORD wallSeat, BYTE wallPlace) const {
   seat &= 3;
   switch (place) {
-    case MOVE_WALL: return m_walls[wallSeat & 3].GetPlacePoint(wallPlace < MJ_WALL_PLACES ? wallPlace : 0);
-    case MOVE_DISCARDS: return m_discards[seat].GetNextPoint();
-    default: return seat == 2 ? m_hand.GetDrawnPoint() : m_hidden[seat].GetDrawnPoint();
+    case MOVE_WALL: return m_seats.walls[wallSeat & 3].GetPlacePoint(wallPlace < MJ_WALL_PLACES ? wallPlace : 0);
+    case MOVE_DISCARDS: return m_seats.discards[seat].GetNextPoint();
+    default: return seat == 2 ? m_hand.GetDrawnPoint() : m_seats.hidden[seat].GetDrawnPoint();
   }
 }
 
@@ -356,14 +309,7 @@ void CTableGameView::ResetView() {
   m_hand.SetTiles(nullptr, 0, 0);
   m_hand.SetEnabled(false);
   m_hand.SetShowFaces(false);
-  for (int s = 0; s < 4; ++s) {
-    m_walls[s].ResetPlaces();
-    m_walls[s].SetTakenCounts(0, 0);
-    m_hidden[s].SetCount(0, 0);
-    m_discards[s].SetDiscards(nullptr, 0);
-    m_revealed[s].SetTiles(nullptr, 0);
-    for (auto& meld : m_melds[s]) meld.SetTiles(nullptr, 0);
-  }
+  m_seats.Clear();
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -379,14 +325,7 @@ bool CTableGameView::OnCommand(WORD id, WORD code, HWND control) {
 
 void CTableGameView::OnLButtonDown(UINT flags, POINT pt) {
   CKaldrisView::OnLButtonDown(flags, pt);
-  tagTableRect dirty = {};
-  m_hand.OnMouseMove({pt.x, pt.y}, dirty);
-  BYTE tile = 0;
-  switch (m_hand.OnClick(tile)) {
-    case HAND_CLICK_DISCARD: ::PostMessageW(Dialog(), UM_MJ_DISCARD, tile, 0); break;
-    case HAND_CLICK_OPTION: ::PostMessageW(Dialog(), UM_MJ_OPTION_PICKED, 0, 0); break;
-    default: break;
-  }
+  ClickOwnHand(m_hand, pt, Dialog());
 }
 
 void CTableGameView::OnMouseMove(UINT, POINT pt) {
@@ -488,13 +427,7 @@ void CTableGameView::DrawSeats(HDC dc, const tagBortelanDisplay& d, int cx, int 
 
 void CTableGameView::DrawTiles(HDC dc) {
   DrawList list;
-  for (const auto& area : m_discards) area.Draw(list, MJ_EMPTY_PLACE);
-  for (int s : {0, 1, 3}) m_hidden[s].Draw(list);
-  for (int s : {0, 1, 3, 2}) m_walls[s].Draw(list);
-  for (int s = 0; s < 4; ++s) {
-    m_revealed[s].Draw(list);
-    for (const auto& meld : m_melds[s]) meld.Draw(list, true);
-  }
+  m_seats.Draw(list);
   m_hand.Draw(list);
   m_tiles.Draw(dc, list);
 }
@@ -520,9 +453,9 @@ void CTableGameView::DrawTips(HDC dc, const tagBortelanDisplay& d, int cx, int c
       m_actionAni.DrawImage(dc, at.x + 54 - w / 2, at.y + 42 - h / 2, w, h, (m_flashStep % 12) * w, ActionFlashRow(action) * h);
     }
   }
-  if (d.lastDiscardSeat < 4 && m_discards[d.lastDiscardSeat].GetCount() > 0 && !m_disc.IsNull()) {
+  if (d.lastDiscardSeat < 4 && m_seats.discards[d.lastDiscardSeat].GetCount() > 0 && !m_disc.IsNull()) {
     // The table's small tiles are about 24 pixels wide.
-    const tagTablePoint p = m_discards[d.lastDiscardSeat].GetLastPoint();
+    const tagTablePoint p = m_seats.discards[d.lastDiscardSeat].GetLastPoint();
     const int w = m_disc.GetWidth() / 8, h = m_disc.GetHeight();
     DrawFrame(dc, m_disc, 8, m_discStep, p.x + 12 - w / 2, p.y - h);
   }

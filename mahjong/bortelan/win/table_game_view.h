@@ -16,6 +16,7 @@
 #include "mahjong/shared/win/dice_wnd.h"
 #include "mahjong/shared/win/operate_panel.h"
 #include "mahjong/shared/win/score_panel.h"
+#include "mahjong/shared/win/seat_tiles.h"
 #include "mahjong/shared/win/tile_resources.h"
 #include "platform/kaldris/win/kaldris_view.h"
 #include "platform/vastrel/win/skin_button.h"
@@ -54,8 +55,8 @@ class CTableGameView : public CKaldrisView {
   // ---- what tests read ----
   const bortelan::tagBortelanLayout& Layout() const { return m_layout; }
   const mahjong::CHandControl& Hand() const { return m_hand; }
-  const mahjong::CWallControl& Wall(int seat) const { return m_walls[seat & 3]; }
-  const mahjong::CDiscardControl& Discards(int seat) const { return m_discards[seat & 3]; }
+  const mahjong::CWallControl& Wall(int seat) const { return m_seats.walls[seat & 3]; }
+  const mahjong::CDiscardControl& Discards(int seat) const { return m_seats.discards[seat & 3]; }
   HWND OperatePanel() const { return m_operate.GetSafeHwnd(); }
   HWND DiceWindow() const { return m_dice; }
   HWND ScorePanel() const { return m_score ? m_score->GetSafeHwnd() : nullptr; }
@@ -88,12 +89,8 @@ class CTableGameView : public CKaldrisView {
   bortelan::tagBortelanLayout m_layout = {};
 
   CTileResources m_tiles;
-  mahjong::CWallControl m_walls[4];
-  mahjong::CHiddenHandControl m_hidden[4];  // 2 is the own hand's seat
+  mahjong::CSeatTiles m_seats;
   mahjong::CHandControl m_hand;
-  mahjong::CDiscardControl m_discards[4];
-  mahjong::CMeldControl m_melds[4][4];
-  mahjong::CRevealedHandControl m_revealed[4];
 
   COperatePanel m_operate;
   BYTE m_panelBits = 0;

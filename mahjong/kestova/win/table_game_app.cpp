@@ -1,16 +1,7 @@
 // Kestova.exe: the frame's application object making Kestova's game dialog.
-#include <cstdlib>
-
 #include "mahjong/kestova/win/table_game_dlg.h"
 #include "platform/kaldris/win/kaldris_app.h"
 
-class CTableGameApp : public CKaldrisApp {
- public:
-  CKaldrisDlg* CreateGameDialog() override { return new CTableGameDlg; }
-};
+class CTableGameApp : public CKaldrisGameApp<CTableGameDlg> {};
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-  _set_error_mode(_OUT_TO_STDERR);
-  CTableGameApp app;
-  return app.Run();
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return RunKaldrisProgram<CTableGameApp>(); }

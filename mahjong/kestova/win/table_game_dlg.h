@@ -1,4 +1,4 @@
-// Kestova's game dialog: the frame dialog with Kestova's view and its portable table model
+// Kestova's game dialog: the game dialog base with Kestova's view and its portable table model
 // wired together. The view's and popups' UM_MJ_* messages go to the model; the model's view
 // requests go to the view, the option dialog and the dialog's own WAVE players.
 #pragma once
@@ -8,9 +8,10 @@
 #include "common/win/wave_player.h"
 #include "mahjong/kestova/game/kestova_game.h"
 #include "mahjong/kestova/win/table_game_view.h"
-#include "platform/kaldris/win/kaldris_dlg.h"
+#include "mahjong/shared/win/table_waves.h"
+#include "platform/kaldris/win/kaldris_game_dlg.h"
 
-class CTableGameDlg : public CKaldrisDlg {
+class CTableGameDlg : public CKaldrisGameDlg {
  public:
   // A program on Kestova's rules passes its own view, variant and title.
   CTableGameDlg();
@@ -24,7 +25,7 @@ class CTableGameDlg : public CKaldrisDlg {
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Kestova's title; a program on its rules has its own.
-  virtual const char* Title() const;
+  const char* Title() const override;
   // A program on Kestova's rules: its own view and its variant of the table.
   CTableGameDlg(std::unique_ptr<CTableGameView> view, const kestova::tagKestovaVariant& variant);
   kestova::IKestovaView& Port() { return m_port; }
@@ -33,13 +34,16 @@ class CTableGameDlg : public CKaldrisDlg {
   class CViewPort : public kestova::IKestovaView {
    public:
     CViewPort(CTableGameDlg& dlg) : m_dlg(dlg) {}
-    void LoadResources() override;
+    void LoadResources() override {
+      m_dlg.m_gameView.LoadResources();
+      m_dlg.m_waves.Load();
+    }
     bool RunOptionDialog(kestova::tagKestovaOptions& options) override;
     bool AnimationsOn() const override { return m_dlg.m_gameView.AnimationsOn(); }
     void SetAnimations(bool on) override { m_dlg.m_gameView.SetAnimations(on); }
     void StopWaves() override;
     void UpdateView() override { m_dlg.m_gameView.Refresh(); }
-    void PlayWave(const char* name) override;
+    void PlayWave(const char* name) override { m_dlg.m_waves.Play(name); }
     void PlayPhrase(DWORD phraseId) override;
     void StartDice(BYTE first, BYTE second) override { m_dlg.m_gameView.StartDice(first, second); }
     void AbortDice() override { m_dlg.m_gameView.AbortDice(); }
@@ -71,7 +75,6 @@ class CTableGameDlg : public CKaldrisDlg {
   CTableGameView& m_gameView;
   CViewPort m_port{*this};
   kestova::CKestovaGame m_model;
-  CWavePlayer m_outCard, m_sendCard, m_gameStart, m_phrase;
-  HICON m_bigIcon = nullptr;
-  HICON m_smallIcon = nullptr;
+  CTableWaves m_waves{*this};
+  CWavePlayer m_phrase;
 };

@@ -6,6 +6,7 @@
 #include "common/win/window_utils.h"
 #include "mahjong/kestova/win/kestova_win_res.h"
 #include "mahjong/shared/table_images.h"
+#include "mahjong/shared/win/own_hand.h"
 #include "mahjong/shared/win/table_dialogs.h"
 #include "platform/winui/gdi.h"
 
@@ -74,22 +75,7 @@ class CKestovaScorePanel : public CEndScorePanel {
 }  // namespace
 
 CTableGameView::CTableGameView(enRuleSet program)
-    : CKaldrisView(true, 24), m_program(program), m_tiles(program), m_hand(program), m_dice(program) {
-  for (int s = 0; s < 4; ++s) {
-    m_walls[s] = CWallControl(program);
-    m_walls[s].SetDirection(s);
-    m_hidden[s] = CHiddenHandControl(program);
-    m_hidden[s].SetDirection(s);
-    m_discards[s] = CDiscardControl(program);
-    m_discards[s].SetDirection(s);
-    m_revealed[s] = CRevealedHandControl(program);
-    m_revealed[s].SetDirection(s);
-    for (auto& meld : m_melds[s]) {
-      meld = CMeldControl(program);
-      meld.SetDirection(s);
-    }
-  }
-}
+    : CKaldrisView(true, 24), m_program(program), m_tiles(program), m_seats(program), m_hand(program), m_dice(program) {}
 
 CTableGameView::~CTableGameView() {
   if (m_score && m_score->IsWindow()) m_score->DestroyWindow();
@@ -183,13 +169,7 @@ void CTableGameView::LayoutView(int cx, int cy) {
   m_metrics.xTimer = m_nXTimer, m_metrics.yTimer = m_nYTimer;
   m_metrics.xBorder = m_nXBorder, m_metrics.yBorder = m_nYBorder;
   m_layout = LayoutKestova(cx, cy, m_metrics);
-  for (int s = 0; s < 4; ++s) {
-    m_walls[s].SetPosition(m_layout.wall[s].x, m_layout.wall[s].y);
-    m_hidden[s].SetPosition(m_layout.hiddenHand[s].x, m_layout.hiddenHand[s].y);
-    m_discards[s].SetPosition(m_layout.discard[s].x, m_layout.discard[s].y);
-    m_revealed[s].SetPosition(m_layout.revealedHand[s].x, m_layout.revealedHand[s].y);
-    for (int k = 0; k < 4; ++k) m_melds[s][k].SetPosition(m_layout.meld[s][k].x, m_layout.meld[s][k].y);
-  }
+  m_seats.Place(m_layout);
   m_hand.SetPosition(m_layout.handAnchor.x, m_layout.handAnchor.y, 1, 2);
   if (m_dice.IsWindow()) {
     RECT r{};
@@ -250,28 +230,14 @@ void CTableGameView::SyncControls() {
   const tagKestovaDisplay& d = Shown();
   for (int s = 0; s < 4; ++s) {
     const tagSeatShow& seat = d.seats[s];
-    CWallControl& wall = m_walls[s];
+    CWallControl& wall = m_seats.walls[s];
     wall.ResetPlaces();
     wall.SetTakenCounts(seat.wallHead, seat.wallTail);
     wall.SetMark(seat.wallMark, seat.wallShowCi);
     wall.SetShownTile(0, d.ciTile);
     for (int p = 0; p < MJ_WALL_PLACES; ++p)
       if ((seat.wallGone >> p) & 1) wall.MarkPlacesGone(WORD(p), 1);
-    if (s != 2) m_hidden[s].SetCount(seat.hiddenCount, seat.hiddenDrawn ? 1 : 0);
-    m_discards[s].SetDiscards(seat.discards, seat.discardCount);
-    m_revealed[s].SetTiles(seat.revealed, seat.revealedCount);
-    for (int k = 0; k < 4; ++k) {
-      CMeldControl& meld = m_melds[s][k];
-      if (k >= seat.meldCount) {
-        meld.SetTiles(nullptr, 0);
-        continue;
-      }
-      const tagShownMeld& m = seat.melds[k];
-      const WORD count = (m.item.kind & 0x0F) != 0 ? 3 : 4;
-      meld.SetExposed(!m.faceDown);
-      meld.SetTiles(m.item.tiles, count);
-      meld.SetProviderDirection(m.providerSeat);
-    }
+    m_seats.ShowSeat(s, seat);
   }
   // A hand of fourteen without a drawn tile shows its last tile apart.
   BYTE tiles[14] = {};
@@ -279,23 +245,7 @@ void CTableGameView::SyncControls() {
   std::memcpy(tiles, d.hand, n);
   BYTE apart = d.drawnTile;
   if (n > 13) apart = tiles[--n];
-  const bool wasChoosing = m_hand.InChoiceMode();
-  if (!d.choiceMode || !wasChoosing) m_hand.SetTiles(tiles, n, apart);
-  m_hand.SetEnabled(d.handActive);
-  m_hand.SetShowFaces(d.handFaceUp || d.handActive);
-  if (d.choiceMode && !wasChoosing) {
-    mahjong::tagHandOption options[MJ_MAX_OPTIONS] = {};
-    const BYTE count = d.optionCount > MJ_MAX_OPTIONS ? MJ_MAX_OPTIONS : d.optionCount;
-    for (BYTE i = 0; i < count; ++i) {
-      options[i].action = d.options[i].action;
-      options[i].tile = d.options[i].tile;
-      options[i].tileCount = d.options[i].count > 4 ? 4 : d.options[i].count;
-      std::memcpy(options[i].tiles, d.options[i].tiles, options[i].tileCount);
-    }
-    m_hand.EnterChoiceMode(options, count);
-  } else if (!d.choiceMode && wasChoosing) {
-    m_hand.SetChoiceMode(false);
-  }
+  ShowOwnHand(m_hand, d, tiles, n, apart);
   // The last-discard mark moves while a seat holds it.
   if (d.lastDiscardSeat < 4) SetTimer(MJ_TIMER_LAST_DISCARD, 250);
   else KillTimer(MJ_TIMER_LAST_DISCARD);
@@ -357,10 +307,10 @@ mahjong::tagTablePoint CTableGameView::FlightPoint(BYTE kind, WORD seat, WORD pl
   seat &= 3;
   switch (kind) {
     case FLY_WALL:
-      if (place == MJ_FLY_HEAD_END || place == MJ_FLY_TAIL_END) return m_walls[seat].GetNextTakePoint(place == MJ_FLY_TAIL_END);
-      return m_walls[seat].GetPlacePoint(place);
-    case FLY_DISCARD: return m_discards[seat].GetNextPoint();
-    default: return seat == 2 ? m_hand.GetDrawnPoint() : m_hidden[seat].GetDrawnPoint();
+      if (place == MJ_FLY_HEAD_END || place == MJ_FLY_TAIL_END) return m_seats.walls[seat].GetNextTakePoint(place == MJ_FLY_TAIL_END);
+      return m_seats.walls[seat].GetPlacePoint(place);
+    case FLY_DISCARD: return m_seats.discards[seat].GetNextPoint();
+    default: return seat == 2 ? m_hand.GetDrawnPoint() : m_seats.hidden[seat].GetDrawnPoint();
   }
 }
 
@@ -505,15 +455,8 @@ void CTableGameView::ResetView() {
   if (::IsWindow(m_trustee)) ::EnableWindow(m_trustee, FALSE);
   if (::IsWindow(m_exitButton)) Show(m_exitButton, false);
   m_hand.SetTiles(nullptr, 0, 0);
-  for (int s = 0; s < 4; ++s) {
-    m_walls[s].ResetPlaces();
-    m_walls[s].SetTakenCounts(0, 0);
-    m_walls[s].SetMark(-1, 0);
-    m_hidden[s].SetCount(0, 0);
-    m_discards[s].SetDiscards(nullptr, 0);
-    m_revealed[s].SetTiles(nullptr, 0);
-    for (auto& meld : m_melds[s]) meld.SetTiles(nullptr, 0);
-  }
+  m_seats.Clear();
+  for (auto& wall : m_seats.walls) wall.SetMark(-1, 0);
 }
 
 // ---- messages -----------------------------------------------------------------------------------
@@ -595,14 +538,7 @@ void CTableGameView::OnLButtonDown(UINT flags, POINT pt) {
   } else {
     HideTaskPanel();
   }
-  tagTableRect dirty = {};
-  m_hand.OnMouseMove({pt.x, pt.y}, dirty);
-  BYTE tile = 0;
-  switch (m_hand.OnClick(tile)) {
-    case HAND_CLICK_DISCARD: ::PostMessageW(Dialog(), UM_MJ_DISCARD, tile, 0); break;
-    case HAND_CLICK_OPTION: ::PostMessageW(Dialog(), UM_MJ_OPTION_PICKED, 0, 0); break;
-    default: break;
-  }
+  ClickOwnHand(m_hand, pt, Dialog());
 }
 
 void CTableGameView::OnMouseMove(UINT, POINT pt) {
@@ -619,7 +555,7 @@ void CTableGameView::OnMouseMove(UINT, POINT pt) {
     HoverOption(option == MJ_NO_OPTION ? -1 : int(option));
   }
   BYTE under = 0;
-  for (const auto& area : m_discards)
+  for (const auto& area : m_seats.discards)
     if (under == 0) under = area.HitTest({pt.x, pt.y});
   if (changed || !dirty.IsEmpty() || under != m_hoverDiscard) {
     m_hoverDiscard = under;
@@ -765,13 +701,7 @@ void CTableGameView::DrawSeats(HDC dc, const tagKestovaDisplay& d) {
 void CTableGameView::DrawTiles(HDC dc, const tagKestovaDisplay& d) {
   DrawList list;
   const BYTE skip = m_hoverDiscard != 0 ? m_hoverDiscard : MJ_EMPTY_PLACE;
-  for (const auto& area : m_discards) area.Draw(list, skip);
-  for (int s : {0, 1, 3}) m_hidden[s].Draw(list);
-  for (int s : {0, 1, 3, 2}) m_walls[s].Draw(list);
-  for (int s = 0; s < 4; ++s) {
-    m_revealed[s].Draw(list);
-    for (const auto& meld : m_melds[s]) meld.Draw(list, true);
-  }
+  m_seats.Draw(list, skip);
   m_hand.Draw(list);
   m_tiles.Draw(dc, list);
   (void)d;
@@ -817,13 +747,13 @@ void CTableGameView::DrawTips(HDC dc, const tagKestovaDisplay& d, int cx, int cy
     }
   }
   if (m_ciFlash) DrawFrame(dc, m_ciPicture, 24, m_flashStep % 24, cx / 2, cy / 2, true);
-  if (d.lastDiscardSeat < 4 && m_discards[d.lastDiscardSeat].GetCount() > 0) {
-    const tagTablePoint p = m_discards[d.lastDiscardSeat].GetLastPoint();
+  if (d.lastDiscardSeat < 4 && m_seats.discards[d.lastDiscardSeat].GetCount() > 0) {
+    const tagTablePoint p = m_seats.discards[d.lastDiscardSeat].GetLastPoint();
     DrawFrame(dc, m_disc, 8, m_discStep, p.x + 6, p.y - 18);
   }
   if (m_hoverDiscard != 0) {
     DrawList list;
-    for (const auto& area : m_discards) area.DrawHighlighted(list, m_hoverDiscard);
+    for (const auto& area : m_seats.discards) area.DrawHighlighted(list, m_hoverDiscard);
     m_tiles.Draw(dc, list);
   }
 }
@@ -847,7 +777,7 @@ void CTableGameView::DrawFlight(HDC dc) {
 bool CTableGameView::HoveredTileIsNew(const tagKestovaDisplay& d) const {
   const BYTE tile = m_hand.GetHoverTile();
   if (tile == MJ_NO_TILE) return false;
-  for (const auto& area : m_discards)
+  for (const auto& area : m_seats.discards)
     if (area.Contains(tile)) return false;
   for (const tagSeatShow& seat : d.seats)
     for (int k = 0; k < seat.meldCount && k < 4; ++k)

@@ -18,6 +18,7 @@
 #include "mahjong/shared/win/dice_wnd.h"
 #include "mahjong/shared/win/pickers.h"
 #include "mahjong/shared/win/score_panel.h"
+#include "mahjong/shared/win/seat_tiles.h"
 #include "mahjong/shared/win/tile_resources.h"
 #include "platform/kaldris/win/kaldris_view.h"
 #include "platform/vastrel/win/skin_button.h"
@@ -66,8 +67,8 @@ class CTableGameView : public CKaldrisView {
   const kestova::tagKestovaLayout& Layout() const { return m_layout; }
   const CTileResources& Tiles() const { return m_tiles; }
   const mahjong::CHandControl& Hand() const { return m_hand; }
-  const mahjong::CWallControl& Wall(int seat) const { return m_walls[seat & 3]; }
-  const mahjong::CDiscardControl& Discards(int seat) const { return m_discards[seat & 3]; }
+  const mahjong::CWallControl& Wall(int seat) const { return m_seats.walls[seat & 3]; }
+  const mahjong::CDiscardControl& Discards(int seat) const { return m_seats.discards[seat & 3]; }
   const CStartDlg& StartOptions() const { return m_start; }
   const CDlgExit& ExitPanel() const { return m_exit; }
   HWND ClaimButton(kestova::enClaimButton b) const { return m_claims[b]; }
@@ -132,12 +133,8 @@ class CTableGameView : public CKaldrisView {
   BYTE m_claimMask = 0;
 
   CTileResources m_tiles;
-  mahjong::CWallControl m_walls[4];
-  mahjong::CHiddenHandControl m_hidden[4];  // 2 is the own hand's seat
+  mahjong::CSeatTiles m_seats;
   mahjong::CHandControl m_hand;
-  mahjong::CDiscardControl m_discards[4];
-  mahjong::CMeldControl m_melds[4][4];
-  mahjong::CRevealedHandControl m_revealed[4];
   BYTE m_hoverDiscard = 0;
 
   CBmpButton m_claims[kestova::CLAIM_BUTTONS];

@@ -33,6 +33,21 @@ class CSettingsDlg : public CSkinDialogEx {
   CSkinButton m_cancel;
 };
 
+// Runs the option dialog over a game's options (sound, allowLookon, animations); they change
+// only on OK.
+template <class Options>
+bool RunTableOptions(HWND owner, Options& options) {
+  CSettingsDlg dlg;
+  dlg.options.sound = options.sound;
+  dlg.options.allowLookon = options.allowLookon;
+  dlg.options.animation = options.animations;
+  if (dlg.DoModal(owner) != IDOK) return false;
+  options.sound = dlg.options.sound;
+  options.allowLookon = dlg.options.allowLookon;
+  options.animations = dlg.options.animation;
+  return true;
+}
+
 class CListenChoiceDlg : public CSkinDialogEx {
  public:
   explicit CListenChoiceDlg(HINSTANCE instance = nullptr) : CSkinDialogEx(IDD_MJ_LISTEN_CHOICE, instance) {}

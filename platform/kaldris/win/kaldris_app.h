@@ -5,7 +5,9 @@
 #include "platform/kaldris/win/kaldris_dlg.h"
 #include "platform/winui/app.h"
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 class CKaldrisApp : public CWinApp {
  public:
@@ -23,3 +25,18 @@ class CKaldrisApp : public CWinApp {
  private:
   std::unique_ptr<CKaldrisDlg> m_dialog;
 };
+
+// The application of a game whose dialog is made without arguments.
+template <class Dlg>
+class CKaldrisGameApp : public CKaldrisApp {
+ public:
+  CKaldrisDlg* CreateGameDialog() override { return new (std::nothrow) Dlg; }
+};
+
+// A game program's whole run, for its wWinMain: the runtime's errors go to stderr, not a box.
+template <class App>
+int RunKaldrisProgram() {
+  _set_error_mode(_OUT_TO_STDERR);
+  App app;
+  return app.Run();
+}

@@ -125,6 +125,16 @@ void CKaldrisView::DrawUserTimer(HDC dc, int x, int y, WORD seconds, WORD max) {
   ::DrawTextW(dc, digits, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+void CKaldrisView::DrawViewBack(HDC dc, HBITMAP bitmap, COLORREF felt, int cx, int cy) {
+  if (bitmap != nullptr) {
+    DrawViewImage(dc, bitmap, IMAGE_MODE_SPREAD);
+    return;
+  }
+  RECT all{0, 0, cx, cy};
+  CBrush brush(::CreateSolidBrush(felt));
+  ::FillRect(dc, &all, brush.Get());
+}
+
 void CKaldrisView::DrawViewImage(HDC dc, HBITMAP bitmap, enImageMode mode) {
   if (dc == nullptr || bitmap == nullptr || !IsWindow()) return;
   BITMAP info{};

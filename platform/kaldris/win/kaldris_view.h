@@ -58,6 +58,12 @@ class CKaldrisView : public CWnd {
   void DrawViewImage(HDC dc, const Image& image, enImageMode mode) {
     DrawViewImage(dc, image.GetHandle(), mode);
   }
+  // The background picture repeated over the view, or plain `felt` where the picture is missing.
+  void DrawViewBack(HDC dc, HBITMAP bitmap, COLORREF felt, int cx, int cy);
+  template <class Image>
+  void DrawViewBack(HDC dc, const Image& image, COLORREF felt, int cx, int cy) {
+    DrawViewBack(dc, image.IsNull() ? nullptr : image.GetHandle(), felt, cx, cy);
+  }
   void SetFlowerControlInfo(WORD viewSeat, int x, int y, int cx = 100, int cy = 100, int frames = 30);
   const tagFlowerPlace* GetFlowerPlace(WORD viewSeat) const;
 
@@ -78,6 +84,18 @@ class CKaldrisView : public CWnd {
   int m_nYTimer = 40;
   int m_nXBorder = 8;
   int m_nYBorder = 8;
+  // The view's size and the metrics above into a game layout's metrics record.
+  template <class Metrics>
+  void TakeViewMetrics(Metrics& metrics, int cx, int cy) const {
+    metrics.cx = cx;
+    metrics.cy = cy;
+    metrics.xBorder = m_nXBorder;
+    metrics.yBorder = m_nYBorder;
+    metrics.xFace = m_nXFace;
+    metrics.yFace = m_nYFace;
+    metrics.xTimer = m_nXTimer;
+    metrics.yTimer = m_nYTimer;
+  }
 
  protected:
   bool OnCreate(const CREATESTRUCTW& cs) override;
