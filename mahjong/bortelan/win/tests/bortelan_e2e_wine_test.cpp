@@ -3,7 +3,7 @@
 // player presses start, the dice roll, the deal moves in, the own chair goes on trustee and
 // plays the whole hand against the automatic players to its end, and the next hand is dealt. A
 // watcher entering a table in play sees the hand as it stands.
-#include "lobby/tests/tovarin_e2e.h"
+#include "mahjong/shared/win/tests/table_e2e_base.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,24 +14,12 @@
 
 namespace {
 
-using namespace e2e;
+using namespace mj_e2e;
 
 constexpr UINT kViewId = 100;
 constexpr WORD kStart = 100;
 constexpr WORD kTrustee = 104;
 constexpr WORD kOperate = 10;
-
-// The share of ivory pixels (tile faces) in a rectangle; the felt is blue and the backs green.
-double IvoryShare(const drive::tagRgbImage& image, int left, int top, int right, int bottom) {
-  if (left < 0 || top < 0 || right > image.width || bottom > image.height || right <= left || bottom <= top) return 0;
-  int ivory = 0, all = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x, ++all) {
-      const std::uint32_t p = image.Pixel(x, y);
-      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 195 && (p & 0xFF) > 170) ++ivory;
-    }
-  return double(ivory) / all;
-}
 
 // The own hand's row, centred on the layout's anchor: its middle shows faces.
 bool OwnHandShown(const drive::tagRgbImage& image) {
@@ -46,26 +34,6 @@ bool OwnHandShown(const drive::tagRgbImage& image) {
   return IvoryShare(image, a.left + 4, a.top + 20, b.right - 4, b.bottom - 4) > 0.3;
 }
 
-struct tagFoundPopups {
-  DWORD pid;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectPopups(HWND hwnd, LPARAM lp) {
-  auto* f = reinterpret_cast<tagFoundPopups*>(lp);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(hwnd, &owner);
-  if (owner == f->pid && IsWindowVisible(hwnd) && (GetWindowLongW(hwnd, GWL_STYLE) & WS_POPUP) != 0)
-    f->windows.push_back(hwnd);
-  return TRUE;
-}
-
-std::vector<HWND> PopupsOf(DWORD pid) {
-  tagFoundPopups found{pid, {}};
-  EnumWindows(CollectPopups, reinterpret_cast<LPARAM>(&found));
-  return found.windows;
-}
-
 // The end-score panel: a visible popup of the client with its OK button.
 HWND ScorePanelOf(DWORD pid) {
   for (HWND w : PopupsOf(pid))
@@ -73,9 +41,9 @@ HWND ScorePanelOf(DWORD pid) {
   return nullptr;
 }
 
-class BortelanEndToEnd : public CGameEndToEnd {
+class BortelanEndToEnd : public CMahjongEndToEnd {
  protected:
-  BortelanEndToEnd() : CGameEndToEnd(L"Bortelan.exe", L"bortelan") {}
+  BortelanEndToEnd() : CMahjongEndToEnd(L"Bortelan.exe", L"bortelan") {}
 
   void StartBortelanPeer() {
     std::string conf =
@@ -91,12 +59,6 @@ class BortelanEndToEnd : public CGameEndToEnd {
         "roomuser 9107 20053 890053 2 1 0 0 1 2 2 95 15 13 2 0 红中\n"
         "roomuser 9107 20054 890054 5 0 0 0 1 3 2 12 4 4 0 0 白板\n";
     StartPeerWithConfig(conf);
-  }
-
-  HWND OpenBortelan(DWORD ms = 40000) {
-    HWND bortelan = WaitForGameWindow(ms);
-    if (bortelan != nullptr) SetWindowPos(bortelan, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return bortelan;
   }
 
   // Presses the start button and waits for the dealt hand on screen; the milliseconds from the
@@ -120,7 +82,7 @@ TEST_F(BortelanEndToEnd, ChairStartsBortelanWhichPlaysAWholeHandOnTrusteeAndTheN
 
   const DWORD clicked = GetTickCount();
   ClickChair2(grid, 0);
-  HWND bortelan = OpenBortelan();
+  HWND bortelan = OpenProgram();
   ASSERT_NE(bortelan, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
   const DWORD shown = GetTickCount();
   HWND view = GetDlgItem(bortelan, kViewId);
@@ -194,18 +156,11 @@ TEST_F(BortelanEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
   StartBortelanPeer();
   ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("大众麻将", "大众麻将一房"));
   HWND bortelan = nullptr;
-  ASSERT_NO_FATAL_FAILURE(LookOnAtTable1([&](DWORD ms) { return OpenBortelan(ms); }, &bortelan));
+  ASSERT_NO_FATAL_FAILURE(LookOnAtTable1([&](DWORD ms) { return OpenProgram(ms); }, &bortelan));
   HWND view = GetDlgItem(bortelan, kViewId);
   ASSERT_NE(view, nullptr);
   drive::tagRgbImage image;
-  // The discards of the hand so far: faces around the table's middle.
-  const bool seen = WaitFor(
-      [&] {
-        if (!Shoot(view, L"bortelan_e2e_watch.png", image)) return false;
-        const int cx = image.width / 2, cy = image.height / 2;
-        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
-      },
-      60000);
+  const bool seen = DiscardsShow(view, L"bortelan_e2e_watch.png", image);
   EXPECT_TRUE(seen) << "no discards showed";
   EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kOperate))) << "a watcher gets no operation panel";

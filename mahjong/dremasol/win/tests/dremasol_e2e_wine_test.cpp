@@ -112,13 +112,7 @@ TEST_F(DremasolEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
   HWND view = GetDlgItem(window, kViewId);
   ASSERT_NE(view, nullptr);
   drive::tagRgbImage image;
-  const bool seen = WaitFor(
-      [&] {
-        if (!Shoot(view, L"dremasol_e2e_watch.png", image)) return false;
-        const int cx = image.width / 2, cy = image.height / 2;
-        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
-      },
-      60000);
+  const bool seen = DiscardsShow(view, L"dremasol_e2e_watch.png", image);
   EXPECT_TRUE(seen) << "no discards showed";
   EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kPanelId))) << "a watcher gets no operation panel";

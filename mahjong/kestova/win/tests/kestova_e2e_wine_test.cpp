@@ -220,14 +220,7 @@ TEST_F(KestovaEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
   HWND view = GetDlgItem(kestova, kViewId);
   ASSERT_NE(view, nullptr);
   drive::tagRgbImage image;
-  // The discards of the hand so far: faces around the table's middle.
-  const bool seen = WaitFor(
-      [&] {
-        if (!Shoot(view, L"kestova_e2e_watch.png", image)) return false;
-        const int cx = image.width / 2, cy = image.height / 2;
-        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
-      },
-      60000);
+  const bool seen = DiscardsShow(view, L"kestova_e2e_watch.png", image);
   EXPECT_TRUE(seen) << "no discards showed";
   EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kPass))) << "a watcher gets no claim buttons";
