@@ -1,6 +1,7 @@
 // What the end-to-end tests of Tovarin.exe share: a fresh profile, the native test peer on an
 // address of the test's own, the lobby started with its message boxes written to a file and
-// answered, and reading another process's windows.
+// answered, and reading another process's windows; for a game program, the way into its room,
+// onto a chair and to the program's window.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "common/md5.h"
 #include "platform/winui/text.h"
 #include "tools/drive/win/drive.h"
+#include "tools/drive/png_image.h"
 #include "tools/drive/win/native_process.h"
 
 namespace e2e {
@@ -344,6 +347,161 @@ class TovarinLogon : public ::testing::Test {
   PROCESS_INFORMATION lobby_{};
   drive::CNativeProcess peer_;
   static inline unsigned counter_ = 0;
+};
+
+// A real mouse click at a point of the screen.
+inline void ClickAt(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A real mouse click on the middle of a button.
+inline void ClickButton(HWND button) {
+  RECT r{};
+  GetWindowRect(button, &r);
+  ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// Ends a program a test left running, so the next test starts without it.
+inline void EndProgram(const wchar_t* exe) {
+  if (DWORD pid = ProcessIdByName(exe)) {
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+      TerminateProcess(process, 9);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+}
+
+// The screenshot of `hwnd` saved as `name` and decoded; false when either fails.
+inline bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
+  const std::wstring path = drive::ArtifactFolder() + name;
+  if (!drive::SaveWindowPng(hwnd, path)) return false;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+  DWORD got = 0;
+  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  CloseHandle(file);
+  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
+}
+
+// The test table skins: tables 240 wide in rows 200 high; chair 2's face a 51-pixel square
+// from (94, 143).
+constexpr int kTableWidth = 240;
+constexpr int kTableHeight = 200;
+constexpr POINT kChair2Centre{94 + 25, 143 + 25};
+
+// A game program's end-to-end test: the peer with the program's room, the lobby logged on and
+// in that room, a chair taken, the program's window found.
+class CGameEndToEnd : public TovarinLogon {
+ protected:
+  // exe: the program's file; name: the prefix of its screenshots.
+  CGameEndToEnd(const wchar_t* exe, const wchar_t* name) : exe_(exe), name_(name) {}
+
+  void TearDown() override {
+    EndProgram(exe_);
+    TovarinLogon::TearDown();
+  }
+
+  // The peer with a configuration of the program's room, for a test of some minutes.
+  void StartPeerWithConfig(const std::string& conf) { StartPeerWith(conf, {}, 280); }
+
+  // Opens a room by a double click on it in the frame's server tree: the room's table grid
+  // once it shows, null when it does not.
+  HWND EnterRoom(const char* kindName, const char* roomName) {
+    POINT centre{};
+    if (!ServerItemCentre(frame_, kindName, roomName, &centre)) return nullptr;
+    SetForegroundWindow(frame_);
+    Sleep(200);
+    DoubleClickAt(centre);
+    HWND grid = nullptr;
+    WaitFor([&] {
+      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
+      return grid != nullptr && IsWindowVisible(grid);
+    }, 20000);
+    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + name_ + L"_e2e_room_failed.png");
+    return grid;
+  }
+
+  // Starts the lobby, logs on as demo and enters the room: frame_ and grid_.
+  void LogOnAndEnter(const char* kindName, const char* roomName) {
+    StartLobby();
+    HWND dialog = LoginDialog(60000);
+    ASSERT_NE(dialog, nullptr);
+    FillAndLogOn(dialog, "demo123");
+    ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
+    grid_ = EnterRoom(kindName, roomName);
+    ASSERT_NE(grid_, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  }
+
+  // Clicks chair 2 of a table of the grid.
+  void ClickChair2(HWND grid, int table) {
+    RECT client{};
+    GetClientRect(grid, &client);
+    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
+    const int margin = (client.right % kTableWidth) / 4;
+    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
+    const int y = (table / columns) * kTableHeight + kChair2Centre.y;
+    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+
+  // The program's main window once it shows (pid_ its process), null when it does not;
+  // `meanwhile` runs at each look that found none.
+  HWND WaitForGameWindow(DWORD ms, const std::function<void()>& meanwhile = nullptr) {
+    HWND window = nullptr;
+    WaitFor(
+        [&] {
+          pid_ = ProcessIdByName(exe_);
+          if (pid_ != 0 && (window = VisibleWindowOf(pid_, windowClass_, windowTitle_)) != nullptr) return true;
+          if (meanwhile) meanwhile();
+          return false;
+        },
+        ms);
+    return window;
+  }
+
+  // Looks on at chair 2 of table 1, which the automatic players play: the room's users first (a
+  // chair clicked before its user shows would be sat in); the lobby lets users look on only
+  // while the table plays, so the chair is clicked until the program starts. `open` looks for
+  // the program's window for some milliseconds. The look-on was asked for, no seat taken.
+  void LookOnAtTable1(const std::function<HWND(DWORD)>& open, HWND* window) {
+    ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
+    Sleep(3000);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          if ((*window = open(0)) != nullptr) return true;
+          ClickChair2(grid_, 1);
+          return (*window = open(1500)) != nullptr;
+        },
+        60000))
+        << Boxes() << drive::ReadUnixFile(base_ + ".record");
+    EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
+    EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  }
+
+  // How often `part` stands in the peer's record.
+  int CountRecorded(const std::string& part) const {
+    const std::string record = drive::ReadUnixFile(base_ + ".record");
+    int n = 0;
+    for (std::size_t at = record.find(part); at != std::string::npos; at = record.find(part, at + 1)) ++n;
+    return n;
+  }
+  bool Recorded(const std::string& part) const { return CountRecorded(part) > 0; }
+
+  const wchar_t* exe_;
+  const wchar_t* name_;
+  // The program's main window: its class, and its title where the class alone does not tell.
+  const wchar_t* windowClass_ = L"KaldrisGameFrame";
+  const wchar_t* windowTitle_ = nullptr;
+  HWND frame_ = nullptr;
+  HWND grid_ = nullptr;
+  DWORD pid_ = 0;
 };
 
 inline std::string HexOf(const std::string& text, std::size_t field) {

@@ -2,6 +2,7 @@
 // generated bitmap, picked with clicks and a drag, rearranged with a block move, and checked
 // pixel by pixel against the bitmap's cells on the screen.
 #include "cards/shared/win/card_strip_ctrl.h"
+#include "platform/kaldris/win/testing/real_mouse.h"
 #include "platform/winui/wnd.h"
 #include "tools/drive/win/drive.h"
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+using clientharness::CMouse;
+using clientharness::Pump;
 
 using cards::CCardStripCtrl;
 using cards::StripEdition;
@@ -86,54 +90,6 @@ class CHandWnd : public CWnd {
       UpdateWindow(m_hWnd);
     }
   }
-};
-
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (int(GetTickCount() - end) < 0);
-}
-
-// Real input through the system: absolute moves and button changes at client points.
-class CMouse {
- public:
-  explicit CMouse(HWND hwnd) : m_hwnd(hwnd) {}
-  void MoveTo(POINT client) {
-    POINT screen = client;
-    ClientToScreen(m_hwnd, &screen);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = LONG((screen.x * 65535LL + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = LONG((screen.y * 65535LL + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    Send(in);
-  }
-  void Button(DWORD flag) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flag;
-    Send(in);
-  }
-  void Click(POINT client) {
-    MoveTo(client);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
-    // Past the double-click time, so the next click is a click of its own.
-    Pump(GetDoubleClickTime() + 50);
-  }
-
- private:
-  void Send(INPUT& in) {
-    ASSERT_EQ(SendInput(1, &in, sizeof(in)), 1u);
-    Pump(60);
-  }
-  HWND m_hwnd;
 };
 
 // Pixels of the window's client area, rows top-down.

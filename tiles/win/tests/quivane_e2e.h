@@ -18,40 +18,6 @@ namespace quivane_e2e {
 using namespace e2e;
 using namespace tiles;
 
-constexpr int kTableWidth = 240;
-constexpr POINT kChair2Centre{94 + 25, 143 + 25};
-
-inline void ClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
-}
-
-inline void EndQuivane() {
-  if (DWORD pid = ProcessIdByName(L"Quivane.exe")) {
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-      TerminateProcess(process, 9);
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-  }
-}
-
-inline bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
-  const std::wstring path = drive::ArtifactFolder() + name;
-  if (!drive::SaveWindowPng(hwnd, path)) return false;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
-}
-
 // The kind whose disc colour the pixel has, or TILE_EMPTY.
 inline BYTE KindOf(std::uint32_t rgb) {
   const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -110,11 +76,11 @@ inline int MiniTiles(const drive::tagRgbImage& image, int m) {
   return n;
 }
 
-class QuivaneEndToEnd : public TovarinLogon {
+class QuivaneEndToEnd : public CGameEndToEnd {
  protected:
-  void TearDown() override {
-    EndQuivane();
-    TovarinLogon::TearDown();
+  QuivaneEndToEnd() : CGameEndToEnd(L"Quivane.exe", L"quivane") {
+    windowClass_ = L"#32770";
+    windowTitle_ = L"连连看游戏";
   }
 
   void StartTilePeer() {
@@ -130,61 +96,10 @@ class QuivaneEndToEnd : public TovarinLogon {
         "roomuser 9108 20052 890052 5 1 0 0 1 1 2 20 2 3 0 0 石头\n"
         "roomuser 9108 20053 890053 6 0 0 0 1 2 2 -40 1 5 0 0 小雪\n"
         "roomuser 9108 20054 890054 7 1 0 0 1 3 2 610 40 22 0 0 老K\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "280"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+    StartPeerWithConfig(conf);
   }
 
-  HWND EnterRoom(const char* kindName, const char* roomName) {
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find(kindName);
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find(roomName);
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
-    HWND grid = nullptr;
-    WaitFor([&] {
-      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
-      return grid != nullptr && IsWindowVisible(grid);
-    }, 20000);
-    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"quivane_e2e_room_failed.png");
-    return grid;
-  }
-
-  void ClickChair2(HWND grid, int table) {
-    RECT client{};
-    GetClientRect(grid, &client);
-    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
-    const int margin = (client.right % kTableWidth) / 4;
-    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
-    const int y = (table / columns) * 200 + kChair2Centre.y;
-    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  }
-
-  std::size_t Recorded(const std::string& part) const {
-    const std::string record = drive::ReadUnixFile(base_ + ".record");
-    std::size_t n = 0;
-    for (std::size_t at = record.find(part); at != std::string::npos; at = record.find(part, at + 1)) ++n;
-    return n;
-  }
-
-  HWND frame_ = nullptr;
+  std::size_t Recorded(const std::string& part) const { return std::size_t(CountRecorded(part)); }
 };
 
 }  // namespace quivane_e2e

@@ -29,12 +29,7 @@ TEST_F(QuivaneEndToEnd, AChairStartsQuivaneWhoseBoardIsClearedByClicksToTheResul
 
   ClickChair2(grid, 0);
   HWND game = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Quivane.exe");
-        return pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr;
-      },
-      40000))
+  ASSERT_NE(game = WaitForGameWindow(40000), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   HWND board = FindWindowExW(game, nullptr, L"QuivaneBoard", nullptr);
   HWND panel = FindWindowExW(game, nullptr, L"QuivanePanel", nullptr);
@@ -163,15 +158,10 @@ TEST_F(QuivaneEndToEnd, AWatcherFollowsTheWatchedBoardAndTheOthers) {
   Sleep(3000);
   // The lobby lets users look on only while the table plays: try until the client starts.
   HWND game = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Quivane.exe");
-        if (pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr) return true;
-        ClickChair2(grid, 1);
-        Sleep(1500);
-        return false;
-      },
-      60000))
+  ASSERT_NE(game = WaitForGameWindow(60000, [&] {
+    ClickChair2(grid, 1);
+    Sleep(1500);
+  }), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   EXPECT_GT(Recorded(" 2 2 6 "), 0u) << "a look-on request";
   HWND board = FindWindowExW(game, nullptr, L"QuivaneBoard", nullptr);
@@ -227,14 +217,8 @@ TEST_F(QuivaneEndToEnd, TheLobbysCloseEndsQuivaneCleanly) {
   Sleep(800);
   ClickChair2(grid, 0);
   HWND game = nullptr;
-  DWORD pid = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        pid = ProcessIdByName(L"Quivane.exe");
-        return pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr;
-      },
-      40000))
-      << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NE(game = WaitForGameWindow(40000), nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  const DWORD pid = pid_;
   HWND board = FindWindowExW(game, nullptr, L"QuivaneBoard", nullptr);
   ASSERT_NE(board, nullptr);
   HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
@@ -287,12 +271,7 @@ TEST_F(QuivaneEndToEnd, TheChatDrawsEmoticonPictures) {
   Sleep(800);
   ClickChair2(grid, 0);
   HWND game = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Quivane.exe");
-        return pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr;
-      },
-      40000))
+  ASSERT_NE(game = WaitForGameWindow(40000), nullptr)
       << Boxes();
   HWND panel = FindWindowExW(game, nullptr, L"QuivanePanel", nullptr);
   ASSERT_NE(panel, nullptr);

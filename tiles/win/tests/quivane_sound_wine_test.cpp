@@ -36,12 +36,7 @@ TEST_F(QuivaneEndToEnd, TheStartAPickAndALinkAreHeard) {
   Sleep(800);
   ClickChair2(grid, 0);
   HWND game = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Quivane.exe");
-        return pid != 0 && (game = VisibleWindowOf(pid, L"#32770", L"连连看游戏")) != nullptr;
-      },
-      40000))
+  ASSERT_NE(game = WaitForGameWindow(40000), nullptr)
       << Boxes();
   HWND board = FindWindowExW(game, nullptr, L"QuivaneBoard", nullptr);
   HWND panel = FindWindowExW(game, nullptr, L"QuivanePanel", nullptr);

@@ -14,10 +14,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kTableWidth = 240;
 constexpr int kHallTab = 1038;
-// Chair 2 of the test table skin: its face, a 51-pixel square from (94, 143).
-constexpr POINT kChair2Centre{94 + 25, 143 + 25};
 constexpr UINT kViewId = 100;
 constexpr WORD kStart = 100;
 constexpr WORD kTrustee = 108;
@@ -29,45 +26,6 @@ constexpr WORD kPass = 106;
 constexpr WORD kHint = 107;
 constexpr WORD kNoDouble = 115;
 
-// A real mouse click at a point of the screen.
-void ClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
-}
-
-// A real mouse click on the middle of a button.
-void ClickButton(HWND button) {
-  RECT r{};
-  GetWindowRect(button, &r);
-  ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-}
-
-void DoubleClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  }
-  SendInput(2, inputs, sizeof(INPUT));
-  Sleep(60);
-  SendInput(2, inputs + 2, sizeof(INPUT));
-}
-
-void EndDove() {
-  if (DWORD pid = ProcessIdByName(L"Dove.exe")) {
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-      TerminateProcess(process, 9);
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-  }
-}
-
 // A pixel of a card (its white face or frame, or the blue back), not of the green table.
 bool CardPixel(std::uint32_t rgb) {
   const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -76,19 +34,6 @@ bool CardPixel(std::uint32_t rgb) {
 
 bool NearWhite(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-}
-
-// The screenshot of `hwnd` saved as `name` and decoded; false when either fails.
-bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
-  const std::wstring path = drive::ArtifactFolder() + name;
-  if (!drive::SaveWindowPng(hwnd, path)) return false;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
 }
 
 // Whether the own row of 17 cards shows faces: the last card, at its place for spacing 20, is
@@ -170,12 +115,9 @@ HWND VisibleChildDialog(HWND view) {
   return nullptr;
 }
 
-class DoveEndToEnd : public TovarinLogon {
+class DoveEndToEnd : public CGameEndToEnd {
  protected:
-  void TearDown() override {
-    EndDove();
-    TovarinLogon::TearDown();
-  }
+  DoveEndToEnd() : CGameEndToEnd(L"Dove.exe", L"dove") {}
 
   void StartDoudizhuPeer() {
     std::string conf =
@@ -189,51 +131,7 @@ class DoveEndToEnd : public TovarinLogon {
         "roomuser 9101 20001 890001 2 1 0 0 1 0 2 100 1 1 0 0 晴川\n"
         "roomuser 9101 20002 890002 5 0 0 0 1 1 2 -45 1 1 0 0 白露\n"
         "roomuser 9101 20003 890003 7 1 0 0 1 2 2 80 1 1 0 0 老周\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "280"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
-  }
-
-  HWND EnterRoom(const char* kindName, const char* roomName) {
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find(kindName);
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find(roomName);
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
-    HWND grid = nullptr;
-    WaitFor([&] {
-      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
-      return grid != nullptr && IsWindowVisible(grid);
-    }, 20000);
-    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"dove_e2e_room_failed.png");
-    return grid;
-  }
-
-  void ClickChair2(HWND grid, int table) {
-    RECT client{};
-    GetClientRect(grid, &client);
-    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
-    const int margin = (client.right % kTableWidth) / 4;
-    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
-    const int y = (table / columns) * 200 + kChair2Centre.y;
-    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    StartPeerWithConfig(conf);
   }
 
   // Presses start and waits for the dealt hand on screen; the milliseconds it took, or -1.
@@ -248,34 +146,18 @@ class DoveEndToEnd : public TovarinLogon {
         60000);
     return dealt ? long(GetTickCount() - pressed) : -1;
   }
-
-  bool Recorded(const std::string& part) const {
-    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
-  }
-
-  HWND frame_ = nullptr;
 };
 
 TEST_F(DoveEndToEnd, ChairStartsDoveWhichPlaysAWholeGameOnTrusteeAndTheNext) {
   StartDoudizhuPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("斗地主", "斗地主房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("斗地主", "斗地主房"));
+  HWND grid = grid_;
   Sleep(800);
 
   const DWORD clicked = GetTickCount();
   ClickChair2(grid, 0);
   HWND dove = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Dove.exe");
-        return pid != 0 && (dove = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr;
-      },
-      40000))
+  ASSERT_NE(dove = WaitForGameWindow(40000), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   const DWORD shown = GetTickCount();
   HWND view = GetDlgItem(dove, kViewId);
@@ -321,22 +203,12 @@ TEST_F(DoveEndToEnd, ChairStartsDoveWhichPlaysAWholeGameOnTrusteeAndTheNext) {
 // play buttons, all by real clicks, to the result; the peer received exactly those requests.
 TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
   StartDoudizhuPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("斗地主", "斗地主房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("斗地主", "斗地主房"));
+  HWND grid = grid_;
   Sleep(800);
   ClickChair2(grid, 0);
   HWND dove = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Dove.exe");
-        return pid != 0 && (dove = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr;
-      },
-      40000))
+  ASSERT_NE(dove = WaitForGameWindow(40000), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   HWND view = GetDlgItem(dove, kViewId);
   ASSERT_NE(view, nullptr);
@@ -475,27 +347,17 @@ TEST_F(DoveEndToEnd, AWholeGamePlayedByClicksOnTheRowAndTheButtons) {
 // shows the watched hand (as backs: the automatic player lets nobody see it) and no buttons.
 TEST_F(DoveEndToEnd, AWatcherSeesTheWatchedHandAndTheTable) {
   StartDoudizhuPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("斗地主", "斗地主房");
-  ASSERT_NE(grid, nullptr) << Boxes();
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("斗地主", "斗地主房"));
+  HWND grid = grid_;
   // The room's users first (a chair clicked before its user shows would be sat in).
   ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
   Sleep(3000);
   // The lobby lets users look on only while the table plays: try until the client starts.
   HWND dove = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(L"Dove.exe");
-        if (pid != 0 && (dove = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr) return true;
-        ClickChair2(grid, 1);
-        Sleep(1500);
-        return false;
-      },
-      60000))
+  ASSERT_NE(dove = WaitForGameWindow(60000, [&] {
+    ClickChair2(grid, 1);
+    Sleep(1500);
+  }), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
   EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";

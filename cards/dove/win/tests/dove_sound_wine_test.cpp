@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cards/dove/game/tests/dove_fixtures.h"
+#include "platform/kaldris/win/testing/game_client_harness.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/winui/wnd.h"
 #include "tools/drive/win/drive.h"
@@ -22,6 +23,12 @@
 
 namespace {
 
+using clientharness::CGameClientTest;
+using clientharness::kViewId;
+using clientharness::PumpFor;
+using clientharness::PumpOnce;
+using clientharness::Room;
+using clientharness::User;
 using namespace dove;
 namespace fx = dove::testing;
 using dove::testing::Bytes;
@@ -30,24 +37,7 @@ using dove::testing::Hands;
 const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
 const char kProgram[] = "Dove.exe";
 const wchar_t kProfileKey[] = L"Software\\PelmirantGame\\Dove";
-constexpr UINT kViewId = 100;
 constexpr DWORD kOwnId = 1001;
-
-std::wstring Folder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-void PumpOnce(DWORD ms) {
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 // How long it took, in ms, until done() held; -1 when it never did within `ms`.
 long PumpUntil(const std::function<bool()>& done, DWORD ms) {
@@ -59,11 +49,6 @@ long PumpUntil(const std::function<bool()>& done, DWORD ms) {
   return long(GetTickCount() - start);
 }
 
-void PumpFor(DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) PumpOnce(20);
-}
-
 // Wall-clock milliseconds since 1970: the script's clock for the start of the recording.
 long long UnixMs() {
   FILETIME ft;
@@ -72,68 +57,22 @@ long long UnixMs() {
   return (t - 116444736000000000LL) / 10000;
 }
 
-struct tagServerMessage {
-  WORD main;
-  WORD sub;
-  std::vector<BYTE> body;
-};
-
-class CLinkRecorder : public IRoomLinkPort {
- public:
-  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
-    tagServerMessage m{main, sub, {}};
-    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
-    sent.push_back(m);
-  }
-  void RequestSitDown(WORD, WORD) override {}
-  const tagServerMessage* Find(WORD main, WORD sub) const {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-      if (it->main == main && it->sub == sub) return &*it;
-    return nullptr;
-  }
-  bool Saw(WORD main, WORD sub, const std::vector<BYTE>* body = nullptr) const {
-    for (const tagServerMessage& m : sent)
-      if (m.main == main && m.sub == sub && (body == nullptr || m.body == *body)) return true;
-    return false;
-  }
-  std::vector<tagServerMessage> sent;
-};
-
-class CRoomWnd : public CWnd {
- public:
-  CClientChannelSink* sink = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COPYDATA) {
-      if (sink != nullptr &&
-          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
-        return TRUE;
-      return Default();
-    }
-    return CWnd::WindowProc(msg, wParam, lParam);
-  }
-};
-
-tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
-  tagUserData user = EmptyUserData();
-  user.dwAccountNo = id;
-  user.wAvatar = WORD(id % 10);
-  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
-  user.wTableNo = table;
-  user.wSeatNo = chair;
-  user.cbState = state;
-  return user;
-}
-
 const Bytes kOwnHand = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
                         0x0A, 0x0B, 0x0C, 0x0D, 0x11, 0x12, 0x13, 0x4F};
 const Bytes kBack = {0x33, 0x34, 0x4E};
 // Four fives in the left chair's hand: the bomb.
 const Bytes kBomb = {0x05, 0x15, 0x25, 0x35};
 
-class DoveSoundGame : public ::testing::Test {
+class DoveSoundGame : public CGameClientTest {
  protected:
+  const char* Program() const override { return kProgram; }
+  DWORD OwnId() const override { return kOwnId; }
+  tagClientRoomInfo RoomInfo() const override { return Room(kProgram, 1, 2, 2, 3, "斗地主"); }
+  std::vector<tagUserData> Users() const override {
+    return {User(kOwnId, "自己", 4, 1, PLAYER_SEATED), User(1002, "左家", 4, 0, PLAYER_READY),
+            User(1003, "右家", 4, 2, PLAYER_SEATED)};
+  }
+
   void SetUp() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, kProfileKey);
     const char* timeline = std::getenv("DOVE_SOUND_TIMELINE");
@@ -142,35 +81,11 @@ class DoveSoundGame : public ::testing::Test {
     ASSERT_NE(m_timeline, nullptr) << timeline;
     const char* device = std::getenv("DOVE_SOUND_DEVICE");
     m_silent = device != nullptr && std::strcmp(device, "none") == 0;
-
-    CWnd::tagCreateArgs args;
-    args.style = WS_OVERLAPPEDWINDOW;
-    args.title = "lobby frame";
-    ASSERT_TRUE(m_frame.Create(args));
-    args.title = "room";
-    ASSERT_TRUE(m_room.Create(args));
-    m_room.sink = &m_sink;
-    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
-    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
-    m_channel.SetOwnUserID(kOwnId);
-    tagClientRoomInfo room{};
-    std::strcpy(room.szProgram, kProgram);
-    room.wKindID = 1;
-    room.wServerID = 2;
-    room.wServerType = 2;
-    room.wChairCount = 3;
-    std::strcpy(room.szKindName, "斗地主");
-    std::strcpy(room.szServerName, "测试房间");
-    m_channel.SetRoomInfo(room);
-    const std::vector<tagUserData> users = {User(kOwnId, "自己", 4, 1, PLAYER_SEATED),
-                                            User(1002, "左家", 4, 0, PLAYER_READY),
-                                            User(1003, "右家", 4, 2, PLAYER_SEATED)};
-    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
+    CGameClientTest::SetUp();
   }
 
   void TearDown() override {
-    m_channel.StopGameClient();
-    m_channel.Detach();
+    CGameClientTest::TearDown();
     RegDeleteTreeW(HKEY_CURRENT_USER, kProfileKey);
     if (m_timeline != nullptr) std::fclose(m_timeline);
   }
@@ -190,38 +105,13 @@ class DoveSoundGame : public ::testing::Test {
     EXPECT_LE(ms, bound) << what;
   }
 
-  void Frame(WORD sub, const void* body, WORD size) {
-    ASSERT_EQ(m_channel.OnGameGroupMessage(frame::GF_MAIN_FRAME, sub, body, size), enRelayResult::Relayed);
-  }
-  void Scene(BYTE status, const Bytes& scene) {
-    frame::tagFrameGameOption option{};
-    option.cbGameStatus = status;
-    Frame(frame::GF_GAME_OPTION, &option, sizeof(option));
-    Frame(frame::GF_SCENE, scene.data(), WORD(scene.size()));
-  }
-  void Game(WORD sub, const Bytes& body) {
-    ASSERT_EQ(m_channel.OnGameGroupMessage(100, sub, body.data(), WORD(body.size())), enRelayResult::Relayed);
-  }
-  HWND Button(WORD id) const { return GetDlgItem(m_view, id); }
-  bool Visible(WORD id) const { return IsWindowVisible(Button(id)) != FALSE; }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Button(id)) != FALSE; }
+  // A click with no pumping after it: the times are measured from it.
   bool Click(WORD id) { return drive::ClickControl(Button(id), true); }
   // Time from now until Dove sent the request.
   long Answer(WORD main, WORD sub, const Bytes* body = nullptr) {
     return PumpUntil([&] { return m_link.Saw(main, sub, body); }, 10000);
   }
 
-  CWnd m_frame;
-  CRoomWnd m_room;
-  CBridgeMapping m_mapping;
-  CClientHost m_host{Folder()};
-  CUserPool m_pool;
-  CUserRoster m_roster{m_pool};
-  CLinkRecorder m_link;
-  CGameClientChannel m_channel{m_host, m_link, m_roster};
-  CClientChannelSink m_sink{m_channel};
-  HWND m_client = nullptr;
-  HWND m_view = nullptr;
   FILE* m_timeline = nullptr;
   bool m_silent = false;
 };

@@ -12,6 +12,7 @@
 
 #include "cards/dove/game/dove_layout.h"
 #include "cards/dove/game/tests/dove_fixtures.h"
+#include "platform/kaldris/win/testing/game_client_harness.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/wnd.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using namespace clientharness;
 using namespace dove;
 namespace fx = dove::testing;
 using dove::testing::Bytes;
@@ -30,158 +32,10 @@ using dove::testing::Hands;
 const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
 const char kProgram[] = "Dove.exe";
 const wchar_t kProfileKey[] = L"Software\\PelmirantGame\\Dove";
-constexpr UINT kViewId = 100;
 constexpr UINT kOptionCommand = 0x0110;  // the system menu's settings item
 
-std::wstring Folder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-void PumpOnce(DWORD ms) {
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    PumpOnce(20);
-  }
-  return true;
-}
-
-void PumpFor(DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) PumpOnce(20);
-}
-
-struct tagServerMessage {
-  WORD main;
-  WORD sub;
-  std::vector<BYTE> body;
-};
-
-class CLinkRecorder : public IRoomLinkPort {
- public:
-  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
-    tagServerMessage m{main, sub, {}};
-    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
-    sent.push_back(m);
-  }
-  void RequestSitDown(WORD, WORD) override {}
-  const tagServerMessage* Find(WORD main, WORD sub) const {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-      if (it->main == main && it->sub == sub) return &*it;
-    return nullptr;
-  }
-  bool Saw(WORD main, WORD sub, const std::vector<BYTE>* body = nullptr) const {
-    for (const tagServerMessage& m : sent)
-      if (m.main == main && m.sub == sub && (body == nullptr || m.body == *body)) return true;
-    return false;
-  }
-  std::vector<tagServerMessage> sent;
-};
-
-class CRoomWnd : public CWnd {
- public:
-  CClientChannelSink* sink = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COPYDATA) {
-      if (sink != nullptr &&
-          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
-        return TRUE;
-      return Default();
-    }
-    return CWnd::WindowProc(msg, wParam, lParam);
-  }
-};
-
-tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
-  tagUserData user = EmptyUserData();
-  user.dwAccountNo = id;
-  user.wAvatar = WORD(id % 10);
-  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
-  user.wTableNo = table;
-  user.wSeatNo = chair;
-  user.cbState = state;
-  return user;
-}
-
-// A screenshot of a window, decoded for pixel checks and kept as an artefact.
-struct tagShot {
-  drive::tagRgbImage image;
-  bool ok = false;
-  std::uint32_t At(int x, int y) const {
-    if (!ok || x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
-    return image.Pixel(x, y);
-  }
-};
-
-tagShot Shoot(HWND hwnd, const std::wstring& name) {
-  tagShot shot;
-  const std::wstring path = drive::ArtifactFolder() + name + L".png";
-  if (!drive::SaveWindowPng(hwnd, path)) return shot;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return shot;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  shot.ok = got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), shot.image);
-  return shot;
-}
-
-// How many pixels of the rectangle differ between two shots.
-int Changed(const tagShot& a, const tagShot& b, int left, int top, int right, int bottom) {
-  int n = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      if (a.At(x, y) != b.At(x, y)) ++n;
-  return n;
-}
-
-bool NearWhite(std::uint32_t rgb) {
-  return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-}
-
-// The share of near-white pixels in a rectangle: a card face is mostly white, a back or the
-// table is not.
-double WhiteShare(const tagShot& shot, int left, int top, int right, int bottom) {
-  int white = 0, all = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x, ++all)
-      if (NearWhite(shot.At(x, y))) ++white;
-  return all > 0 ? double(white) / all : 0.0;
-}
-
 DWORD ProfileValue(const wchar_t* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\PelmirantGame\\Dove\\GameOption", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS)
-    return 0xFFFFFFFF;
-  DWORD value = 0xFFFFFFFF, size = sizeof(value), type = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-      type != REG_DWORD)
-    value = 0xFFFFFFFF;
-  RegCloseKey(key);
-  return value;
-}
-
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
+  return clientharness::ProfileValue(L"Software\\PelmirantGame\\Dove\\GameOption", name);
 }
 
 // Fifteen cards of the own hand and two more; no two alike.
@@ -189,7 +43,7 @@ const Bytes kOwnHand = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
                         0x0A, 0x0B, 0x0C, 0x0D, 0x11, 0x12, 0x13, 0x4F};
 const Bytes kBack = {0x33, 0x34, 0x4E};
 
-class DoveProgramTest : public ::testing::Test {
+class DoveProgramTest : public CGameClientTest {
  protected:
   static constexpr DWORD kOwnId = 1001;
 
@@ -197,27 +51,10 @@ class DoveProgramTest : public ::testing::Test {
   // The own user watches chair 1 instead of playing in it.
   virtual bool Watching() const { return false; }
 
-  void SetUp() override {
-    ClearProfile();
-    CWnd::tagCreateArgs args;
-    args.style = WS_OVERLAPPEDWINDOW;
-    args.title = "lobby frame";
-    ASSERT_TRUE(m_frame.Create(args));
-    args.title = "room";
-    ASSERT_TRUE(m_room.Create(args));
-    m_room.sink = &m_sink;
-    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
-    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
-    m_channel.SetOwnUserID(kOwnId);
-    tagClientRoomInfo room{};
-    std::strcpy(room.szProgram, kProgram);
-    room.wKindID = 1;
-    room.wServerID = 2;
-    room.wServerType = 2;
-    room.wChairCount = 3;
-    std::strcpy(room.szKindName, "斗地主");
-    std::strcpy(room.szServerName, "测试房间");
-    m_channel.SetRoomInfo(room);
+  const char* Program() const override { return kProgram; }
+  DWORD OwnId() const override { return kOwnId; }
+  tagClientRoomInfo RoomInfo() const override { return Room(kProgram, 1, 2, 2, 3, "斗地主"); }
+  std::vector<tagUserData> Users() const override {
     std::vector<tagUserData> users = {User(1002, "左家", 4, 0, PLAYER_READY), User(1003, "右家", 4, 2, PLAYER_SEATED)};
     if (Watching()) {
       users.insert(users.begin(), User(kOwnId, "看客", 4, 1, PLAYER_WATCHING));
@@ -225,65 +62,16 @@ class DoveProgramTest : public ::testing::Test {
     } else {
       users.insert(users.begin(), User(kOwnId, "自己", 4, 1, PLAYER_SEATED));
     }
-    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
+    return users;
   }
 
-  void TearDown() override {
-    m_channel.StopGameClient();
-    m_channel.Detach();
+  void SetUp() override {
     ClearProfile();
+    CGameClientTest::SetUp();
   }
-
-  // Starts Dove and waits for its request of the table's state.
-  void Launch() {
-    m_link.sent.clear();
-    ASSERT_EQ(m_channel.LaunchGameClient(), LAUNCH_STARTED);
-    ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_INFO_REQUEST); }, 20000))
-        << "Dove never finished its start";
-    m_client = reinterpret_cast<HWND>(static_cast<UINT_PTR>(m_channel.GetClientWindow()));
-    ASSERT_NE(m_client, nullptr);
-    m_view = GetDlgItem(m_client, kViewId);
-    ASSERT_NE(m_view, nullptr);
-    SetWindowPos(m_client, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RECT client{};
-    GetClientRect(m_view, &client);
-    m_cx = client.right;
-    m_cy = client.bottom;
-  }
-
-  void Stop() {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(m_client, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    m_channel.StopGameClient();
-    if (process != nullptr) {
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-    m_client = m_view = nullptr;
-  }
-
-  void Frame(WORD sub, const void* body, WORD size) {
-    ASSERT_EQ(m_channel.OnGameGroupMessage(frame::GF_MAIN_FRAME, sub, body, size), enRelayResult::Relayed);
-  }
-  void Scene(BYTE status, const Bytes& scene) {
-    frame::tagFrameGameOption option{};
-    option.cbGameStatus = status;
-    Frame(frame::GF_GAME_OPTION, &option, sizeof(option));
-    Frame(frame::GF_SCENE, scene.data(), WORD(scene.size()));
-  }
-  void Game(WORD sub, const Bytes& body) {
-    ASSERT_EQ(m_channel.OnGameGroupMessage(100, sub, body.data(), WORD(body.size())), enRelayResult::Relayed);
-  }
-  // Lets the client handle what it was sent and redraw.
-  void Settle(DWORD ms = 400) { PumpFor(ms); }
-
-  HWND Button(WORD id) const { return GetDlgItem(m_view, id); }
-  bool Visible(WORD id) const { return IsWindowVisible(Button(id)) != FALSE; }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Button(id)) != FALSE; }
-  bool Click(WORD id) { return drive::ClickControl(Button(id), true) && (Settle(), true); }
-  bool SawGame(WORD sub, const Bytes& body) {
-    return PumpUntil([&] { return m_link.Saw(100, sub, &body); }, 5000);
+  void TearDown() override {
+    CGameClientTest::TearDown();
+    ClearProfile();
   }
 
   // The table's places for this view's size, with the sizes the program's windows and pictures
@@ -311,20 +99,6 @@ class DoveProgramTest : public ::testing::Test {
     const int width = 80 + (count - 1) * spacing;
     return {m_cx / 2 - width / 2, m_cy - 8 - 32 - 25 - (20 + 105)};
   }
-
-  CWnd m_frame;
-  CRoomWnd m_room;
-  CBridgeMapping m_mapping;
-  CClientHost m_host{Folder()};
-  CUserPool m_pool;
-  CUserRoster m_roster{m_pool};
-  CLinkRecorder m_link;
-  CGameClientChannel m_channel{m_host, m_link, m_roster};
-  CClientChannelSink m_sink{m_channel};
-  HWND m_client = nullptr;
-  HWND m_view = nullptr;
-  int m_cx = 0;
-  int m_cy = 0;
 };
 
 TEST_F(DoveProgramTest, DealBiddingPlayAndResultShowAtTheirPlaces) {

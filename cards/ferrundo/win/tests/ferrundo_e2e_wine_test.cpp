@@ -16,10 +16,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kTableWidth = 240;
 constexpr int kHallTab = 1038;
-// Chair 2 of the test table skin: its face, a 51-pixel square from (94, 143).
-constexpr POINT kChair2Centre{94 + 25, 143 + 25};
 constexpr UINT kViewId = 100;
 constexpr WORD kStart = 100;
 constexpr WORD kTrustee = 101;
@@ -29,45 +26,6 @@ constexpr WORD kPass = 121;
 constexpr UINT kHintMessage = 0x4CB;  // the dialog's hint, which no button carries
 constexpr UINT kOptionCommand = 0x0110;  // the system menu's settings item
 
-// A real mouse click at a point of the screen.
-void ClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
-}
-
-// A real mouse click on the middle of a button.
-void ClickButton(HWND button) {
-  RECT r{};
-  GetWindowRect(button, &r);
-  ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-}
-
-void DoubleClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  }
-  SendInput(2, inputs, sizeof(INPUT));
-  Sleep(60);
-  SendInput(2, inputs + 2, sizeof(INPUT));
-}
-
-void EndFerrundo() {
-  if (DWORD pid = ProcessIdByName(L"Ferrundo.exe")) {
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-      TerminateProcess(process, 9);
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-  }
-}
-
 // A pixel of a card (its white face or frame, or the blue back), not of the green table.
 bool CardPixel(std::uint32_t rgb) {
   const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -76,19 +34,6 @@ bool CardPixel(std::uint32_t rgb) {
 
 bool NearWhite(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-}
-
-// The screenshot of `hwnd` saved as `name` and decoded; false when either fails.
-bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
-  const std::wstring path = drive::ArtifactFolder() + name;
-  if (!drive::SaveWindowPng(hwnd, path)) return false;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
 }
 
 
@@ -123,12 +68,9 @@ double OwnRowCardShare(const drive::tagRgbImage& image) {
   return all > 0 ? double(cards) / all : 0;
 }
 
-class FerrundoEndToEnd : public TovarinLogon {
+class FerrundoEndToEnd : public CGameEndToEnd {
  protected:
-  void TearDown() override {
-    EndFerrundo();
-    TovarinLogon::TearDown();
-  }
+  FerrundoEndToEnd() : CGameEndToEnd(L"Ferrundo.exe", L"ferrundo") {}
 
   void StartFerrundoPeer() {
     std::string conf =
@@ -147,87 +89,13 @@ class FerrundoEndToEnd : public TovarinLogon {
         "roomuser 9105 20035 890035 7 0 0 0 2 1 2 312 60 52 2 0 小雪\n"
         "roomuser 9105 20036 890036 5 1 0 0 2 2 2 -27 14 17 0 1 石头\n"
         "roomuser 9105 20037 890037 8 0 0 0 2 3 2 96 30 27 1 0 芳芳\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "280"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
+    StartPeerWithConfig(conf);
   }
-
-  HWND EnterRoom(const char* kindName, const char* roomName) {
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find(kindName);
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find(roomName);
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
-    HWND grid = nullptr;
-    WaitFor([&] {
-      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
-      return grid != nullptr && IsWindowVisible(grid);
-    }, 20000);
-    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"ferrundo_e2e_room_failed.png");
-    return grid;
-  }
-
-  void ClickChair2(HWND grid, int table) {
-    RECT client{};
-    GetClientRect(grid, &client);
-    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
-    const int margin = (client.right % kTableWidth) / 4;
-    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
-    const int y = (table / columns) * 200 + kChair2Centre.y;
-    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  }
-
-  HWND WaitForFerrundo(DWORD ms, const std::function<void()>& meanwhile = nullptr) {
-    HWND window = nullptr;
-    WaitFor(
-        [&] {
-          const DWORD pid = ProcessIdByName(L"Ferrundo.exe");
-          if (pid != 0 && (window = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr) return true;
-          if (meanwhile) meanwhile();
-          return false;
-        },
-        ms);
-    return window;
-  }
-
-  int Count(const std::string& part) const {
-    const std::string record = drive::ReadUnixFile(base_ + ".record");
-    int n = 0;
-    for (std::size_t at = record.find(part); at != std::string::npos; at = record.find(part, at + 1)) ++n;
-    return n;
-  }
-  bool Recorded(const std::string& part) const { return Count(part) > 0; }
 
   void LogOnAndEnter() {
     StartFerrundoPeer();
-    StartLobby();
-    HWND dialog = LoginDialog(60000);
-    ASSERT_NE(dialog, nullptr);
-    FillAndLogOn(dialog, "demo123");
-    ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-    grid_ = EnterRoom("五十K", "五十K房");
-    ASSERT_NE(grid_, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+    CGameEndToEnd::LogOnAndEnter("五十K", "五十K房");
   }
-
-  HWND frame_ = nullptr;
-  HWND grid_ = nullptr;
 };
 
 TEST_F(FerrundoEndToEnd, AChairStartsFerrundoWhichPlaysAWholeGameToTheResultPanel) {
@@ -235,7 +103,7 @@ TEST_F(FerrundoEndToEnd, AChairStartsFerrundoWhichPlaysAWholeGameToTheResultPane
   ASSERT_FALSE(HasFatalFailure());
   Sleep(800);
   ClickChair2(grid_, 0);
-  HWND ferrundo = WaitForFerrundo(40000);
+  HWND ferrundo = WaitForGameWindow(40000);
   ASSERT_NE(ferrundo, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
   HWND view = GetDlgItem(ferrundo, kViewId);
   ASSERT_NE(view, nullptr);
@@ -261,7 +129,7 @@ TEST_F(FerrundoEndToEnd, AChairStartsFerrundoWhichPlaysAWholeGameToTheResultPane
     if (shown(kPlay)) {
       Sleep(100);
       if (!shown(kPlay)) continue;
-      const int before = Count(" 100 1 ") + Count(" 100 2 0 ");
+      const int before = CountRecorded(" 100 1 ") + CountRecorded(" 100 2 0 ");
       LRESULT ignored = 0;
       drive::SendWindowMessage(ferrundo, kHintMessage, 0, 0, ignored);
       ++hinted;
@@ -269,7 +137,7 @@ TEST_F(FerrundoEndToEnd, AChairStartsFerrundoWhichPlaysAWholeGameToTheResultPane
         ClickButton(GetDlgItem(view, kPlay));
         ++plays;
       }
-      EXPECT_TRUE(WaitFor([&] { return Count(" 100 1 ") + Count(" 100 2 0 ") > before; }, 5000))
+      EXPECT_TRUE(WaitFor([&] { return CountRecorded(" 100 1 ") + CountRecorded(" 100 2 0 ") > before; }, 5000))
           << "the hint led to neither a play nor a pass";
       WaitFor([&] { return !shown(kPlay); }, 5000);
     } else {
@@ -290,8 +158,8 @@ TEST_F(FerrundoEndToEnd, AChairStartsFerrundoWhichPlaysAWholeGameToTheResultPane
   EXPECT_TRUE(Golden(image.Pixel(left + 163, top + 5))) << std::hex << image.Pixel(left + 163, top + 5);
   // One request for every hinted turn, and never a trustee request.
   EXPECT_FALSE(Recorded(" 100 6 1 01")) << "the own chair never went on trustee";
-  EXPECT_GT(Count(" 100 1 "), 0);
-  EXPECT_EQ(Count(" 100 1 ") + Count(" 100 2 0 "), hinted) << drive::ReadUnixFile(base_ + ".record");
+  EXPECT_GT(CountRecorded(" 100 1 "), 0);
+  EXPECT_EQ(CountRecorded(" 100 1 ") + CountRecorded(" 100 2 0 "), hinted) << drive::ReadUnixFile(base_ + ".record");
   // Start again: the ready goes to the peer and the panel goes.
   ASSERT_TRUE(drive::ClickControl(GetDlgItem(view, kStart), true));
   EXPECT_TRUE(WaitFor([&] { return !shown(kStart); }, 5000));
@@ -309,7 +177,7 @@ TEST_F(FerrundoEndToEnd, AWatcherEntersMidGameAndSeesTheTableAsItStands) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
   Sleep(3000);
-  HWND ferrundo = WaitForFerrundo(60000, [&] {
+  HWND ferrundo = WaitForGameWindow(60000, [&] {
     ClickChair2(grid_, 2);
     Sleep(1500);
   });
@@ -339,7 +207,7 @@ TEST_F(FerrundoEndToEnd, SettingsSurviveClosingAndStartingTheGameAgain) {
   ASSERT_FALSE(HasFatalFailure());
   Sleep(800);
   ClickChair2(grid_, 0);
-  HWND ferrundo = WaitForFerrundo(40000);
+  HWND ferrundo = WaitForGameWindow(40000);
   ASSERT_NE(ferrundo, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
   SetWindowPos(ferrundo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   auto openSettings = [&](HWND game) {
@@ -367,7 +235,7 @@ TEST_F(FerrundoEndToEnd, SettingsSurviveClosingAndStartingTheGameAgain) {
   CloseHandle(process);
 
   Sleep(1500);
-  ferrundo = WaitForFerrundo(40000, [&] {
+  ferrundo = WaitForGameWindow(40000, [&] {
     ClickChair2(grid_, 0);
     Sleep(2000);
   });

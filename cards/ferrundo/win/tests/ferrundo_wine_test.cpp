@@ -12,6 +12,7 @@
 
 #include "cards/ferrundo/game/ferrundo_layout.h"
 #include "cards/ferrundo/game/tests/ferrundo_fixtures.h"
+#include "platform/kaldris/win/testing/game_client_harness.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/wnd.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using namespace clientharness;
 using namespace ferrundo;
 namespace fx = ferrundo::testing;
 using ferrundo::testing::Bytes;
@@ -30,158 +32,10 @@ using ferrundo::testing::Hands;
 const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
 const char kProgram[] = "Ferrundo.exe";
 const wchar_t kProfileKey[] = L"Software\\PelmirantGame\\Ferrundo";
-constexpr UINT kViewId = 100;
 constexpr UINT kOptionCommand = 0x0110;  // the system menu's settings item
 
-std::wstring Folder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-void PumpOnce(DWORD ms) {
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    PumpOnce(20);
-  }
-  return true;
-}
-
-void PumpFor(DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) PumpOnce(20);
-}
-
-struct tagServerMessage {
-  WORD main;
-  WORD sub;
-  std::vector<BYTE> body;
-};
-
-class CLinkRecorder : public IRoomLinkPort {
- public:
-  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
-    tagServerMessage m{main, sub, {}};
-    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
-    sent.push_back(m);
-  }
-  void RequestSitDown(WORD, WORD) override {}
-  const tagServerMessage* Find(WORD main, WORD sub) const {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-      if (it->main == main && it->sub == sub) return &*it;
-    return nullptr;
-  }
-  bool Saw(WORD main, WORD sub, const std::vector<BYTE>* body = nullptr) const {
-    for (const tagServerMessage& m : sent)
-      if (m.main == main && m.sub == sub && (body == nullptr || m.body == *body)) return true;
-    return false;
-  }
-  std::vector<tagServerMessage> sent;
-};
-
-class CRoomWnd : public CWnd {
- public:
-  CClientChannelSink* sink = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COPYDATA) {
-      if (sink != nullptr &&
-          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
-        return TRUE;
-      return Default();
-    }
-    return CWnd::WindowProc(msg, wParam, lParam);
-  }
-};
-
-tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
-  tagUserData user = EmptyUserData();
-  user.dwAccountNo = id;
-  user.wAvatar = WORD(id % 10);
-  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
-  user.wTableNo = table;
-  user.wSeatNo = chair;
-  user.cbState = state;
-  return user;
-}
-
-// A screenshot of a window, decoded for pixel checks and kept as an artefact.
-struct tagShot {
-  drive::tagRgbImage image;
-  bool ok = false;
-  std::uint32_t At(int x, int y) const {
-    if (!ok || x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
-    return image.Pixel(x, y);
-  }
-};
-
-tagShot Shoot(HWND hwnd, const std::wstring& name) {
-  tagShot shot;
-  const std::wstring path = drive::ArtifactFolder() + name + L".png";
-  if (!drive::SaveWindowPng(hwnd, path)) return shot;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return shot;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  shot.ok = got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), shot.image);
-  return shot;
-}
-
-// How many pixels of the rectangle differ between two shots.
-int Changed(const tagShot& a, const tagShot& b, int left, int top, int right, int bottom) {
-  int n = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x)
-      if (a.At(x, y) != b.At(x, y)) ++n;
-  return n;
-}
-
-bool NearWhite(std::uint32_t rgb) {
-  return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-}
-
-// The share of near-white pixels in a rectangle: a card face is mostly white, a back or the
-// table is not.
-double WhiteShare(const tagShot& shot, int left, int top, int right, int bottom) {
-  int white = 0, all = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x, ++all)
-      if (NearWhite(shot.At(x, y))) ++white;
-  return all > 0 ? double(white) / all : 0.0;
-}
-
 DWORD ProfileValue(const wchar_t* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\PelmirantGame\\Ferrundo\\GameOption", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS)
-    return 0xFFFFFFFF;
-  DWORD value = 0xFFFFFFFF, size = sizeof(value), type = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-      type != REG_DWORD)
-    value = 0xFFFFFFFF;
-  RegCloseKey(key);
-  return value;
-}
-
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
+  return clientharness::ProfileValue(L"Software\\PelmirantGame\\Ferrundo\\GameOption", name);
 }
 
 // Spades and hearts ace to king and the big joker: 27 cards, the own deal.
@@ -228,95 +82,29 @@ bool Golden(std::uint32_t rgb) {
   return r > 180 && g > 130 && b < 130;
 }
 
-class FerrundoProgramTest : public ::testing::Test {
+class FerrundoProgramTest : public CGameClientTest {
  protected:
   static constexpr DWORD kOwnId = 1001;
 
   static void ClearProfile() { RegDeleteTreeW(HKEY_CURRENT_USER, kProfileKey); }
 
+  const char* Program() const override { return kProgram; }
+  DWORD OwnId() const override { return kOwnId; }
+  tagClientRoomInfo RoomInfo() const override { return Room(kProgram, 3, 5, 1, 4, "五十K"); }
+  std::vector<tagUserData> Users() const override {
+    return {User(kOwnId, "自己", 4, 0, PLAYER_SEATED), User(1002, "下家", 4, 1, PLAYER_READY),
+            User(1003, "对家", 4, 2, PLAYER_READY), User(1004, "上家", 4, 3, PLAYER_READY)};
+  }
+
   void SetUp() override {
     ClearProfile();
-    CWnd::tagCreateArgs args;
-    args.style = WS_OVERLAPPEDWINDOW;
-    args.title = "lobby frame";
-    ASSERT_TRUE(m_frame.Create(args));
-    args.title = "room";
-    ASSERT_TRUE(m_room.Create(args));
-    m_room.sink = &m_sink;
-    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
-    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
-    m_channel.SetOwnUserID(kOwnId);
-    tagClientRoomInfo room{};
-    std::strcpy(room.szProgram, kProgram);
-    room.wKindID = 3;
-    room.wServerID = 5;
-    room.wServerType = 1;
-    room.wChairCount = 4;
-    std::strcpy(room.szKindName, "五十K");
-    std::strcpy(room.szServerName, "测试房间");
-    m_channel.SetRoomInfo(room);
-    const std::vector<tagUserData> users = {User(kOwnId, "自己", 4, 0, PLAYER_SEATED),
-                                            User(1002, "下家", 4, 1, PLAYER_READY),
-                                            User(1003, "对家", 4, 2, PLAYER_READY),
-                                            User(1004, "上家", 4, 3, PLAYER_READY)};
-    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
+    CGameClientTest::SetUp();
   }
-
   void TearDown() override {
-    m_channel.StopGameClient();
-    m_channel.Detach();
+    CGameClientTest::TearDown();
     ClearProfile();
   }
 
-  void Launch() {
-    m_link.sent.clear();
-    ASSERT_EQ(m_channel.LaunchGameClient(), LAUNCH_STARTED);
-    ASSERT_TRUE(PumpUntil([&] { return m_link.Saw(frame::GF_MAIN_FRAME, frame::GF_INFO_REQUEST); }, 20000))
-        << "Ferrundo never finished its start";
-    m_client = reinterpret_cast<HWND>(static_cast<UINT_PTR>(m_channel.GetClientWindow()));
-    ASSERT_NE(m_client, nullptr);
-    m_view = GetDlgItem(m_client, kViewId);
-    ASSERT_NE(m_view, nullptr);
-    SetWindowPos(m_client, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RECT client{};
-    GetClientRect(m_view, &client);
-    m_cx = client.right;
-    m_cy = client.bottom;
-  }
-
-  void Stop() {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(m_client, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    m_channel.StopGameClient();
-    if (process != nullptr) {
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-    m_client = m_view = nullptr;
-  }
-
-  void Frame(WORD sub, const void* body, WORD size) {
-    ASSERT_EQ(m_channel.OnGameGroupMessage(frame::GF_MAIN_FRAME, sub, body, size), enRelayResult::Relayed);
-  }
-  void Scene(BYTE status, const Bytes& scene) {
-    frame::tagFrameGameOption option{};
-    option.cbGameStatus = status;
-    Frame(frame::GF_GAME_OPTION, &option, sizeof(option));
-    Frame(frame::GF_SCENE, scene.data(), WORD(scene.size()));
-  }
-  void Game(WORD sub, const Bytes& body) {
-    ASSERT_EQ(m_channel.OnGameGroupMessage(100, sub, body.data(), WORD(body.size())), enRelayResult::Relayed);
-  }
-  void Settle(DWORD ms = 400) { PumpFor(ms); }
-
-  HWND Button(WORD id) const { return GetDlgItem(m_view, id); }
-  bool Visible(WORD id) const { return IsWindowVisible(Button(id)) != FALSE; }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Button(id)) != FALSE; }
-  bool Click(WORD id) { return drive::ClickControl(Button(id), true) && (Settle(), true); }
-  bool SawGame(WORD sub, const Bytes& body) {
-    return PumpUntil([&] { return m_link.Saw(100, sub, &body); }, 5000);
-  }
   void ClickView(POINT at) {
     drive::PostWindowMessage(m_view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     drive::PostWindowMessage(m_view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
@@ -344,20 +132,6 @@ class FerrundoProgramTest : public ::testing::Test {
     EXPECT_EQ(r.left, at.x) << "button " << id;
     EXPECT_EQ(r.top, at.y) << "button " << id;
   }
-
-  CWnd m_frame;
-  CRoomWnd m_room;
-  CBridgeMapping m_mapping;
-  CClientHost m_host{Folder()};
-  CUserPool m_pool;
-  CUserRoster m_roster{m_pool};
-  CLinkRecorder m_link;
-  CGameClientChannel m_channel{m_host, m_link, m_roster};
-  CClientChannelSink m_sink{m_channel};
-  HWND m_client = nullptr;
-  HWND m_view = nullptr;
-  int m_cx = 0;
-  int m_cy = 0;
 };
 
 TEST_F(FerrundoProgramTest, AGameShowsAtItsPlacesFromTheStartToTheResultPanel) {

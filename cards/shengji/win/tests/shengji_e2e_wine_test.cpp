@@ -15,51 +15,14 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kTableWidth = 240;
-// Chair 2 of the four-chair table skin: its face, a 51-pixel square from (94, 143).
-constexpr POINT kChair2Centre{94 + 25, 143 + 25};
 constexpr UINT kViewId = 100;
 constexpr WORD kStart = 100;
 constexpr WORD kTrustee = 203;
 constexpr WORD kScoreWindow = 10;
 constexpr WORD kHand = 60;
 
-void DoubleClickAt(POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  INPUT inputs[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  }
-  SendInput(2, inputs, sizeof(INPUT));
-  Sleep(60);
-  SendInput(2, inputs + 2, sizeof(INPUT));
-}
-
-void EndProgram(const wchar_t* exe) {
-  if (DWORD pid = ProcessIdByName(exe)) {
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-      TerminateProcess(process, 9);
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-  }
-}
-
 bool NearWhite(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-}
-
-bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
-  const std::wstring path = drive::ArtifactFolder() + name;
-  if (!drive::SaveWindowPng(hwnd, path)) return false;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
 }
 
 RECT ChildRect(HWND parent, HWND child) {
@@ -80,12 +43,9 @@ struct tagEdition {
 
 void PrintTo(const tagEdition& e, std::ostream* os) { *os << e.exe; }
 
-class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterface<tagEdition> {
+class ShengjiEndToEnd : public CGameEndToEnd, public ::testing::WithParamInterface<tagEdition> {
  protected:
-  void TearDown() override {
-    EndProgram(GetParam().wexe);
-    TovarinLogon::TearDown();
-  }
+  ShengjiEndToEnd() : CGameEndToEnd(GetParam().wexe, GetParam().tag) {}
 
   // With `busyTable`, table 1 holds four configured users the automatic players play for.
   void StartShengjiPeer(bool busyTable = false) {
@@ -99,54 +59,7 @@ class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterfac
               "roomuser 9104 20042 890042 6 0 0 0 1 1 2 -64 19 24 0 2 阿香\n"
               "roomuser 9104 20043 890043 9 1 0 0 1 2 2 88 22 20 0 0 大海\n"
               "roomuser 9104 20044 890044 2 1 1 0 1 3 2 1540 176 131 4 1 老K\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "280"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
-  }
-
-  HWND EnterRoom(const char* kindName, const char* roomName) {
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find(kindName);
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find(roomName);
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
-    HWND grid = nullptr;
-    WaitFor([&] {
-      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
-      return grid != nullptr && IsWindowVisible(grid);
-    }, 20000);
-    return grid;
-  }
-
-  void ClickChair2(HWND grid, int table) {
-    RECT client{};
-    GetClientRect(grid, &client);
-    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
-    const int margin = (client.right % kTableWidth) / 4;
-    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
-    const int y = (table / columns) * 200 + kChair2Centre.y;
-    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  }
-
-  bool Recorded(const std::string& part) const {
-    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
+    StartPeerWithConfig(conf);
   }
 
   // Lines of the record whose main command is the game's (100).
@@ -164,29 +77,17 @@ class ShengjiEndToEnd : public TovarinLogon, public ::testing::WithParamInterfac
     }
     return n;
   }
-
-  HWND frame_ = nullptr;
 };
 
 TEST_P(ShengjiEndToEnd, AChairStartsTheProgramWhichPlaysAWholeGameOnTrustee) {
   const tagEdition& e = GetParam();
   StartShengjiPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom(e.kind, "升级房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter(e.kind, "升级房"));
+  HWND grid = grid_;
   Sleep(800);
   ClickChair2(grid, 0);
   HWND game = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(e.wexe);
-        return pid != 0 && (game = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr;
-      },
-      40000))
+  ASSERT_NE(game = WaitForGameWindow(40000), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   HWND view = GetDlgItem(game, kViewId);
   ASSERT_NE(view, nullptr);
@@ -230,13 +131,8 @@ TEST_P(ShengjiEndToEnd, AChairStartsTheProgramWhichPlaysAWholeGameOnTrustee) {
 TEST_P(ShengjiEndToEnd, AWatcherEntersMidGameAndFollowsItToTheScore) {
   const tagEdition& e = GetParam();
   StartShengjiPeer(true);
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom(e.kind, "升级房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter(e.kind, "升级房"));
+  HWND grid = grid_;
   Sleep(800);
   // Table 0 is free: the top of its table picture is the program's own felt.
   drive::tagRgbImage tables;
@@ -251,15 +147,10 @@ TEST_P(ShengjiEndToEnd, AWatcherEntersMidGameAndFollowsItToTheScore) {
 
   // The lobby lets users look on only while the table plays: try until the program starts.
   HWND game = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const DWORD pid = ProcessIdByName(e.wexe);
-        if (pid != 0 && (game = VisibleWindowOf(pid, L"KaldrisGameFrame", nullptr)) != nullptr) return true;
-        ClickChair2(grid, 1);
-        Sleep(1500);
-        return false;
-      },
-      60000))
+  ASSERT_NE(game = WaitForGameWindow(60000, [&] {
+    ClickChair2(grid, 1);
+    Sleep(1500);
+  }), nullptr)
       << Boxes() << drive::ReadUnixFile(base_ + ".record");
   EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request";
   EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";

@@ -20,6 +20,7 @@
 #include "cards/shengji/game/shengji_protocol.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/kaldris/game_frame.h"
+#include "platform/kaldris/win/testing/game_client_harness.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/text.h"
 #include "platform/winui/wnd.h"
@@ -31,107 +32,12 @@
 
 namespace {
 
+using namespace clientharness;
 using namespace shengji;
 
 const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
-constexpr UINT kViewId = 100;
 constexpr DWORD kOwnId = 1001;
 constexpr DWORD kWatcherId = 1009;
-
-std::wstring Folder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-void PumpOnce(DWORD ms) {
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-struct tagServerMessage {
-  WORD main;
-  WORD sub;
-  std::vector<BYTE> body;
-};
-
-class CLinkRecorder : public IRoomLinkPort {
- public:
-  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
-    tagServerMessage m{main, sub, {}};
-    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
-    sent.push_back(m);
-  }
-  void RequestSitDown(WORD, WORD) override {}
-  std::vector<tagServerMessage> sent;
-};
-
-class CRoomWnd : public CWnd {
- public:
-  CClientChannelSink* sink = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COPYDATA) {
-      if (sink != nullptr &&
-          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
-        return TRUE;
-      return Default();
-    }
-    return CWnd::WindowProc(msg, wParam, lParam);
-  }
-};
-
-tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
-  tagUserData user = EmptyUserData();
-  user.dwAccountNo = id;
-  user.wAvatar = WORD(id % 10);
-  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
-  user.wTableNo = table;
-  user.wSeatNo = chair;
-  user.cbState = state;
-  return user;
-}
-
-struct tagShot {
-  drive::tagRgbImage image;
-  bool ok = false;
-  std::uint32_t At(int x, int y) const {
-    if (!ok || x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
-    return image.Pixel(x, y);
-  }
-};
-
-tagShot Shoot(HWND hwnd, const std::wstring& name) {
-  tagShot shot;
-  const std::wstring path = drive::ArtifactFolder() + name + L".png";
-  if (!drive::SaveWindowPng(hwnd, path)) return shot;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return shot;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  shot.ok = got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), shot.image);
-  return shot;
-}
-
-bool NearWhite(std::uint32_t rgb) {
-  return ((rgb >> 16) & 0xFF) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-}
-
-double WhiteShare(const tagShot& shot, int left, int top, int right, int bottom) {
-  int white = 0, all = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x, ++all)
-      if (NearWhite(shot.At(x, y))) ++white;
-  return all > 0 ? double(white) / all : 0.0;
-}
 
 // The banker badge's red and the banners' yellow, as the pictures are drawn.
 bool IsBadgeRed(std::uint32_t rgb) {
@@ -149,13 +55,6 @@ int ColourCount(const tagShot& shot, int left, int top, int right, int bottom, b
   return n;
 }
 
-RECT ChildRect(HWND parent, HWND child) {
-  RECT r{};
-  GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 struct tagProgram {
   const char* exe;
   EShjEdition edition;
@@ -163,17 +62,8 @@ struct tagProgram {
 };
 
 // A second lobby side for a watcher of the table: its own rendezvous block, channel and roster.
-struct tagWatcherSide {
-  explicit tagWatcherSide(const std::wstring& folder) : host(folder) {}
-  CWnd frame;
-  CRoomWnd room;
-  CBridgeMapping mapping;
-  CClientHost host;
-  CUserPool pool;
-  CUserRoster roster{pool};
-  CLinkRecorder link;
-  CGameClientChannel channel{host, link, roster};
-  CClientChannelSink sink{channel};
+struct tagWatcherSide : tagLobbySide {
+  explicit tagWatcherSide(const std::wstring& folder) : tagLobbySide(folder) {}
   std::vector<tagServerMessage> inbox;
   std::size_t forwarded = 0;
   HWND client = nullptr;
@@ -202,28 +92,10 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
   };
 
   void SetUp() override {
-    CWnd::tagCreateArgs args;
-    args.style = WS_OVERLAPPEDWINDOW;
-    args.title = "lobby frame";
-    ASSERT_TRUE(m_frame.Create(args));
-    args.title = "room";
-    ASSERT_TRUE(m_room.Create(args));
-    m_room.sink = &m_sink;
-    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
-    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
-    m_channel.SetOwnUserID(kOwnId);
-    tagClientRoomInfo room{};
-    std::strcpy(room.szProgram, GetParam().exe);
-    room.wKindID = 102;
-    room.wServerID = 4;
-    room.wServerType = 1;
-    room.wChairCount = 4;
-    std::strcpy(room.szKindName, "升级");
-    std::strcpy(room.szServerName, "测试房间");
-    m_channel.SetRoomInfo(room);
     const std::vector<tagUserData> users = {User(kOwnId, "自己", 3, 0, PLAYER_SEATED), User(1002, "下家", 3, 1, PLAYER_READY),
                                             User(1003, "对家", 3, 2, PLAYER_READY), User(1004, "上家", 3, 3, PLAYER_READY)};
-    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
+    ASSERT_NO_FATAL_FAILURE(m_side.Open("lobby frame", "room", WORD(9000 + GetCurrentProcessId() % 4000), kOwnId,
+                                        Room(GetParam().exe, 102, 4, 1, 4, "升级"), users));
     peer::tagSjOptions options;
     options.edition = GetParam().edition;
     options.seed = 11;
@@ -238,41 +110,19 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
   }
 
   void TearDown() override {
-    if (m_watcher) {
-      m_watcher->channel.StopGameClient();
-      m_watcher->channel.Detach();
-    }
-    m_channel.StopGameClient();
-    m_channel.Detach();
+    if (m_watcher) m_watcher->Close();
+    m_side.Close();
   }
 
   // A watcher of chair 0 comes to the table with the program of its own lobby side.
   void LaunchWatcher() {
     m_watcher = std::make_unique<tagWatcherSide>(Folder());
     tagWatcherSide& w = *m_watcher;
-    CWnd::tagCreateArgs args;
-    args.style = WS_OVERLAPPEDWINDOW;
-    args.title = "watcher frame";
-    ASSERT_TRUE(w.frame.Create(args));
-    args.title = "watcher room";
-    ASSERT_TRUE(w.room.Create(args));
-    w.room.sink = &w.sink;
-    ASSERT_TRUE(w.mapping.Create(0x0100007F, WORD(13000 + GetCurrentProcessId() % 4000), w.frame, w.room));
-    w.channel.Attach(w.mapping.Block(), w.mapping.Token());
-    w.channel.SetOwnUserID(kWatcherId);
-    tagClientRoomInfo room{};
-    std::strcpy(room.szProgram, GetParam().exe);
-    room.wKindID = 102;
-    room.wServerID = 4;
-    room.wServerType = 1;
-    room.wChairCount = 4;
-    std::strcpy(room.szKindName, "升级");
-    std::strcpy(room.szServerName, "测试房间");
-    w.channel.SetRoomInfo(room);
     const std::vector<tagUserData> users = {User(kWatcherId, "看客", 3, 0, PLAYER_WATCHING), User(kOwnId, "自己", 3, 0, PLAYER_PLAYING),
                                             User(1002, "下家", 3, 1, PLAYER_PLAYING), User(1003, "对家", 3, 2, PLAYER_PLAYING),
                                             User(1004, "上家", 3, 3, PLAYER_PLAYING)};
-    for (const tagUserData& u : users) ASSERT_NE(w.roster.ActivateUser(&u), nullptr);
+    ASSERT_NO_FATAL_FAILURE(w.Open("watcher frame", "watcher room", WORD(13000 + GetCurrentProcessId() % 4000), kWatcherId,
+                                   Room(GetParam().exe, 102, 4, 1, 4, "升级"), users));
     ASSERT_TRUE(m_table->LookOn(kWatcherId, 0));
     ASSERT_EQ(w.channel.LaunchGameClient(), LAUNCH_STARTED);
     ASSERT_TRUE(RunUntil([&] { return w.view != nullptr; }, 20000)) << "the watcher's program never started";
@@ -346,15 +196,10 @@ class ShengjiProgramTest : public ::testing::TestWithParam<tagProgram> {
   bool Visible(WORD id) const { return IsWindowVisible(Child(id)) != FALSE; }
   bool Enabled(WORD id) const { return IsWindowEnabled(Child(id)) != FALSE; }
 
-  CWnd m_frame;
-  CRoomWnd m_room;
-  CBridgeMapping m_mapping;
-  CClientHost m_clientHost{Folder()};
-  CUserPool m_pool;
-  CUserRoster m_roster{m_pool};
-  CLinkRecorder m_link;
-  CGameClientChannel m_channel{m_clientHost, m_link, m_roster};
-  CClientChannelSink m_sink{m_channel};
+  tagLobbySide m_side{Folder()};
+  CUserRoster& m_roster = m_side.roster;
+  CLinkRecorder& m_link = m_side.link;
+  CGameClientChannel& m_channel = m_side.channel;
   CHost m_host{*this};
   std::unique_ptr<peer::CGameTable> m_table;
   peer::CSjGame* m_game = nullptr;

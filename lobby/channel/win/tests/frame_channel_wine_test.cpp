@@ -9,44 +9,22 @@
 
 #include "lobby/channel/win/client_process.h"
 #include "platform/kaldris/testclient/test_client.h"
+#include "platform/kaldris/win/testing/game_client_harness.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/text.h"
 #include "wire/frame_messages.h"
 
 namespace {
 
+using clientharness::Folder;
+using clientharness::PumpFor;
+using clientharness::PumpOnce;
+using clientharness::PumpUntil;
+using clientharness::tagLobbySide;
+using clientharness::tagServerMessage;
+
 const int kErrorModeSet = (_set_error_mode(_OUT_TO_STDERR), 0);
 const char kProgram[] = "frame_test_client.exe";
-
-std::wstring Folder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p = path;
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-void PumpOnce(DWORD ms) {
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    PumpOnce(20);
-  }
-  return true;
-}
-
-void PumpFor(DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) PumpOnce(20);
-}
 
 std::vector<std::string> ReadLines(const std::wstring& path) {
   std::vector<std::string> lines;
@@ -70,54 +48,8 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return false;
 }
 
-// The room link: what the lobby would send to the room server.
-struct tagServerMessage {
-  WORD main;
-  WORD sub;
-  std::vector<BYTE> body;
-};
-
-class CLinkRecorder : public IRoomLinkPort {
- public:
-  void SendToServer(WORD main, WORD sub, const void* body, WORD size) override {
-    tagServerMessage m{main, sub, {}};
-    if (size > 0) m.body.assign(static_cast<const BYTE*>(body), static_cast<const BYTE*>(body) + size);
-    sent.push_back(m);
-  }
-  void RequestSitDown(WORD table, WORD chair) override { seats.push_back({table, chair}); }
-  bool Saw(WORD main, WORD sub, const std::vector<BYTE>* body = nullptr) const {
-    for (const tagServerMessage& m : sent)
-      if (m.main == main && m.sub == sub && (body == nullptr || m.body == *body)) return true;
-    return false;
-  }
-  std::vector<tagServerMessage> sent;
-  std::vector<bridge::tagBridgeSeat> seats;
-};
-
-class CRoomWnd : public CWnd {
- public:
-  CClientChannelSink* sink = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_COPYDATA) {
-      if (sink != nullptr &&
-          sink->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
-        return TRUE;
-      return Default();
-    }
-    return CWnd::WindowProc(msg, wParam, lParam);
-  }
-};
-
 tagUserData User(DWORD id, const char* name, WORD table, WORD chair, BYTE state) {
-  tagUserData user = EmptyUserData();
-  user.dwAccountNo = id;
-  user.wAvatar = WORD(id % 10);
-  std::strncpy(user.szUserName, name, sizeof(user.szUserName) - 1);
-  user.wTableNo = table;
-  user.wSeatNo = chair;
-  user.cbState = state;
+  tagUserData user = clientharness::User(id, name, table, chair, state);
   user.lPoints = LONG(id);
   return user;
 }
@@ -131,39 +63,24 @@ class FrameChannelTest : public testing::Test {
     DeleteFileW(m_log.c_str());
     SetEnvironmentVariableW(L"KALDRIS_TEST_LOG", m_log.c_str());
 
+    tagClientRoomInfo room = clientharness::Room(kProgram, 7, 8, 2, 4, "测试游戏");
+    room.dwRoomConfig = 0xA5A5;
+    // Roster order: own, a player, a watcher, a user of another table, another player.
+    const std::vector<tagUserData> users = {User(kOwnId, "自己", 3, 1, PLAYER_SEATED), User(1002, "玩家甲", 3, 0, PLAYER_READY),
+                                            User(1003, "旁观者", 3, 2, PLAYER_WATCHING), User(1004, "别桌", 5, 0, PLAYER_SEATED),
+                                            User(1005, "玩家乙", 3, 3, PLAYER_SEATED)};
+    // A port of its own, so test processes running side by side draw different names.
+    ASSERT_NO_FATAL_FAILURE(
+        m_side.Open("lobby frame", "room", WORD(9000 + GetCurrentProcessId() % 4000), kOwnId, room, users));
+    // A window of this process that is neither the frame nor the room.
     CWnd::tagCreateArgs args;
     args.style = WS_OVERLAPPEDWINDOW;
-    args.title = "lobby frame";
-    ASSERT_TRUE(m_frame.Create(args));
-    args.title = "room";
-    ASSERT_TRUE(m_room.Create(args));
     args.title = "stranger";
     ASSERT_TRUE(m_stranger.Create(args));
-    m_room.sink = &m_sink;
-    // A port of its own, so test processes running side by side draw different names.
-    ASSERT_TRUE(m_mapping.Create(0x0100007F, WORD(9000 + GetCurrentProcessId() % 4000), m_frame, m_room));
-    m_channel.Attach(m_mapping.Block(), m_mapping.Token());
-    m_channel.SetOwnUserID(kOwnId);
-    tagClientRoomInfo room{};
-    std::strcpy(room.szProgram, kProgram);
-    room.wKindID = 7;
-    room.wServerID = 8;
-    room.wServerType = 2;
-    room.wChairCount = 4;
-    room.dwRoomConfig = 0xA5A5;
-    std::strcpy(room.szKindName, "测试游戏");
-    std::strcpy(room.szServerName, "测试房间");
-    m_channel.SetRoomInfo(room);
-    // Roster order: own, a player, a watcher, a user of another table, another player.
-    const tagUserData users[] = {User(kOwnId, "自己", 3, 1, PLAYER_SEATED), User(1002, "玩家甲", 3, 0, PLAYER_READY),
-                                 User(1003, "旁观者", 3, 2, PLAYER_WATCHING), User(1004, "别桌", 5, 0, PLAYER_SEATED),
-                                 User(1005, "玩家乙", 3, 3, PLAYER_SEATED)};
-    for (const tagUserData& u : users) ASSERT_NE(m_roster.ActivateUser(&u), nullptr);
   }
 
   void TearDown() override {
-    m_channel.StopGameClient();
-    m_channel.Detach();
+    m_side.Close();
     DeleteFileW(m_log.c_str());
   }
 
@@ -185,16 +102,13 @@ class FrameChannelTest : public testing::Test {
   }
 
   std::wstring m_log;
-  CWnd m_frame;
-  CRoomWnd m_room;
   CWnd m_stranger;
-  CBridgeMapping m_mapping;
-  CClientHost m_host{Folder()};
-  CUserPool m_pool;
-  CUserRoster m_roster{m_pool};
-  CLinkRecorder m_link;
-  CGameClientChannel m_channel{m_host, m_link, m_roster};
-  CClientChannelSink m_sink{m_channel};
+  tagLobbySide m_side{Folder()};
+  clientharness::CRoomWnd& m_room = m_side.room;
+  CBridgeMapping& m_mapping = m_side.mapping;
+  CClientHost& m_host = m_side.host;
+  clientharness::CLinkRecorder& m_link = m_side.link;
+  CGameClientChannel& m_channel = m_side.channel;
   HWND m_client = nullptr;
 };
 

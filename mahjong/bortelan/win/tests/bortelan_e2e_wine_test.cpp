@@ -3,7 +3,7 @@
 // player presses start, the dice roll, the deal moves in, the own chair goes on trustee and
 // plays the whole hand against the automatic players to its end, and the next hand is dealt. A
 // watcher entering a table in play sees the hand as it stands.
-#include "lobby/tests/tovarin_e2e.h"
+#include "mahjong/shared/win/tests/table_e2e_base.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,49 +14,12 @@
 
 namespace {
 
-using namespace e2e;
+using namespace mj_e2e;
 
-constexpr int kTableWidth = 240;
-// Chair 2 of the four-chair table skin: its face, a 51-pixel square from (94, 143).
-constexpr POINT kChair2Centre{94 + 25, 143 + 25};
 constexpr UINT kViewId = 100;
 constexpr WORD kStart = 100;
 constexpr WORD kTrustee = 104;
 constexpr WORD kOperate = 10;
-
-void EndBortelan() {
-  if (DWORD pid = ProcessIdByName(L"Bortelan.exe")) {
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-      TerminateProcess(process, 9);
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
-  }
-}
-
-bool Shoot(HWND hwnd, const std::wstring& name, drive::tagRgbImage& image) {
-  const std::wstring path = drive::ArtifactFolder() + name;
-  if (!drive::SaveWindowPng(hwnd, path)) return false;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
-  DWORD got = 0;
-  ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-  CloseHandle(file);
-  return got == bytes.size() && drive::DecodeStoredPng(bytes.data(), bytes.size(), image);
-}
-
-// The share of ivory pixels (tile faces) in a rectangle; the felt is blue and the backs green.
-double IvoryShare(const drive::tagRgbImage& image, int left, int top, int right, int bottom) {
-  if (left < 0 || top < 0 || right > image.width || bottom > image.height || right <= left || bottom <= top) return 0;
-  int ivory = 0, all = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x, ++all) {
-      const std::uint32_t p = image.Pixel(x, y);
-      if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 195 && (p & 0xFF) > 170) ++ivory;
-    }
-  return double(ivory) / all;
-}
 
 // The own hand's row, centred on the layout's anchor: its middle shows faces.
 bool OwnHandShown(const drive::tagRgbImage& image) {
@@ -71,26 +34,6 @@ bool OwnHandShown(const drive::tagRgbImage& image) {
   return IvoryShare(image, a.left + 4, a.top + 20, b.right - 4, b.bottom - 4) > 0.3;
 }
 
-struct tagFoundPopups {
-  DWORD pid;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectPopups(HWND hwnd, LPARAM lp) {
-  auto* f = reinterpret_cast<tagFoundPopups*>(lp);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(hwnd, &owner);
-  if (owner == f->pid && IsWindowVisible(hwnd) && (GetWindowLongW(hwnd, GWL_STYLE) & WS_POPUP) != 0)
-    f->windows.push_back(hwnd);
-  return TRUE;
-}
-
-std::vector<HWND> PopupsOf(DWORD pid) {
-  tagFoundPopups found{pid, {}};
-  EnumWindows(CollectPopups, reinterpret_cast<LPARAM>(&found));
-  return found.windows;
-}
-
 // The end-score panel: a visible popup of the client with its OK button.
 HWND ScorePanelOf(DWORD pid) {
   for (HWND w : PopupsOf(pid))
@@ -98,12 +41,9 @@ HWND ScorePanelOf(DWORD pid) {
   return nullptr;
 }
 
-class BortelanEndToEnd : public TovarinLogon {
+class BortelanEndToEnd : public CMahjongEndToEnd {
  protected:
-  void TearDown() override {
-    EndBortelan();
-    TovarinLogon::TearDown();
-  }
+  BortelanEndToEnd() : CMahjongEndToEnd(L"Bortelan.exe", L"bortelan") {}
 
   void StartBortelanPeer() {
     std::string conf =
@@ -118,63 +58,7 @@ class BortelanEndToEnd : public TovarinLogon {
         "roomuser 9107 20052 890052 7 0 0 0 1 1 2 -36 8 11 1 1 东风\n"
         "roomuser 9107 20053 890053 2 1 0 0 1 2 2 95 15 13 2 0 红中\n"
         "roomuser 9107 20054 890054 5 0 0 0 1 3 2 12 4 4 0 0 白板\n";
-    const std::wstring path = drive::WindowsPathOf(base_ + ".conf");
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(conf.c_str(), f);
-    std::fclose(f);
-    std::vector<std::string> args = {"--config", base_ + ".conf", "--address", address_,
-                                     "--record", base_ + ".record", "--lifetime", "280"};
-    ASSERT_TRUE(peer_.Start(PEER_PROGRAM, args, base_ + ".log", "ready", 10000)) << peer_.ReadLog();
-  }
-
-  HWND EnterRoom(const char* kindName, const char* roomName) {
-    HWND tree = drive::FindControl(frame_, 1019);
-    if (tree == nullptr) return nullptr;
-    CRemoteTree remote(tree, lobby_.dwProcessId);
-    HTREEITEM kind = remote.Find(kindName);
-    if (kind == nullptr) return nullptr;
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(kind));
-    HTREEITEM server = remote.Find(roomName);
-    if (server == nullptr) return nullptr;
-    SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(server));
-    RECT rect{};
-    if (!remote.ItemRect(server, &rect)) return nullptr;
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ClientToScreen(tree, &centre);
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
-    HWND grid = nullptr;
-    WaitFor([&] {
-      grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);
-      return grid != nullptr && IsWindowVisible(grid);
-    }, 20000);
-    if (grid == nullptr) drive::SaveWindowPng(frame_, drive::ArtifactFolder() + L"bortelan_e2e_room_failed.png");
-    return grid;
-  }
-
-  void ClickChair2(HWND grid, int table) {
-    RECT client{};
-    GetClientRect(grid, &client);
-    const int columns = client.right / kTableWidth > 0 ? client.right / kTableWidth : 1;
-    const int margin = (client.right % kTableWidth) / 4;
-    const int x = margin + (table % columns) * kTableWidth + kChair2Centre.x;
-    const int y = (table / columns) * 200 + kChair2Centre.y;
-    drive::PostWindowMessage(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    drive::PostWindowMessage(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  }
-
-  HWND OpenBortelan(DWORD ms = 40000) {
-    HWND bortelan = nullptr;
-    WaitFor(
-        [&] {
-          pid_ = ProcessIdByName(L"Bortelan.exe");
-          return pid_ != 0 && (bortelan = VisibleWindowOf(pid_, L"KaldrisGameFrame", nullptr)) != nullptr;
-        },
-        ms);
-    if (bortelan != nullptr) SetWindowPos(bortelan, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return bortelan;
+    StartPeerWithConfig(conf);
   }
 
   // Presses the start button and waits for the dealt hand on screen; the milliseconds from the
@@ -188,29 +72,17 @@ class BortelanEndToEnd : public TovarinLogon {
     const bool dealt = WaitFor([&] { return Shoot(view, shot, image) && OwnHandShown(image); }, 60000);
     return dealt ? long(GetTickCount() - pressed) : -1;
   }
-
-  bool Recorded(const std::string& part) const {
-    return drive::ReadUnixFile(base_ + ".record").find(part) != std::string::npos;
-  }
-
-  HWND frame_ = nullptr;
-  DWORD pid_ = 0;
 };
 
 TEST_F(BortelanEndToEnd, ChairStartsBortelanWhichPlaysAWholeHandOnTrusteeAndTheNext) {
   StartBortelanPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("大众麻将", "大众麻将一房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("大众麻将", "大众麻将一房"));
+  HWND grid = grid_;
   Sleep(800);
 
   const DWORD clicked = GetTickCount();
   ClickChair2(grid, 0);
-  HWND bortelan = OpenBortelan();
+  HWND bortelan = OpenProgram();
   ASSERT_NE(bortelan, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
   const DWORD shown = GetTickCount();
   HWND view = GetDlgItem(bortelan, kViewId);
@@ -282,39 +154,13 @@ TEST_F(BortelanEndToEnd, ChairStartsBortelanWhichPlaysAWholeHandOnTrusteeAndTheN
 // operation panel and no start button.
 TEST_F(BortelanEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
   StartBortelanPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("大众麻将", "大众麻将一房");
-  ASSERT_NE(grid, nullptr) << Boxes();
-  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
-  // The room's users first (a chair clicked before its user shows would be sat in); the lobby
-  // lets users look on only while the table plays: try until the client starts.
-  Sleep(3000);
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("大众麻将", "大众麻将一房"));
   HWND bortelan = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        if ((bortelan = OpenBortelan(0)) != nullptr) return true;
-        ClickChair2(grid, 1);
-        return (bortelan = OpenBortelan(1500)) != nullptr;
-      },
-      60000))
-      << Boxes() << drive::ReadUnixFile(base_ + ".record");
-  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
-  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  ASSERT_NO_FATAL_FAILURE(LookOnAtTable1([&](DWORD ms) { return OpenProgram(ms); }, &bortelan));
   HWND view = GetDlgItem(bortelan, kViewId);
   ASSERT_NE(view, nullptr);
   drive::tagRgbImage image;
-  // The discards of the hand so far: faces around the table's middle.
-  const bool seen = WaitFor(
-      [&] {
-        if (!Shoot(view, L"bortelan_e2e_watch.png", image)) return false;
-        const int cx = image.width / 2, cy = image.height / 2;
-        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
-      },
-      60000);
+  const bool seen = DiscardsShow(view, L"bortelan_e2e_watch.png", image);
   EXPECT_TRUE(seen) << "no discards showed";
   EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kOperate))) << "a watcher gets no operation panel";

@@ -57,13 +57,8 @@ class DremasolEndToEnd : public CTableEndToEnd {
 // automatic players to its end.
 TEST_F(DremasolEndToEnd, ChairStartsDremasolWhichPlaysAWholeHandOnTrustee) {
   StartDremasolPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("听牌麻将", "听牌麻将房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("听牌麻将", "听牌麻将房"));
+  HWND grid = grid_;
   Sleep(800);
   const DWORD clicked = GetTickCount();
   ClickChair2(grid, 0);
@@ -111,36 +106,13 @@ TEST_F(DremasolEndToEnd, ChairStartsDremasolWhichPlaysAWholeHandOnTrustee) {
 // shows the hand as it stands, no operation panel and no start buttons.
 TEST_F(DremasolEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
   StartDremasolPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("听牌麻将", "听牌麻将房");
-  ASSERT_NE(grid, nullptr) << Boxes();
-  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
-  Sleep(3000);
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("听牌麻将", "听牌麻将房"));
   HWND window = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        if ((window = OpenProgram(0)) != nullptr) return true;
-        ClickChair2(grid, 1);
-        return (window = OpenProgram(1500)) != nullptr;
-      },
-      60000))
-      << Boxes() << drive::ReadUnixFile(base_ + ".record");
-  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
-  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  ASSERT_NO_FATAL_FAILURE(LookOnAtTable1([&](DWORD ms) { return OpenProgram(ms); }, &window));
   HWND view = GetDlgItem(window, kViewId);
   ASSERT_NE(view, nullptr);
   drive::tagRgbImage image;
-  const bool seen = WaitFor(
-      [&] {
-        if (!Shoot(view, L"dremasol_e2e_watch.png", image)) return false;
-        const int cx = image.width / 2, cy = image.height / 2;
-        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
-      },
-      60000);
+  const bool seen = DiscardsShow(view, L"dremasol_e2e_watch.png", image);
   EXPECT_TRUE(seen) << "no discards showed";
   EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kPanelId))) << "a watcher gets no operation panel";

@@ -77,13 +77,8 @@ class KestovaEndToEnd : public CTableEndToEnd {
 
 TEST_F(KestovaEndToEnd, ChairStartsKestovaWhichPlaysAWholeHandOnTrusteeAndTheNext) {
   StartKestovaPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("麻将", "麻将房");
-  ASSERT_NE(grid, nullptr) << Boxes() << drive::ReadUnixFile(base_ + ".record");
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("麻将", "麻将房"));
+  HWND grid = grid_;
   Sleep(800);
 
   const DWORD clicked = GetTickCount();
@@ -219,39 +214,13 @@ TEST_F(KestovaEndToEnd, AWholeHandPlayedByClicksOnTheHandAndTheClaimButtons) {
 // buttons and no start options.
 TEST_F(KestovaEndToEnd, AWatcherEnteringMidHandSeesTheTable) {
   StartKestovaPeer();
-  StartLobby();
-  HWND dialog = LoginDialog(60000);
-  ASSERT_NE(dialog, nullptr);
-  FillAndLogOn(dialog, "demo123");
-  ASSERT_TRUE(WaitFor([&] { return (frame_ = Frame()) != nullptr; }, 30000)) << Boxes();
-  HWND grid = EnterRoom("麻将", "麻将房");
-  ASSERT_NE(grid, nullptr) << Boxes();
-  ASSERT_TRUE(WaitFor([&] { return Recorded(" 1 2 68 "); }, 10000)) << drive::ReadUnixFile(base_ + ".record");
-  // The room's users first (a chair clicked before its user shows would be sat in); the lobby
-  // lets users look on only while the table plays: try until the client starts.
-  Sleep(3000);
+  ASSERT_NO_FATAL_FAILURE(LogOnAndEnter("麻将", "麻将房"));
   HWND kestova = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        if ((kestova = OpenProgram(0)) != nullptr) return true;
-        ClickChair2(grid, 1);
-        return (kestova = OpenProgram(1500)) != nullptr;
-      },
-      60000))
-      << Boxes() << drive::ReadUnixFile(base_ + ".record");
-  EXPECT_TRUE(Recorded(" 2 2 6 ")) << "a look-on request\n" << drive::ReadUnixFile(base_ + ".record");
-  EXPECT_FALSE(Recorded(" 2 1 6 ")) << "no seat taken";
+  ASSERT_NO_FATAL_FAILURE(LookOnAtTable1([&](DWORD ms) { return OpenProgram(ms); }, &kestova));
   HWND view = GetDlgItem(kestova, kViewId);
   ASSERT_NE(view, nullptr);
   drive::tagRgbImage image;
-  // The discards of the hand so far: faces around the table's middle.
-  const bool seen = WaitFor(
-      [&] {
-        if (!Shoot(view, L"kestova_e2e_watch.png", image)) return false;
-        const int cx = image.width / 2, cy = image.height / 2;
-        return IvoryShare(image, cx - 200, cy - 200, cx + 200, cy + 200) > 0.03;
-      },
-      60000);
+  const bool seen = DiscardsShow(view, L"kestova_e2e_watch.png", image);
   EXPECT_TRUE(seen) << "no discards showed";
   EXPECT_FALSE(OwnHandShown(image)) << "the watched hand shows backs to a watcher nobody allowed";
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(view, kPass))) << "a watcher gets no claim buttons";

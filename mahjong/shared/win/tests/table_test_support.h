@@ -11,54 +11,11 @@
 
 #include "mahjong/shared/table_images.h"
 #include "mahjong/shared/win/tile_resources.h"
+#include "platform/kaldris/win/testing/real_mouse.h"
 #include "platform/winui/gdi.h"
 
-inline void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (int(GetTickCount() - end) < 0);
-}
-
-// Real input through the system: absolute moves and button changes at client points.
-class CMouse {
- public:
-  explicit CMouse(HWND hwnd) : m_hwnd(hwnd) {}
-  void MoveTo(POINT client) {
-    POINT screen = client;
-    ClientToScreen(m_hwnd, &screen);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = LONG((screen.x * 65535LL + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = LONG((screen.y * 65535LL + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    Send(in);
-  }
-  void Click(POINT client) {
-    MoveTo(client);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
-    Pump(GetDoubleClickTime() + 50);
-  }
-
- private:
-  void Button(DWORD flag) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flag;
-    Send(in);
-  }
-  void Send(INPUT& in) {
-    ASSERT_EQ(SendInput(1, &in, sizeof(in)), 1u);
-    Pump(60);
-  }
-  HWND m_hwnd;
-};
+using clientharness::CMouse;
+using clientharness::Pump;
 
 // Pixels of a window's client area as the screen shows them, rows top-down.
 struct tagShot {
