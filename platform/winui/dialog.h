@@ -2,6 +2,9 @@
 // known to the application object while it lives, so the message loop routes its keys.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/winui/wnd.h"
 
 class CDialog : public CWnd {
@@ -15,6 +18,15 @@ class CDialog : public CWnd {
   INT_PTR DoModal(HWND parent = nullptr);
   // Makes the modeless dialog; the template decides whether it shows (WS_VISIBLE).
   bool Create(HWND parent = nullptr);
+  // Makes the modeless dialog with only the first `count` controls of its template; the others
+  // are made later, one a call to MakeNextControl, in the template's order (so tab order and
+  // z-order stay the template's). A heavy page is built this way in short steps from the
+  // message loop. A template that cannot be read is made whole.
+  bool CreateInSteps(HWND parent, std::size_t count);
+  // Makes the next control of the template not made yet, as the dialog manager would; NULL once
+  // every control is made (or when it could not be).
+  HWND MakeNextControl();
+  std::size_t ControlsLeft() const { return m_later.size() - m_nextLater; }
   // Modal: ends DoModal with `result`. Modeless: destroys the dialog.
   void EndDialog(INT_PTR result);
 
@@ -34,6 +46,20 @@ class CDialog : public CWnd {
 
  private:
   HINSTANCE TemplateInstance() const;
+
+  // A control of an extended template, as read from it; the pointers point into the resource.
+  struct tagTemplateControl {
+    DWORD exStyle, style, id;
+    short x, y, cx, cy;
+    const wchar_t* className;  // a name, or an ordinal (MAKEINTRESOURCE)
+    const wchar_t* title;      // a text, or the 0xFFFF-and-ordinal form the control reads
+    const void* data;          // creation data, NULL when none
+  };
+  static bool ReadTemplate(const BYTE* data, std::size_t size, std::size_t* headSize,
+                           std::vector<tagTemplateControl>* controls, std::vector<std::size_t>* ends);
+
+  std::vector<tagTemplateControl> m_later;  // the controls CreateInSteps left for later
+  std::size_t m_nextLater = 0;
 
   UINT m_templateId;
   HINSTANCE m_instance;

@@ -166,8 +166,14 @@ bool CLobbyContext::InitLobbyContext() {
 }
 
 void CLobbyContext::GetMachineSerial(tagMachineSerial* serial) {
-  CWin32MachineFacts facts;
-  ComposeMachineSerial(facts, serial);
+  // Read once a run: asking the adapters costs every room's opening several milliseconds.
+  static const tagMachineSerial once = [] {
+    tagMachineSerial read{};
+    CWin32MachineFacts facts;
+    ComposeMachineSerial(facts, &read);
+    return read;
+  }();
+  *serial = once;
 }
 
 void CLobbyContext::SetWebCookies() {

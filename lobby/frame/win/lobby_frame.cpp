@@ -126,6 +126,8 @@ void CLobbyFrame::ApplyFrameSkin() {
   skin_.LoadFrameSkin(CCaskelManager::GetResourceModule(), context.m_frameSkin);
   for (const tagButtonInfo& info : kButtons)
     SetButtonSkin(info.id, FrameButtonSkinEntry(info.id, maximized_, leftTab_ != 0 ? leftTab_ : IDC_LEFT_TAB_SERVERS));
+  // A new skin: every tab takes its look again.
+  for (tagTabLook& shown : tabLooks_) shown.valid = false;
   UpdatePageTabs();
   SetSplitterPicture();
   Relayout();
@@ -152,19 +154,21 @@ void CLobbyFrame::SwitchSkin() {
 }
 
 void CLobbyFrame::UpdatePageTabs() {
-  auto look = [&](int id, bool inFront) {
+  auto look = [&](int id, bool inFront, tagTabLook& shown) {
     CSkinButton* tab = Button(id);
     if (tab == nullptr) return;
     const tagPageTabLook l = PageTabLook(inFront);
     const UINT picture = skin_.PictureId(l.nEntry);
+    if (shown.valid && shown.module == skin_.Module() && shown.picture == picture) return;
     if (skin_.Module() == nullptr || picture == 0 || !tab->SetButtonImage(picture, skin_.Module()))
       tab->ClearButtonImage();
     tab->SetTextColor(tab->Image().IsNull() ? RGB(0, 0, 0) : COLORREF(l.crText));
+    shown = {skin_.Module(), picture, true};
   };
-  look(IDC_FRAME_HALL_TAB, front_ == nullptr);
+  look(IDC_FRAME_HALL_TAB, front_ == nullptr, tabLooks_[0]);
   for (int i = 0; i < RS_ROOM_SLOTS; ++i) {
     IFrameRoom* room = RoomOfKey(slots_.GetSlot(i));
-    look(IDC_FRAME_ROOM_TAB0 + i, room != nullptr && room == front_);
+    look(IDC_FRAME_ROOM_TAB0 + i, room != nullptr && room == front_, tabLooks_[1 + i]);
   }
 }
 
@@ -273,9 +277,7 @@ void CLobbyFrame::Relayout() {
   LayoutFrame(client.right, client.bottom);
 }
 
-void CLobbyFrame::LayoutFrame(int cx, int cy) {
-  if (hall_ == nullptr || !hall_->IsWindow() || cx <= 0 || cy <= 0) return;
-  tagFrameMetrics m;
+bool CLobbyFrame::ComputeLayout(int cx, int cy, bool collapsed, tagFrameMetrics& m, tagFrameLayout& l) {
   skin_.FillMetrics(m);
   m.nUserPanelHeight = panel_.GetPanelHeight();
   m.nSplitterButtonWidth = splitter_.ButtonImage().IsNull() ? 0 : splitter_.ButtonImage().GetWidth();
@@ -283,8 +285,14 @@ void CLobbyFrame::LayoutFrame(int cx, int cy) {
   m.nHallTabWidth = WidthOf(hallTab, kPlainTabWidth);
   m.nHallTabHeight = HeightOf(hallTab, kPlainTabHeight);
   m.nWeb1Width = WidthOf(Button(IDC_FRAME_WEB1), kPlainWebWidth);
+  return ::LayoutFrame(m, cx, cy, collapsed, splitterState_, l);
+}
+
+void CLobbyFrame::LayoutFrame(int cx, int cy) {
+  if (hall_ == nullptr || !hall_->IsWindow() || cx <= 0 || cy <= 0) return;
+  tagFrameMetrics m;
   tagFrameLayout l;
-  if (!::LayoutFrame(m, cx, cy, collapsed_, splitterState_, l)) return;
+  if (!ComputeLayout(cx, cy, collapsed_, m, l)) return;
   metrics_ = m;
   splitter_.SetSplitterRange(l.nSplitterMin, l.nSplitterMax);
 
@@ -498,7 +506,13 @@ void CLobbyFrame::ActivateRoom(IFrameRoom* room) {
     SetSplitterPicture();
     // Laid out while still hidden, so the page's children move without painting, then shown once.
     Relayout();
-    if (tagRoomWindow* shown = FindRoom(room)) ::ShowWindow(shown->window, SW_SHOW);
+    // Shown last, once the tabs are set: its children are then erased and framed as they
+    // paint, each in a message of its own.
+    UpdateRoomTabs();
+    if (tagRoomWindow* shown = FindRoom(room))
+      ::SetWindowPos(shown->window, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+    return;
   }
   UpdateRoomTabs();
 }
@@ -508,7 +522,11 @@ void CLobbyFrame::UpdateRoomTabs() {
     HWND tab = GetDlgItem(IDC_FRAME_ROOM_TAB0 + i);
     IFrameRoom* room = RoomOfKey(slots_.GetSlot(i));
     if (room != nullptr) {
-      ::SetWindowTextW(tab, winui::GbkToWide(room->RoomKindName()).c_str());
+      // A button repaints on every new text: only a changed one is set.
+      const std::wstring name = winui::GbkToWide(room->RoomKindName());
+      wchar_t shown[64] = {};
+      ::GetWindowTextW(tab, shown, 64);
+      if (name != shown) ::SetWindowTextW(tab, name.c_str());
       ::ShowWindow(tab, SW_SHOW);
     } else {
       ::ShowWindow(tab, SW_HIDE);
@@ -653,6 +671,14 @@ IFrameRoom* CLobbyFrame::CreateRoom(const CListServer& server) {
     return nullptr;
   }
   roomWindows_.push_back({parts.room, parts.window, std::move(parts.connect), std::move(parts.release)});
+  // Sized now for its place in front (the server tree folded away), while it is hidden and
+  // still empty: its controls are then made in their places, and showing it moves nothing.
+  RECT client;
+  tagFrameMetrics m;
+  tagFrameLayout l;
+  if (parts.window != nullptr && GetClientRect(m_hWnd, &client) && client.right > 0 && client.bottom > 0 &&
+      ComputeLayout(client.right, client.bottom, true, m, l))
+    ::SetWindowPos(parts.window, nullptr, l.page.x, l.page.y, l.page.cx, l.page.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   return parts.room;
 }
 
@@ -720,7 +746,10 @@ void CLobbyFrame::OnFriendChanged(const tagFriendRecord& record) {
   if (record.dwUserID != context_.m_ownUser.dwUserID) friends_.UpdateFriendItem(record, true);
 }
 
-void CLobbyFrame::ShowRoomWait(IFrameRoom* room) { StatusHolder().ShowWaitStatus(kRoomWaitText, room); }
+void CLobbyFrame::ShowRoomWait(IFrameRoom* room) {
+  // Shown from a message of its own: the room's page is being made in the same one.
+  if (!PostMessage(WM_SHOW_ROOM_WAIT, reinterpret_cast<WPARAM>(room), 0)) StatusHolder().ShowWaitStatus(kRoomWaitText, room);
+}
 
 void CLobbyFrame::OnClose() {
   if (LoggedOn()) {
@@ -774,6 +803,12 @@ LRESULT CLobbyFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCMOUSEMOVE:
       SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) & ~WS_SYSMENU);
       break;
+    case WM_SHOW_ROOM_WAIT: {
+      IFrameRoom* room = reinterpret_cast<IFrameRoom*>(wParam);
+      // Not when the room has been opened or closed meanwhile.
+      if (room != nullptr && slots_.GetPending() == RoomKeyOf(room)) StatusHolder().ShowWaitStatus(kRoomWaitText, room);
+      return 0;
+    }
     case WM_RELEASE_ROOM:
       ReleaseRoom(reinterpret_cast<IFrameRoom*>(wParam));
       return 0;

@@ -30,6 +30,8 @@ constexpr wchar_t LOBBY_WINDOW_CLASS[] = L"PelmirantTovarin";
 
 // Posted: wParam is the IFrameRoom to release.
 constexpr UINT WM_RELEASE_ROOM = WM_USER + 10;
+// Posted by the frame to itself: wParam is the IFrameRoom whose wait window shows if it still connects.
+constexpr UINT WM_SHOW_ROOM_WAIT = WM_USER + 14;
 // Posted: wParam is the kind id whose client program may have arrived.
 constexpr UINT WM_RECHECK_KIND = WM_USER + 100;
 constexpr int BOSS_HOT_KEY_ID = 256;
@@ -138,6 +140,8 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   };
 
   void LayoutFrame(int cx, int cy);
+  // The frame's layout for a client of cx by cy, with the left view folded away or not.
+  bool ComputeLayout(int cx, int cy, bool collapsed, tagFrameMetrics& m, tagFrameLayout& l);
   void SelectLeftTab(int tab);
   void UpdateRoomTabs();
   void SwitchAccount();
@@ -149,6 +153,8 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   // The button takes picture `entry` of the frame record; the plain face (with its text) when the
   // picture does not load.
   void SetButtonSkin(int id, int entry);
+  // The tabs' pictures and text colours for the page in front; a tab already showing its look
+  // is left alone (a picture costs a load and a window region).
   void UpdatePageTabs();
   void SetSplitterPicture();
 
@@ -172,6 +178,12 @@ class CLobbyFrame final : public CWnd, public IHallHost, public IServerTreeEvent
   std::function<void(HWND)> onOptions_;
   CSkinSplitter splitter_;
   CFrameSkin skin_;
+  struct tagTabLook {
+    HINSTANCE module = nullptr;
+    UINT picture = 0;
+    bool valid = false;
+  };
+  tagTabLook tabLooks_[1 + RS_ROOM_SLOTS];  // the hall tab, then the room tabs
   static constexpr int kButtonCount = 20;
   CSkinButton buttons_[kButtonCount];
   tagSplitterState splitterState_;

@@ -134,7 +134,10 @@ CRoomPage::~CRoomPage() {
 
 bool CRoomPage::InitRoomPage() {
   LoadLibraryW(L"riched20.dll");
-  if (!Create(frame_)) return false;
+  // The page is hidden until the room's logon ends: only the grid is made now, the controls
+  // follow in short steps from the message loop while the connection logs on.
+  if (!CreateInSteps(frame_, 0)) return false;
+  if (!::PostMessageW(m_hWnd, WM_ROOM_BUILD_STEP, 0, 0)) BuildShownPage();
   if (!socketLoader_.LoadComponent()) return false;
   auto* connection = socketLoader_.Get<ITcpConnection>();
   if (connection == nullptr || !connection->SetSink(static_cast<IUnknownEx*>(&sink_))) return false;
@@ -163,26 +166,68 @@ void CRoomPage::UpdateClientInfo() {
 
 bool CRoomPage::OnInitDialog() {
   channelTap_.Attach(m_hWnd, &CRoomPage::ChannelMessage, this);
-  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-  ListView_SetTextColor(list, RGB(0x0A, 0x0A, 0x0A));
-  ListView_SetBkColor(list, RGB(255, 255, 255));
-  ListView_SetTextBkColor(list, RGB(255, 255, 255));
-  if (HIMAGELIST icons = StatusIcons()) ListView_SetImageList(list, icons, LVSIL_SMALL);
-  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
-  // Received text is only ever shown as text.
-  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_OUTPUT, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
-  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_INPUT, CB_LIMITTEXT, 127, 0);
-  for (const char* phrase : kPhrases)
-    SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_INPUT, CB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(winui::GbkToWide(phrase).c_str()));
-  const LRESULT all = SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_ADDSTRING, 0,
-                                          reinterpret_cast<LPARAM>(winui::GbkToWide("所有人").c_str()));
-  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_SETITEMDATA, WPARAM(all), 0);
-  SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_SETCURSEL, WPARAM(all), 0);
+  // Controls the dialog made at once (all of them, when its template could not be read in steps).
+  for (HWND control = ::GetWindow(m_hWnd, GW_CHILD); control != nullptr; control = ::GetWindow(control, GW_HWNDNEXT))
+    OnControlMade(control);
+  // The grid first: the table skin, the grid's repaints and chair flashes go to it.
+  gridWnd_.CreateTableGrid(m_hWnd);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  LayoutControls(client.right, client.bottom);
+  return false;
+}
+
+void CRoomPage::OnControlMade(HWND control) {
+  switch (::GetDlgCtrlID(control)) {
+    case IDC_ROOM_USER_LIST:
+      ListView_SetExtendedListViewStyle(control, LVS_EX_FULLROWSELECT);
+      ListView_SetTextColor(control, RGB(0x0A, 0x0A, 0x0A));
+      ListView_SetBkColor(control, RGB(255, 255, 255));
+      ListView_SetTextBkColor(control, RGB(255, 255, 255));
+      if (HIMAGELIST icons = StatusIcons()) ListView_SetImageList(control, icons, LVSIL_SMALL);
+      break;
+    case IDC_ROOM_CHAT_OUTPUT:
+      ::SendMessageW(control, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
+      // Received text is only ever shown as text.
+      ::SendMessageW(control, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE, 0);
+      break;
+    case IDC_ROOM_CHAT_INPUT:
+      ::SendMessageW(control, CB_LIMITTEXT, 127, 0);
+      for (const char* phrase : kPhrases)
+        ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(winui::GbkToWide(phrase).c_str()));
+      break;
+    case IDC_ROOM_CHAT_TARGET: {
+      const LRESULT all =
+          ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(winui::GbkToWide("所有人").c_str()));
+      ::SendMessageW(control, CB_SETITEMDATA, WPARAM(all), 0);
+      ::SendMessageW(control, CB_SETCURSEL, WPARAM(all), 0);
+      break;
+    }
+    default: break;
+  }
+  PlaceControl(control);
+}
+
+bool CRoomPage::MakeGiftButton() {
+  // The prop bar: a button per gift, hidden until the room's gift table names the gift.
+  if (giftsMade_ >= RS_GIFT_COUNT) return false;
+  const WORD i = giftsMade_++;
+  HWND button = CreateWindowExW(0, L"BUTTON", winui::GbkToWide(GiftShortName(i)).c_str(),
+                                WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 10, 10, m_hWnd,
+                                reinterpret_cast<HMENU>(INT_PTR(IDC_ROOM_GIFT_FIRST + i)), nullptr, nullptr);
+  if (button != nullptr) {
+    ::SendMessageW(button, WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    PlaceControl(button);
+  }
+  return true;
+}
+
+void CRoomPage::MakeTooltips() {
   // The buttons' tooltips; the control watches the buttons' mouse messages itself.
+  tooltipsMade_ = true;
   HWND tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, nullptr, nullptr);
+  if (tooltip == nullptr) return;
   static const struct {
     int id;
     const char* tip;
@@ -195,26 +240,60 @@ bool CRoomPage::OnInitDialog() {
     info.cbSize = sizeof(info);
     info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     info.hwnd = m_hWnd;
-    info.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(tip.id));
+    info.uId = reinterpret_cast<UINT_PTR>(Item(tip.id));
     info.lpszText = text.data();
-    if (tooltip != nullptr) ::SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    ::SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
-  // The prop bar: a button per gift, hidden until the room's gift table names the gift.
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
-  for (WORD i = 0; i < RS_GIFT_COUNT; ++i) {
-    HWND button = CreateWindowExW(0, L"BUTTON", winui::GbkToWide(GiftShortName(i)).c_str(),
-                                  WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 10, 10, m_hWnd,
-                                  reinterpret_cast<HMENU>(INT_PTR(IDC_ROOM_GIFT_FIRST + i)), nullptr, nullptr);
-    if (button != nullptr) ::SendMessageW(button, WM_SETFONT, WPARAM(font), FALSE);
-  }
-  gridWnd_.CreateTableGrid(m_hWnd);
-  RECT client;
-  GetClientRect(m_hWnd, &client);
-  LayoutControls(client.right, client.bottom);
-  return false;
 }
 
-void CRoomPage::LayoutControls(int cx, int cy) {
+bool CRoomPage::BuildStep() {
+  // As many template controls as fit in a few milliseconds, so no step holds the loop long;
+  // then the room comes forward if it asked to, then the hidden gift buttons, a few a step,
+  // then the tooltips.
+  if (ControlsLeft() > 0) {
+    const DWORD start = ::GetTickCount();
+    while (ControlsLeft() > 0 && ::GetTickCount() - start < kBuildSliceMs)
+      if (HWND control = MakeNextControl()) OnControlMade(control);
+  } else if (activatePending_) {
+    activatePending_ = false;
+    if (shell_ != nullptr) shell_->BringRoomForward(this);
+  } else if (giftsMade_ < RS_GIFT_COUNT) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < kBuildSliceMs && MakeGiftButton()) {
+    }
+  } else if (!tooltipsMade_) {
+    MakeTooltips();
+  }
+  return ControlsLeft() > 0 || activatePending_ || giftsMade_ < RS_GIFT_COUNT || !tooltipsMade_;
+}
+
+void CRoomPage::BuildShownPage() {
+  while (ControlsLeft() > 0)
+    if (HWND control = MakeNextControl()) OnControlMade(control);
+}
+
+HWND CRoomPage::Item(int id) {
+  HWND item = ::GetDlgItem(m_hWnd, id);
+  if (item != nullptr || m_hWnd == nullptr) return item;
+  // Asked for before its step came: the steps up to it run now.
+  while (item == nullptr && (ControlsLeft() > 0 || giftsMade_ < RS_GIFT_COUNT)) {
+    if (ControlsLeft() > 0) {
+      if (HWND control = MakeNextControl()) OnControlMade(control);
+    } else {
+      MakeGiftButton();
+    }
+    item = ::GetDlgItem(m_hWnd, id);
+  }
+  return item;
+}
+
+void CRoomPage::PlaceControl(HWND control) {
+  RECT client;
+  if (control == nullptr || !::GetClientRect(m_hWnd, &client)) return;
+  LayoutControls(client.right, client.bottom, control);
+}
+
+void CRoomPage::LayoutControls(int cx, int cy, HWND only) {
   if (cx <= 0 || cy <= 0 || !gridWnd_.IsWindow()) return;
   const int right = cx > kRightWidth * 2 ? kRightWidth : cx / 3;
   const int split = cx - right;
@@ -227,7 +306,8 @@ void CRoomPage::LayoutControls(int cx, int cy) {
   tagPlace places[40];
   int count = 0;
   auto move = [&](HWND hwnd, int x, int y, int w, int h) {
-    if (hwnd != nullptr && count < int(std::size(places))) places[count++] = {hwnd, x, y, w > 0 ? w : 0, h > 0 ? h : 0};
+    if (hwnd != nullptr && (only == nullptr || hwnd == only) && count < int(std::size(places)))
+      places[count++] = {hwnd, x, y, w > 0 ? w : 0, h > 0 ? h : 0};
   };
   auto place = [&](int id, int x, int y, int w, int h) { move(GetDlgItem(id), x, y, w, h); };
   place(IDC_ROOM_FIND, split - 210, 2, 60, 22);
@@ -252,6 +332,13 @@ void CRoomPage::LayoutControls(int cx, int cy) {
   place(IDC_ROOM_CHAT_TARGET, split, rowY, 70, 200);
   place(IDC_ROOM_CHAT_INPUT, split + 72, rowY, right - 72 - 52, 200);
   place(IDC_ROOM_SEND, cx - 50, rowY, 48, 22);
+  if (only != nullptr) {
+    // A control made after the page was laid out goes straight to its place.
+    if (count == 1)
+      ::SetWindowPos(places[0].hwnd, nullptr, places[0].x, places[0].y, places[0].w, places[0].h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
   HDWP defer = BeginDeferWindowPos(count);
   for (int i = 0; i < count && defer != nullptr; ++i)
     defer = DeferWindowPos(defer, places[i].hwnd, nullptr, places[i].x, places[i].y, places[i].w, places[i].h,
@@ -336,7 +423,7 @@ void CRoomPage::ShowChanges() {
 }
 
 void CRoomPage::ShowUserRows() {
-  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  HWND list = Item(IDC_ROOM_USER_LIST);
   if (list == nullptr) return;
   // The count without scrolling; the rows shown are drawn again, since the order moved.
   ::SendMessageW(list, LVM_SETITEMCOUNT, WPARAM(rows_.GetCount()), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
@@ -393,8 +480,9 @@ bool CRoomPage::OnCommand(WORD id, WORD code, HWND control) {
     }
     case IDC_ROOM_CHAT_TARGET:
       if (code == CBN_SELCHANGE) {
-        const LRESULT sel = SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_GETCURSEL, 0, 0);
-        const DWORD userId = sel < 0 ? 0 : DWORD(SendDlgItemMessageW(m_hWnd, IDC_ROOM_CHAT_TARGET, CB_GETITEMDATA, WPARAM(sel), 0));
+        HWND combo = Item(IDC_ROOM_CHAT_TARGET);
+        const LRESULT sel = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        const DWORD userId = sel < 0 ? 0 : DWORD(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(sel), 0));
         model_.SetChatTarget(userId != 0 ? model_.GetRoster().SearchUserByUserID(userId) : nullptr);
       }
       return true;
@@ -424,12 +512,12 @@ void CRoomPage::ShowExpressions() {
   if (!expressions_.CreateExpression(m_hWnd)) return;
   // Right-aligned with the button, its bottom on the button's top.
   RECT button;
-  ::GetWindowRect(GetDlgItem(IDC_ROOM_EMOTICON), &button);
+  ::GetWindowRect(Item(IDC_ROOM_EMOTICON), &button);
   expressions_.ShowAt(POINT{button.right, button.top}, true);
 }
 
 void CRoomPage::OnExpressionPicked(int index) {
-  HWND input = GetDlgItem(IDC_ROOM_CHAT_INPUT);
+  HWND input = Item(IDC_ROOM_CHAT_INPUT);
   const std::string text = AppendExpression(GetDlgItemText(IDC_ROOM_CHAT_INPUT), index, 127);
   SetDlgItemText(IDC_ROOM_CHAT_INPUT, text.c_str());
   ::SetFocus(input);
@@ -450,7 +538,7 @@ void CRoomPage::OnGiftRecord(const tagFlowerInfo& record) {
   gifts_[record.dwIndex] = record;
   if (!giftShown_[record.dwIndex]) {
     giftShown_[record.dwIndex] = true;
-    if (HWND button = GetDlgItem(IDC_ROOM_GIFT_FIRST + int(record.dwIndex))) ::ShowWindow(button, SW_SHOW);
+    if (HWND button = Item(IDC_ROOM_GIFT_FIRST + int(record.dwIndex))) ::ShowWindow(button, SW_SHOW);
   }
 }
 
@@ -476,7 +564,7 @@ void CRoomPage::SendChatInput() {
   std::string text = GetDlgItemText(IDC_ROOM_CHAT_INPUT);
   if (text.size() > 127) text.resize(127);
   if (model_.SendChatLine(text.c_str()) == enChatSend::Sent) SetDlgItemText(IDC_ROOM_CHAT_INPUT, "");
-  SetFocus(GetDlgItem(IDC_ROOM_CHAT_INPUT));
+  SetFocus(Item(IDC_ROOM_CHAT_INPUT));
 }
 
 bool CRoomPage::ChannelMessage(void* page, HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -497,6 +585,13 @@ LRESULT CRoomPage::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: return FALSE;
     case WM_ROOM_SHOW_CHANGES: ShowChanges(); return TRUE;
+    case WM_ROOM_BUILD_STEP:
+      if (!closing_ && BuildStep()) ::PostMessageW(m_hWnd, WM_ROOM_BUILD_STEP, 0, 0);
+      return TRUE;
+    case WM_WINDOWPOSCHANGING:
+      // However the page comes to be shown, it shows whole.
+      if (lParam != 0 && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW)) BuildShownPage();
+      break;
     case WM_EXPRESSION_PICK: OnExpressionPicked(int(wParam)); return TRUE;
     case WM_TIMER:
       if (wParam != kShowTimer) break;
@@ -569,6 +664,11 @@ bool CRoomPage::AskTablePassword(char* buffer, WORD size) {
 void CRoomPage::HideWaitWindow() { StatusHolder().HideWaitStatus(static_cast<IFrameRoom*>(this)); }
 
 void CRoomPage::ActivateRoom() {
+  // A page still being made comes forward after its last step, in a message of its own.
+  if (ControlsLeft() > 0) {
+    activatePending_ = true;
+    return;
+  }
   if (shell_ != nullptr) shell_->BringRoomForward(this);
 }
 
@@ -593,7 +693,7 @@ bool CRoomPage::LoadTableSkin(const char* folder, tagTableGeometry* geometry) {
 }
 
 void CRoomPage::SetListColumns(const tagListColumn* columns, WORD count) {
-  HWND list = GetDlgItem(IDC_ROOM_USER_LIST);
+  HWND list = Item(IDC_ROOM_USER_LIST);
   if (list == nullptr) return;
   ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   while (ListView_DeleteColumn(list, 0)) {
@@ -637,7 +737,7 @@ void CRoomPage::OnUserDeleted(IUserEntry* user) {
     ChangesPending();
   }
   if (user != nullptr) {
-    HWND combo = GetDlgItem(IDC_ROOM_CHAT_TARGET);
+    HWND combo = Item(IDC_ROOM_CHAT_TARGET);
     const int n = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
     for (int i = n - 1; i > 0; --i)
       if (DWORD(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == user->GetUserID()) {
@@ -754,7 +854,7 @@ bool CRoomPage::OnNotify(NMHDR* header, LRESULT& result) {
 }
 
 void CRoomPage::OnChatTargetChanged(DWORD userId, const char* name) {
-  HWND combo = GetDlgItem(IDC_ROOM_CHAT_TARGET);
+  HWND combo = Item(IDC_ROOM_CHAT_TARGET);
   const int n = int(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < n; ++i)
     if (DWORD(::SendMessageW(combo, CB_GETITEMDATA, WPARAM(i), 0)) == userId) {
@@ -822,7 +922,7 @@ bool CRoomPage::ShowUserMenu(DWORD userId, POINT screen) {
 void CRoomPage::OnUserMenuCommand(WORD command) {
   const enUserMenuAction action = model_.OnUserMenuCommand(command);
   IUserEntry* user = model_.GetRoster().SearchUserByUserID(model_.GetMenuTarget());
-  HWND input = GetDlgItem(IDC_ROOM_CHAT_INPUT);
+  HWND input = Item(IDC_ROOM_CHAT_INPUT);
   switch (action) {
     case enUserMenuAction::OpenWhisper:
       if (OpenWhisperWindow(model_.GetMenuTarget(), true) == nullptr) ShowMessage(chat::kWhisperTooMany);
@@ -873,7 +973,7 @@ void CRoomPage::OnUserMenuCommand(WORD command) {
 // ---- Chat output ----------------------------------------------------------------------------
 
 void CRoomPage::AppendChat(const char* text, COLORREF color, bool endLine) {
-  HWND edit = GetDlgItem(IDC_ROOM_CHAT_OUTPUT);
+  HWND edit = Item(IDC_ROOM_CHAT_OUTPUT);
   if (edit == nullptr || text == nullptr) return;
   std::wstring wide = winui::GbkToWide(text);
   if (endLine) wide += L"\r\n";

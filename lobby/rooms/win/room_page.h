@@ -35,6 +35,8 @@ constexpr UINT WM_CLOSE_ROOM = WM_USER + 11;
 // Posted to a room page to itself: the user list, title and tables changed by the messages
 // handled since are shown.
 constexpr UINT WM_ROOM_SHOW_CHANGES = WM_USER + 12;
+// Posted to a room page to itself while it is made: the next step of its controls.
+constexpr UINT WM_ROOM_BUILD_STEP = WM_USER + 13;
 
 // What a room page takes from the lobby when it is made.
 struct tagRoomPageSetup {
@@ -185,7 +187,18 @@ class CRoomPage final : public CDialog,
   void ShowExpressions();
   void OnExpressionPicked(int index);
   void SendBugle();
-  void LayoutControls(int cx, int cy);
+  // Places the children for a page of cx by cy; with `only`, that child alone.
+  void LayoutControls(int cx, int cy, HWND only = nullptr);
+  // The page's controls are made in steps (see InitRoomPage): a step, true while more remain;
+  // every control a shown page holds; a control by id, made now if its step has not come.
+  bool BuildStep();
+  void BuildShownPage();
+  HWND Item(int id);
+  void OnControlMade(HWND control);
+  // The next gift button not made yet; false once all are.
+  bool MakeGiftButton();
+  void MakeTooltips();
+  void PlaceControl(HWND control);
   // Changes reach the windows once a batch: the first change of a batch posts
   // WM_ROOM_SHOW_CHANGES, which shows them all.
   void ChangesPending();
@@ -227,6 +240,10 @@ class CRoomPage final : public CDialog,
   bool titleChanged_ = false;
   bool closing_ = false;
   bool closeAsked_ = false;
+  static constexpr DWORD kBuildSliceMs = 6;
+  bool activatePending_ = false;  // the room asked to come forward before its page was made
+  WORD giftsMade_ = 0;  // gift buttons made, in index order
+  bool tooltipsMade_ = false;
   // The prop bar's tables, kept as the server gives them (at most one record per index the bar
   // knows), and the gift buttons the gift table named.
   tagFlowerInfo gifts_[RS_GIFT_COUNT] = {};

@@ -2,7 +2,8 @@
 // users (10,000 by default, ROOM_FILL_USERS to change) and 1,000 tables. Printed, not asserted:
 // the time until the user list holds them all, against a bare Winsock reader of the same room in
 // this process; and the answer times of the lobby's main window to a message sent every 10 ms
-// from this process while the room fills, against the same probe on the idle lobby. Asserted:
+// from this process while the room opens (the click to the first row) and while it fills,
+// against the same probe on the idle lobby. Asserted:
 // the list holds exactly every user, the own user first, in the list's order, and a header click
 // sorts it by that column both ways.
 #include <winsock2.h>
@@ -389,8 +390,9 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
               firstRow - clicked, full - firstRow);
   std::printf("[ room fill ] main window answer, idle: median %.2f ms, max %.2f ms (%zu samples)\n", idle.median,
               idle.max, idle.count);
-  std::printf("[ room fill ] main window answer, opening the room: median %.2f ms, max %.2f ms (%zu samples)\n",
-              opening.median, opening.max, opening.count);
+  std::printf("[ room fill ] main window answer, opening the room: median %.2f ms, max %.2f ms (sent %.0f ms after "
+              "the click) (%zu samples)\n",
+              opening.median, opening.max, opening.maxAt - clicked, opening.count);
   if (filling.count == 0)
     std::printf("[ room fill ] main window answer, filling: no samples (the list filled within one probe period)\n");
   else
@@ -405,6 +407,7 @@ TEST_F(RoomFillBench, ACrowdedRoomFillsTheListWhileTheLobbyKeepsAnswering) {
   RecordProperty("bare_ms", int(bareMs));
   RecordProperty("answer_median_us", int(filling.median * 1000));
   RecordProperty("answer_max_us", int(filling.max * 1000));
+  RecordProperty("opening_answer_max_us", int(opening.max * 1000));
 
   drive::SaveWindowPng(GetParent(list), drive::ArtifactFolder() + L"room_fill.png");
 

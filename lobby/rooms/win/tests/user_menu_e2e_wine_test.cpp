@@ -1,6 +1,7 @@
 // Tovarin.exe in a room of the native test peer: a real right click on a user's row opens the user
 // menu, its whisper entry opens the whisper window, and a whisper sent there goes to the server,
 // comes back as the server's echo, is shown in the window and is written to the chat record.
+// The page's buttons show their tooltips, which the page makes only after it has come forward.
 #include "lobby/tests/tovarin_e2e.h"
 
 #include <commctrl.h>
@@ -258,6 +259,61 @@ TEST_F(UserMenuE2e, WhisperToAConfiguredUserIsAnsweredInTheSameWindow) {
   EXPECT_NE(shown.find(L"carl "), std::wstring::npos) << winui::WideToUtf8(shown);
   const std::string file = drive::ReadUnixFile(drive::UnixPathOf(record_));
   EXPECT_NE(file.find("[carl] "), std::string::npos) << "the answer is in the chat record too";
+}
+
+// The text of the lobby's tooltip on show, or empty.
+std::wstring ShownTooltip(DWORD lobbyProcess) {
+  for (const drive::tagWindowInfo& w : drive::ListVisibleWindows()) {
+    if (w.processId != lobbyProcess || _wcsicmp(w.className.c_str(), TOOLTIPS_CLASSW) != 0) continue;
+    std::wstring text;
+    if (drive::GetControlText(w.hwnd, text) && !text.empty()) return text;
+  }
+  return {};
+}
+
+TEST_F(UserMenuE2e, TheRoomButtonsShowTheirTooltipsUnderTheMouse) {
+  StartRoomPeer();
+  frame_ = LogOnToFrame();
+  ASSERT_NE(frame_, nullptr) << Boxes();
+  HWND page = ServedPage(EnterRoom(), 2);
+  ASSERT_NE(page, nullptr) << Boxes() << Record();
+  const struct {
+    int id;
+    const char* tip;
+  } kCases[] = {{IDC_ROOM_LEAVE, "退出房间"}, {IDC_ROOM_AUTO_SEAT, "自动寻找游戏位置"}, {IDC_ROOM_BUGLE, "小喇叭"},
+                {IDC_ROOM_SEND, "发送"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.tip);
+    HWND button = drive::FindControl(page, c.id);
+    ASSERT_NE(button, nullptr);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(button, &rect));
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    // The mouse rests on the button: the tooltip, watching the button's mouse messages, shows.
+    const std::wstring expected = winui::GbkToWide(c.tip);
+    std::wstring shown;
+    // Real moves: off the buttons onto the grid, then onto the button, resting there a second;
+    // again if the tooltip has not shown (under Wine a first rest is sometimes not taken).
+    auto moveTo = [](POINT at) {
+      INPUT move{};
+      move.type = INPUT_MOUSE;
+      move.mi.dx = (at.x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      move.mi.dy = (at.y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      SendInput(1, &move, sizeof(move));
+    };
+    RECT grid{};
+    GetWindowRect(drive::FindControlByClass(page, L"PelmirantTableGrid", 0), &grid);
+    EXPECT_TRUE(WaitFor([&] {
+      moveTo({(grid.left + grid.right) / 2, (grid.top + grid.bottom) / 2});
+      Sleep(200);
+      moveTo(centre);
+      for (int i = 0; i < 12; ++i, Sleep(100))
+        if ((shown = ShownTooltip(lobby_.dwProcessId)) == expected) return true;
+      return false;
+    }, 10000)) << winui::WideToUtf8(shown);
+  }
+  SetCursorPos(0, 0);
 }
 
 TEST_F(UserMenuE2e, GiftToTheSelectedUserIsShownInTheRoom) {
