@@ -330,6 +330,19 @@ class TovarinLogon : public ::testing::Test {
     return true;
   }
 
+  // Double clicks a room server in the frame's server tree. The tree fills from the logon
+  // server's list a moment after the frame shows and the frame may still be settling: wait for
+  // the item, then take its place again just before clicking. False when it never shows.
+  bool DoubleClickServerItem(HWND frame, const char* kindName, const char* serverName) {
+    POINT centre{};
+    if (!WaitFor([&] { return ServerItemCentre(frame, kindName, serverName, &centre); }, 20000)) return false;
+    SetForegroundWindow(frame);
+    Sleep(200);
+    if (!ServerItemCentre(frame, kindName, serverName, &centre)) return false;
+    DoubleClickAt(centre);
+    return true;
+  }
+
   // The boxes shown so far (the hook writes UTF-8; the test's texts are GBK).
   std::string Boxes() const { return winui::WideToGbk(winui::Utf8ToWide(drive::ReadUnixFile(base_ + ".boxes"))); }
 
@@ -414,11 +427,7 @@ class CGameEndToEnd : public TovarinLogon {
   // Opens a room by a double click on it in the frame's server tree: the room's table grid
   // once it shows, null when it does not.
   HWND EnterRoom(const char* kindName, const char* roomName) {
-    POINT centre{};
-    if (!ServerItemCentre(frame_, kindName, roomName, &centre)) return nullptr;
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
+    if (!DoubleClickServerItem(frame_, kindName, roomName)) return nullptr;
     HWND grid = nullptr;
     WaitFor([&] {
       grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);

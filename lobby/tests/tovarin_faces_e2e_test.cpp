@@ -312,11 +312,7 @@ TEST_F(TovarinFaces, ChosenPictureGoesUpShowsOnThePanelAndAnotherFaceComesOnceIn
 
   // A room: the other user's face is fetched once, unpacked, and drawn at the chair; the own
   // face is kept already and not fetched.
-  POINT centre{};
-  ASSERT_TRUE(ServerItemCentre(frame, "测试棋", "测试房1", &centre));
-  SetForegroundWindow(frame);
-  Sleep(200);
-  DoubleClickAt(centre);
+  ASSERT_TRUE(DoubleClickServerItem(frame, "测试棋", "测试房1"));
   HWND grid = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (grid = drive::FindControlByClass(frame, L"PelmirantTableGrid", 0)) != nullptr &&
                                    IsWindowVisible(grid); }, 20000)) << Boxes();

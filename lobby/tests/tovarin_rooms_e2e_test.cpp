@@ -81,11 +81,7 @@ class TovarinRooms : public TovarinLogon {
       drive::ClickControl(drive::FindControl(frame_, kHallTab), false);
       Sleep(300);
     }
-    POINT centre{};
-    if (!ServerItemCentre(frame_, "测试棋", name, &centre)) return nullptr;
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
+    if (!DoubleClickServerItem(frame_, "测试棋", name)) return nullptr;
     // The new room's grid: the visible one among `index` + 1 grids.
     HWND grid = nullptr;
     WaitFor([&] {

@@ -11,11 +11,7 @@ TEST_F(TovarinLogon, DoubleClickOnARoomWithoutItsClientOffersTheDownload) {
   HWND frame = LogOnToFrame();
   ASSERT_NE(frame, nullptr) << Boxes();
 
-  POINT centre{};
-  ASSERT_TRUE(ServerItemCentre(frame, "象棋", "高手房", &centre));
-  SetForegroundWindow(frame);
-  Sleep(200);
-  DoubleClickAt(centre);
+  ASSERT_TRUE(DoubleClickServerItem(frame, "象棋", "高手房"));
 
   ASSERT_TRUE(WaitFor([&] { return Boxes().find("【象棋】还没有安装，现在是否下载？") != std::string::npos; }, 15000))
       << Boxes();

@@ -250,11 +250,7 @@ class RelayBench : public TovarinLogon {
   }
 
   HWND EnterRoom(HWND frame) {
-    POINT centre{};
-    if (!ServerItemCentre(frame, "测试棋", "测试房1", &centre)) return nullptr;
-    SetForegroundWindow(frame);
-    Sleep(200);
-    DoubleClickAt(centre);
+    if (!DoubleClickServerItem(frame, "测试棋", "测试房1")) return nullptr;
     HWND grid = nullptr;
     WaitFor([&] {
       grid = drive::FindControlByClass(frame, L"PelmirantTableGrid", 0);

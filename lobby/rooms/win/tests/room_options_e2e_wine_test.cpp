@@ -42,11 +42,7 @@ class RoomOptionsE2e : public TovarinLogon {
   std::string Record() const { return drive::ReadUnixFile(base_ + ".record"); }
 
   HWND EnterRoom() {
-    POINT centre{};
-    if (!ServerItemCentre(frame_, "测试棋", "测试房1", &centre)) return nullptr;
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
+    if (!DoubleClickServerItem(frame_, "测试棋", "测试房1")) return nullptr;
     HWND grid = nullptr;
     WaitFor([&] {
       grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", 0);

@@ -140,11 +140,7 @@ class UserMenuE2e : public TovarinLogon {
   std::string Record() const { return drive::ReadUnixFile(base_ + ".record"); }
 
   HWND EnterRoom(const char* server = "测试房1", int index = 0) {
-    POINT centre{};
-    if (!ServerItemCentre(frame_, "测试棋", server, &centre)) return nullptr;
-    SetForegroundWindow(frame_);
-    Sleep(200);
-    DoubleClickAt(centre);
+    if (!DoubleClickServerItem(frame_, "测试棋", server)) return nullptr;
     HWND grid = nullptr;
     WaitFor([&] {
       grid = drive::FindControlByClass(frame_, L"PelmirantTableGrid", index);
