@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cards/dove/game/tests/dove_fixtures.h"
-#include "platform/kaldris/win/testing/game_client_harness.h"
+#include "lobby/channel/win/testing/game_client_harness.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/winui/wnd.h"
 #include "tools/drive/win/drive.h"

@@ -12,7 +12,7 @@
 
 #include "cards/dove/game/dove_layout.h"
 #include "cards/dove/game/tests/dove_fixtures.h"
-#include "platform/kaldris/win/testing/game_client_harness.h"
+#include "lobby/channel/win/testing/game_client_harness.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/wnd.h"

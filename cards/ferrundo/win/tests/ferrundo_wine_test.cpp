@@ -12,7 +12,7 @@
 
 #include "cards/ferrundo/game/ferrundo_layout.h"
 #include "cards/ferrundo/game/tests/ferrundo_fixtures.h"
-#include "platform/kaldris/win/testing/game_client_harness.h"
+#include "lobby/channel/win/testing/game_client_harness.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/wnd.h"

@@ -20,7 +20,7 @@
 #include "cards/shengji/game/shengji_protocol.h"
 #include "lobby/channel/win/client_process.h"
 #include "platform/kaldris/game_frame.h"
-#include "platform/kaldris/win/testing/game_client_harness.h"
+#include "lobby/channel/win/testing/game_client_harness.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/text.h"
 #include "platform/winui/wnd.h"

@@ -9,7 +9,7 @@
 
 #include "lobby/channel/win/client_process.h"
 #include "platform/kaldris/testclient/test_client.h"
-#include "platform/kaldris/win/testing/game_client_harness.h"
+#include "lobby/channel/win/testing/game_client_harness.h"
 #include "platform/winui/program_info.h"
 #include "platform/winui/text.h"
 #include "wire/frame_messages.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kaldris/win/testing/game_client_harness.h"
+#include "lobby/channel/win/testing/game_client_harness.h"
 
 namespace mjharness {
 
